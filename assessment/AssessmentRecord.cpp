@@ -1,0 +1,107 @@
+#include "AssessmentRecord.h"
+
+#include <cmath>
+
+#include "ResultsReport.h"
+#include "RosterFile.h"
+#include "Texts.h"
+
+namespace zorq {
+
+namespace {
+
+std::int32_t RosterSize(const AssessmentRecord& record) {
+  return static_cast<std::int32_t>(record.RosterNames.size());
+}
+
+bool PairOnScreen(const AssessmentRecord& record) {
+  return record.State == AssessmentState::Comparing && record.PairIndex >= 0 &&
+         record.PairIndex < record.PairCount &&
+         static_cast<std::size_t>(record.PairIndex) < record.Choices.size();
+}
+
+const std::string& NameAt(const AssessmentRecord& record, std::int32_t position) {
+  static const std::string none;
+  if (position < 1 || position > RosterSize(record)) return none;
+  return record.RosterNames[static_cast<std::size_t>(position - 1)];
+}
+
+}  // namespace
+
+std::int32_t PairCountFor(std::size_t n) {
+  const double count = static_cast<double>(n);
+  return static_cast<std::int32_t>(std::llround((count * count - count) / 2.0));
+}
+
+void AcceptRoster(AssessmentRecord& record, const RosterFile& roster) {
+  record.RosterNames = roster.Names;
+  record.RosterCount = static_cast<std::uint8_t>(roster.Names.size() & 0xFF);
+  record.RosterLoaded = true;
+  record.State = AssessmentState::Identification;
+}
+
+bool StartAssessment(AssessmentRecord& record, std::string expertCode, std::string expertName,
+                     const ReportCalendar& calendar) {
+  if (!record.RosterLoaded || record.State == AssessmentState::Finished ||
+      record.RosterNames.size() < MinRosterNames) {
+    return false;
+  }
+  record.ExpertCode = std::move(expertCode);
+  record.ExpertName = std::move(expertName);
+  WriteReportHeader(record, calendar);
+  record.PairIndex = 0;
+  record.LeftIndex = 1;
+  record.RightIndex = 2;
+  record.PairCount = PairCountFor(record.RosterNames.size());
+  record.Choices.assign(static_cast<std::size_t>(record.PairCount), 0);
+  record.State = AssessmentState::Comparing;
+  return true;
+}
+
+bool RecordChoice(AssessmentRecord& record, bool leftMarked) {
+  if (!PairOnScreen(record)) return false;
+  record.Choices[static_cast<std::size_t>(record.PairIndex)] = leftMarked ? 1 : 0;
+  return true;
+}
+
+bool Advance(AssessmentRecord& record) {
+  if (!PairOnScreen(record)) return false;
+  record.PairIndex += 1;
+  if (record.PairIndex >= record.PairCount) return false;
+  record.RightIndex += 1;
+  if (RosterSize(record) < record.RightIndex) {
+    record.LeftIndex += 1;
+    record.RightIndex = record.LeftIndex + 1;
+  }
+  return true;
+}
+
+bool FinishAssessment(AssessmentRecord& record, const ReportCalendar& calendar) {
+  if (record.State != AssessmentState::Comparing || record.PairCount <= 0 ||
+      record.PairIndex != record.PairCount) {
+    return false;
+  }
+  record.State = AssessmentState::Finished;
+  CompleteReport(record, calendar);
+  return true;
+}
+
+const std::string& LeftName(const AssessmentRecord& record) {
+  return NameAt(record, record.LeftIndex);
+}
+
+const std::string& RightName(const AssessmentRecord& record) {
+  return NameAt(record, record.RightIndex);
+}
+
+std::string ProgressText(const AssessmentRecord& record) {
+  std::string text = std::to_string(record.PairIndex + 1);
+  text += texts::ProgressOf;
+  text += std::to_string(record.PairCount);
+  text += " [N=";
+  text += std::to_string(RosterSize(record));
+  text += ']';
+  return text;
+}
+
+}  // namespace zorq

@@ -1,0 +1,64 @@
+#include "ResultsReport.h"
+
+#include <algorithm>
+
+#include "Texts.h"
+
+namespace zorq {
+
+namespace {
+
+constexpr std::string_view CrLf = "\r\n";
+
+}  // namespace
+
+void WriteReportHeader(AssessmentRecord& record, const ReportCalendar& calendar) {
+  const Moment now = calendar.Now();
+  record.StartMoment = now;
+  std::string& report = record.Report;
+  report = calendar.ShortDate(DateOf(now));
+  report += CrLf;
+  report += record.ExpertCode;
+  report += CrLf;
+  report += record.ExpertName;
+  report += CrLf;
+  report += texts::StartTimeLabel;
+  report += CrLf;
+  report += calendar.LongTime(TimeOf(now));
+  report += CrLf;
+}
+
+void CompleteReport(AssessmentRecord& record, const ReportCalendar& calendar) {
+  const Moment finish = calendar.Now();
+  const std::size_t listed = std::min<std::size_t>(record.RosterCount, record.RosterNames.size());
+  const std::size_t passed =
+      std::min(static_cast<std::size_t>(std::max(record.PairIndex, 0)), record.Choices.size());
+
+  std::string tail;
+  tail += texts::FinishTimeLabel;
+  tail += CrLf;
+  tail += calendar.LongTime(TimeOf(finish));
+  tail += CrLf;
+  tail += texts::ElapsedTimeLabel;
+  tail += CrLf;
+  tail += calendar.LongTime(Elapsed(record.StartMoment, finish));
+  tail += CrLf;
+  tail += std::to_string(record.RosterCount);
+  tail += CrLf;
+  tail += std::to_string(record.PairCount);
+  tail += CrLf;
+
+  std::size_t namesSize = 0;
+  for (std::size_t k = 0; k < listed; ++k) namesSize += record.RosterNames[k].size() + CrLf.size();
+
+  std::string& report = record.Report;
+  report.reserve(report.size() + tail.size() + namesSize + passed);
+  report += tail;
+  for (std::size_t k = 0; k < listed; ++k) {
+    report += record.RosterNames[k];
+    report += CrLf;
+  }
+  for (std::size_t k = 0; k < passed; ++k) report += static_cast<char>('0' + record.Choices[k]);
+}
+
+}  // namespace zorq

@@ -1,0 +1,29 @@
+#pragma once
+// The assessment core's own texts, as Windows-1251 bytes. Every text of the core that a person
+// reads stands here once; the window decodes them for display.
+
+#include <string_view>
+
+namespace zorq::texts {
+
+// Between the pair number and the pair count of the progress text.
+extern const std::string_view ProgressOf;
+// Labels of the results report.
+extern const std::string_view StartTimeLabel;
+extern const std::string_view FinishTimeLabel;
+extern const std::string_view ElapsedTimeLabel;
+
+// Roster load failures. The first two are the wording the operator knows from the platform's
+// own file and list errors; each failure also has a line that says what to do.
+extern const std::string_view CannotOpenFile;      // followed by the full path
+extern const std::string_view ListIndexOutOfBounds;  // followed by "(0)"
+extern const std::string_view RosterCountIn;       // "В списке " path
+extern const std::string_view RosterCountNames;    // " фамилий: " count
+extern const std::string_view RosterTooFew;
+extern const std::string_view RosterTooMany;
+extern const std::string_view AdviceCannotOpen;
+extern const std::string_view AdviceNoLines;
+extern const std::string_view AdviceTooFew;
+extern const std::string_view AdviceTooMany;
+
+}  // namespace zorq::texts

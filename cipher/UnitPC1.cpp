@@ -1,0 +1,91 @@
+#include "UnitPC1.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace zorq {
+
+namespace {
+
+inline std::uint16_t Mul(std::uint16_t a, std::uint16_t b) {
+  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(a) * b);
+}
+
+inline void Exchange(Pc1State& s, std::uint16_t& a, std::uint16_t& b) {
+  s.tmp = a;
+  a = b;
+  b = s.tmp;
+}
+
+inline std::uint16_t KeyWord(const Pc1State& s, std::size_t k) {
+  return static_cast<std::uint16_t>(s.cle[2 * k] * 256u + s.cle[2 * k + 1]);
+}
+
+// The steps in the order of the published algorithm; defined here so that Crypt's loop over
+// a local copy of the state keeps every word in a register.
+inline void CodeStep(Pc1State& s) {
+  s.dx = static_cast<std::uint16_t>(s.x1a2 + s.i);
+  s.ax = s.x1a0[s.i];
+  s.cx = 0x015A;
+  s.bx = 0x4E35;
+  Exchange(s, s.ax, s.si);
+  Exchange(s, s.ax, s.dx);
+  if (s.ax != 0) s.ax = Mul(s.ax, s.bx);
+  Exchange(s, s.ax, s.cx);
+  if (s.ax != 0) {
+    s.ax = Mul(s.ax, s.si);
+    s.cx = static_cast<std::uint16_t>(s.ax + s.cx);
+  }
+  Exchange(s, s.ax, s.si);
+  s.ax = Mul(s.ax, s.bx);
+  s.dx = static_cast<std::uint16_t>(s.cx + s.dx);
+  s.ax = static_cast<std::uint16_t>(s.ax + 1);
+  s.x1a2 = s.dx;
+  s.x1a0[s.i] = s.ax;
+  s.res = static_cast<std::uint16_t>(s.ax ^ s.dx);
+  s.i = static_cast<std::uint16_t>(s.i + 1);
+}
+
+inline void AssembleStep(Pc1State& s) {
+  s.x1a0[0] = KeyWord(s, 0);
+  CodeStep(s);
+  s.inter = s.res;
+  for (std::size_t k = 1; k < 8; ++k) {
+    s.x1a0[k] = static_cast<std::uint16_t>(s.x1a0[k - 1] ^ KeyWord(s, k));
+    CodeStep(s);
+    s.inter = static_cast<std::uint16_t>(s.inter ^ s.res);
+  }
+  s.i = 0;
+}
+
+}  // namespace
+
+void Code(Pc1State& s) { CodeStep(s); }
+
+void Assemble(Pc1State& s) { AssembleStep(s); }
+
+const std::string& UnitPC1::Crypt(std::string_view key, std::string_view data) {
+  Pc1State s;  // all words zero: si, x1a2 and i start afresh, cle is zero-padded
+  const std::size_t keyBytes = std::min(key.size(), KeyLength);
+  for (std::size_t k = 0; k < keyBytes && key[k] != '\0'; ++k) {
+    s.cle[k] = static_cast<std::uint8_t>(key[k]);
+  }
+
+  cryptBuffer_.resize(2 * data.size());
+  char* out = cryptBuffer_.data();
+  for (const char byte : data) {
+    std::uint8_t c = static_cast<std::uint8_t>(byte);
+    AssembleStep(s);
+    s.cfc = static_cast<std::uint16_t>(s.inter >> 8);
+    s.cfd = static_cast<std::uint16_t>(s.inter & 0xFF);
+    for (std::uint8_t& k : s.cle) k ^= c;
+    c = static_cast<std::uint8_t>(c ^ (s.cfc ^ s.cfd));
+    *out++ = static_cast<char>('a' + (c >> 4));
+    *out++ = static_cast<char>('a' + (c & 0x0F));
+  }
+
+  static_cast<Pc1State&>(*this) = s;
+  return cryptBuffer_;
+}
+
+}  // namespace zorq

@@ -1,0 +1,48 @@
+#pragma once
+// The PC1 stream cipher with a 128-bit key, enciphering direction only, writing every cipher
+// byte as two letters "a" to "p" (high half-byte first). The same key and text always give the
+// same letters: every call starts again from the key.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zorq {
+
+// The generator's working values. All words wrap around modulo 65,536.
+struct Pc1State {
+  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  std::uint16_t si = 0;     // carried from step to step and from byte to byte
+  std::uint16_t tmp = 0;    // scratch for exchanges
+  std::uint16_t x1a2 = 0;   // chained sum, carried from step to step and from byte to byte
+  std::uint16_t res = 0;    // result of the last Code step
+  std::uint16_t i = 0;      // number of the Code step within a key schedule, 0 to 7
+  std::uint16_t inter = 0;  // keystream word for the current byte
+  std::uint16_t cfc = 0, cfd = 0;  // high and low byte of inter
+  std::array<std::uint16_t, 8> x1a0{};
+  std::array<std::uint8_t, 16> cle{};  // the working key, changed as bytes are enciphered
+};
+
+// One step of the generator.
+void Code(Pc1State& s);
+// The key schedule for one byte: eight Code steps over the working key; leaves inter.
+void Assemble(Pc1State& s);
+
+class UnitPC1 : public Pc1State {
+ public:
+  static constexpr std::size_t KeyLength = 16;
+
+  // Enciphers `data` with `key` (at most its first 16 bytes, up to a zero byte; a shorter key
+  // is padded with zeros) and returns the 2 * data.size() letters, also kept in CryptBuffer.
+  // The length of `data`, not a terminator, bounds the work; there is no length limit.
+  const std::string& Crypt(std::string_view key, std::string_view data);
+
+  // The letters of the last Crypt; std::string keeps a zero byte behind them.
+  const std::string& CryptBuffer() const { return cryptBuffer_; }
+
+ private:
+  std::string cryptBuffer_;
+};
+
+}  // namespace zorq

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Cp1251.h"
+#include "UnitPC1.h"
+
+namespace zorq {
+namespace {
+
+using namespace std::string_literals;
+using test::Cp1251;
+
+std::string Bytes(unsigned from, unsigned to) {
+  std::string bytes;
+  for (unsigned b = from; b <= to; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+std::string Letters(std::string_view key, std::string_view data) {
+  UnitPC1 cipher;
+  return cipher.Crypt(key, data);
+}
+
+// Expected letters come from the published test vector and, for the rest, from a separate
+// implementation of the published algorithm written in another language.
+TEST(UnitPC1, KnownAnswers) {
+  struct Case {
+    const char* what;
+    std::string key, data, letters;
+  };
+  const std::vector<Case> cases = {
+      {"published vector", "Remsaalps!123456", "This is a test", "knkhdefjjhbdabdlmfdjppfophac"},
+      {"Cyrillic key and data", Cp1251("Пара-Key#2026ОК!"), Cp1251("Иванов И.И.\r\nПетрова А.Б."),
+       "egcnclpcjijkgjpekncploagpcigpjmpglmokdalagkchbieob"},
+      {"key and data bytes above 0x7F", Bytes(0x80, 0x8F), Bytes(0xF0, 0xFF),
+       "jkkgiaiccbaggamgnijfdcnajbhehlaf"},
+      {"zero byte inside the data", Cp1251("Пара-Key#2026ОК!"), "ab\0cd"s, "opmopjogkb"},
+      {"short key padded with zeros", "short", "abc", "fndlda"},
+      {"key stops at a zero byte", "short\0zzz"s, "abc", "fndlda"},
+      {"only 16 key bytes count", "Remsaalps!123456789", "This is a test",
+       "knkhdefjjhbdabdlmfdjppfophac"},
+      {"nothing in, nothing out", "Remsaalps!123456", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Letters(c.key, c.data), c.letters) << c.what;
+}
+
+TEST(UnitPC1, EveryByteGivesTwoLettersFromAToP) {
+  const std::string data = Bytes(0x00, 0xFF) + Bytes(0x00, 0xFF);
+  UnitPC1 cipher;
+  const std::string& letters = cipher.Crypt(Cp1251("Пара-Key#2026ОК!"), data);
+  ASSERT_EQ(letters.size(), 2 * data.size());
+  EXPECT_TRUE(std::all_of(letters.begin(), letters.end(), [](char c) { return c >= 'a' && c <= 'p'; }));
+  EXPECT_EQ(&cipher.CryptBuffer(), &letters);
+  EXPECT_EQ(cipher.CryptBuffer().c_str()[letters.size()], '\0');
+}
+
+TEST(UnitPC1, EachCallStartsAgainFromTheKey) {
+  const std::string key = Cp1251("Пара-Key#2026ОК!");
+  UnitPC1 cipher;
+  const std::string first = cipher.Crypt(key, "report text");
+  // The working key has moved on with the text...
+  EXPECT_FALSE(std::equal(cipher.cle.begin(), cipher.cle.end(), key.begin(),
+                          [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+  // ...yet another text in between and a second call give the same letters.
+  cipher.Crypt("another key 1234", "something else entirely");
+  EXPECT_EQ(cipher.Crypt(key, "report text"), first);
+  EXPECT_EQ(Letters(key, "report text"), first);
+}
+
+TEST(UnitPC1, TextsLongerThan16500BytesAreEncipheredWhole) {
+  std::string data;
+  for (std::size_t k = 0; data.size() < 40'000; ++k) data += "Line " + std::to_string(k) + "\r\n";
+  const std::string key = Cp1251("Пара-Key#2026ОК!");
+  const std::string letters = Letters(key, data);
+  ASSERT_EQ(letters.size(), 2 * data.size());
+  // A stream cipher: the letters of a prefix are the prefix of the letters.
+  for (const std::size_t prefix : {16'500u, 16'501u, 33'000u}) {
+    EXPECT_EQ(Letters(key, std::string_view(data).substr(0, prefix)), letters.substr(0, 2 * prefix))
+        << prefix;
+  }
+  // And the end of the text depends on what came before it.
+  EXPECT_NE(Letters(key, std::string_view(data).substr(20'000)), letters.substr(40'000));
+}
+
+}  // namespace
+}  // namespace zorq
