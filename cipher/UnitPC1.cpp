@@ -50,6 +50,10 @@ inline void AssembleStep(Pc1State& s) {
   s.x1a0[0] = KeyWord(s, 0);
   CodeStep(s);
   s.inter = s.res;
+  // Unrolled, so that every x1a0 index and i is a constant and the words stay in registers.
+#if defined(__GNUC__)
+#pragma GCC unroll 8
+#endif
   for (std::size_t k = 1; k < 8; ++k) {
     s.x1a0[k] = static_cast<std::uint16_t>(s.x1a0[k - 1] ^ KeyWord(s, k));
     CodeStep(s);
