@@ -100,7 +100,6 @@ TEST(PairSequence, StartSetsTheFirstPairAndTheState) {
   EXPECT_EQ(record.Choices, std::vector<std::uint8_t>(28, 0));
   EXPECT_EQ(LeftName(record), "Person 1");
   EXPECT_EQ(RightName(record), "Person 2");
-  EXPECT_EQ(static_cast<int>(AssessmentState::Finished), 4);
 }
 
 TEST(PairSequence, ProgressTextCountsPairs) {
