@@ -55,19 +55,25 @@ endfunction()
 
 # Project mode: check the setting and generate the key's source file.
 if(NOT CMAKE_SCRIPT_MODE_FILE)
-  set(ZORQ_REPORT_KEY "${ZORQ_REPORT_KEY_DEVELOPMENT_DEFAULT}" CACHE STRING
-      "Report cipher key: UTF-8 text of exactly 16 Windows-1251 characters; must match the key of whoever deciphers the reports")
+  set(key_help "Report cipher key: UTF-8 text of exactly 16 Windows-1251 characters; must match the key of whoever deciphers the reports")
+  # The environment variable of the same name wins, so that a key need not stand on a command
+  # line that build tools echo.
+  if(DEFINED ENV{ZORQ_REPORT_KEY})
+    set(ZORQ_REPORT_KEY "$ENV{ZORQ_REPORT_KEY}" CACHE STRING "${key_help}" FORCE)
+  else()
+    set(ZORQ_REPORT_KEY "${ZORQ_REPORT_KEY_DEVELOPMENT_DEFAULT}" CACHE STRING "${key_help}")
+  endif()
   mark_as_advanced(ZORQ_REPORT_KEY)
 
   zorq_report_key_bytes("${ZORQ_REPORT_KEY}" ZORQ_REPORT_KEY_HEX key_error)
   if(NOT key_error STREQUAL "")
     message(FATAL_ERROR "ZORQ_REPORT_KEY is not usable: ${key_error}. "
-                        "Configure again with -DZORQ_REPORT_KEY=<16 characters>.")
+                        "Configure again with the environment variable ZORQ_REPORT_KEY (or -DZORQ_REPORT_KEY) set to 16 characters.")
   endif()
   if(ZORQ_REPORT_KEY STREQUAL ZORQ_REPORT_KEY_DEVELOPMENT_DEFAULT)
     message(WARNING "ZORQ_REPORT_KEY is the development default. Reports enciphered by this build "
                     "can be read by anyone who has the source; a release build must set its own key "
-                    "with -DZORQ_REPORT_KEY=<16 characters>.")
+                    "in the environment variable ZORQ_REPORT_KEY (or with -DZORQ_REPORT_KEY).")
   endif()
 
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1, " ZORQ_REPORT_KEY_INITIALIZER "${ZORQ_REPORT_KEY_HEX}")
