@@ -58,7 +58,11 @@ void CompleteReport(AssessmentRecord& record, const ReportCalendar& calendar) {
     report += record.RosterNames[k];
     report += CrLf;
   }
-  for (std::size_t k = 0; k < passed; ++k) report += static_cast<char>('0' + record.Choices[k]);
+  const std::size_t digitsAt = report.size();
+  report.resize(digitsAt + passed);
+  std::transform(record.Choices.begin(), record.Choices.begin() + static_cast<std::ptrdiff_t>(passed),
+                 report.begin() + static_cast<std::ptrdiff_t>(digitsAt),
+                 [](std::uint8_t choice) { return static_cast<char>('0' + choice); });
 }
 
 }  // namespace zorq
