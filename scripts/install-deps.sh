@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ pkg-config libc-bin
+  cmake make g++ libc-bin
   libgtest-dev libgmock-dev
   libbenchmark-dev
 )
