@@ -30,6 +30,7 @@ void WriteReportHeader(AssessmentRecord& record, const ReportCalendar& calendar)
 
 void CompleteReport(AssessmentRecord& record, const ReportCalendar& calendar) {
   const Moment finish = calendar.Now();
+  record.FinishMoment = finish;
   const std::size_t listed = std::min<std::size_t>(record.RosterCount, record.RosterNames.size());
   const std::size_t passed =
       std::min(static_cast<std::size_t>(std::max(record.PairIndex, 0)), record.Choices.size());

@@ -14,7 +14,7 @@ void WriteReportHeader(AssessmentRecord& record, const ReportCalendar& calendar)
 
 // Appends the finish time, the elapsed time, RosterCount, PairCount, the first RosterCount
 // names and one digit for each pair passed (the first PairIndex choices), with no line end
-// after the digits.
+// after the digits. FinishMoment takes the finishing moment.
 void CompleteReport(AssessmentRecord& record, const ReportCalendar& calendar);
 
 }  // namespace zorq

@@ -68,22 +68,36 @@ QPixmap LoadBitmap(std::string_view name) {
   return path.isEmpty() ? QPixmap() : QPixmap(path);
 }
 
-QIcon TwoImageGlyph(std::string_view name) {
+namespace {
+
+// The bitmap with every pixel of its bottom-left colour made clear, as glyphs are drawn; a null
+// image for an unknown name.
+QImage ClearBackgroundImage(std::string_view name) {
   const QString path = ResourcePath(name);
   if (path.isEmpty()) return {};
-  QImage strip(path);
-  if (strip.isNull()) return {};
-  strip = strip.convertToFormat(QImage::Format_ARGB32);
-
-  // Every pixel of the strip's bottom-left colour becomes clear.
-  const QRgb transparent = strip.pixel(0, strip.height() - 1);
-  for (int y = 0; y < strip.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
-    for (int x = 0; x < strip.width(); ++x) {
+  QImage image(path);
+  if (image.isNull()) return {};
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  const QRgb transparent = image.pixel(0, image.height() - 1);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
       if (line[x] == transparent) line[x] = qRgba(0, 0, 0, 0);
     }
   }
+  return image;
+}
 
+}  // namespace
+
+QPixmap LoadGlyph(std::string_view name) {
+  const QImage image = ClearBackgroundImage(name);
+  return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+QIcon TwoImageGlyph(std::string_view name) {
+  const QImage strip = ClearBackgroundImage(name);
+  if (strip.isNull()) return {};
   const int side = std::min(strip.width(), strip.height());
   QIcon icon;
   icon.addPixmap(QPixmap::fromImage(strip.copy(0, 0, side, side)), QIcon::Normal);

@@ -26,6 +26,10 @@ QUrl ResourceUrl(std::string_view name);
 // The named bitmap; a null pixmap for an unknown name.
 QPixmap LoadBitmap(std::string_view name);
 
+// The named bitmap as a glyph: the colour of its bottom-left pixel is transparent. A null
+// pixmap for an unknown name.
+QPixmap LoadGlyph(std::string_view name);
+
 // A button glyph (BTN_ENTER, BTN_EXIT, BTN_CONTINUE): a strip of square images, the first the
 // normal picture and the second the disabled one, where the colour of the strip's bottom-left
 // pixel is transparent. The icon's Normal mode is the first image, its Disabled mode the

@@ -7,6 +7,11 @@ packages=(
   cmake make g++ libc-bin
   libgtest-dev libgmock-dev
   libbenchmark-dev
+  # The windows: Qt Widgets, Qt Multimedia for the sounds, Xlib for the keyboard layout, and
+  # the fonts whose metrics the layout was designed with.
+  qt6-base-dev qt6-multimedia-dev libx11-dev fonts-liberation2
+  # The Windows workstation layer is compiled against the real windows.h.
+  g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
 )
 
 missing=()

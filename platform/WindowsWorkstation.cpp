@@ -1,0 +1,71 @@
+// The workstation on Windows: the program's own wave resources, the keyboard layouts, the
+// window's system menu, the taskbar window and the absolute mouse move, all through Win32.
+// Free of the toolkit, so that it builds against nothing but windows.h.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <string>
+
+#include "Workstation.h"
+
+namespace zorq::platform {
+namespace {
+
+constexpr const char* TaskbarClass = "Shell_TrayWnd";
+
+class WindowsWorkstation final : public Workstation {
+ public:
+  void PlayWave(std::string_view resourceName) override {
+    const std::string name(resourceName);
+    ::PlaySoundA(name.c_str(), GetModuleHandleA(nullptr), SND_RESOURCE | SND_ASYNC);
+  }
+
+  void ActivateKeyboardLayout(std::string_view layoutId) override {
+    const std::string id(layoutId);
+    LoadKeyboardLayoutA(id.c_str(), KLF_ACTIVATE);
+  }
+
+  bool AppendSystemMenuEntry(NativeWindow window, unsigned command,
+                             std::string_view text) override {
+    HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(window), FALSE);
+    if (menu == nullptr) return false;
+    const std::string entry(text);
+    InsertMenuA(menu, 0xFFFF, MF_SEPARATOR, command, nullptr);
+    InsertMenuA(menu, 0xFFFF, MF_BYPOSITION | MF_STRING, command, entry.c_str());
+    return true;
+  }
+
+  std::optional<unsigned> SystemCommandOf(const void* nativeMessage) const override {
+    const auto* message = static_cast<const MSG*>(nativeMessage);
+    if (message == nullptr || message->message != WM_SYSCOMMAND) return std::nullopt;
+    return static_cast<unsigned>(message->wParam);
+  }
+
+  void HideTaskbar() override { ShowTaskbarWindow(SW_HIDE); }
+  void ShowTaskbar() override { ShowTaskbarWindow(SW_SHOW); }
+  bool ShowsMainWindowFullScreen() const override { return false; }
+
+  void MoveCursorTo(std::uint16_t x, std::uint16_t y) override {
+    const auto absoluteX = AbsoluteMouseCoordinate(x, GetSystemMetrics(SM_CXSCREEN));
+    const auto absoluteY = AbsoluteMouseCoordinate(y, GetSystemMetrics(SM_CYSCREEN));
+    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, static_cast<DWORD>(absoluteX),
+                static_cast<DWORD>(absoluteY), 0, 0);
+  }
+
+ private:
+  static void ShowTaskbarWindow(int how) {
+    if (HWND taskbar = FindWindowA(TaskbarClass, nullptr)) ShowWindow(taskbar, how);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Workstation> MakeWorkstation() { return std::make_unique<WindowsWorkstation>(); }
+
+std::optional<std::string> MissingDisplay() { return std::nullopt; }
+
+}  // namespace zorq::platform

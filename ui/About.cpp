@@ -1,0 +1,140 @@
+#include "About.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <qdrawutil.h>
+
+#include "Fonts.h"
+#include "Resource.h"
+#include "WindowTexts.h"
+#include "ZORQPairEvalUnit.h"
+
+namespace zorq::ui {
+namespace {
+
+// A panel with a lowered outer and a raised inner bevel.
+class BevelPanel final : public QFrame {
+ public:
+  using QFrame::QFrame;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    qDrawShadePanel(&painter, rect(), palette(), true, 1);
+    qDrawShadePanel(&painter, rect().adjusted(1, 1, -1, -1), palette(), false, 1);
+  }
+};
+
+// A label whose text has a one-pixel shadow to the right and below.
+class ShadowLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setFont(font());
+    const int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawText(rect().translated(1, 1), flags, text());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), flags, text());
+  }
+};
+
+QLabel* MakeLabel(QWidget* parent, const QRect& geometry, const QString& text,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(geometry);
+  label->setAlignment(alignment);
+  return label;
+}
+
+}  // namespace
+
+TAboutBox::TAboutBox(TForm1& form1) : QDialog(&form1), form1_(form1) {
+  setObjectName("AboutBox");
+  setWindowTitle(texts::AboutCaption);
+  setWindowIcon(resources::ProgramIcon());
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setModal(false);
+  const QFont font = PixelFont("MS Sans Serif", 11);
+  setFont(font);
+  setFixedSize(298, 225);
+
+  Panel2 = new BevelPanel(this);
+  Panel2->setObjectName("Panel2");
+  Panel2->setGeometry(8, 8, 281, 185);
+
+  WebLabel = new ShadowLabel(texts::AboutProduct, Panel2);
+  WebLabel->setObjectName("WebLabel");
+  WebLabel->setGeometry(56, 10, 185, 15);
+  WebLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  WebLabel->setWordWrap(true);
+  QFont bold = font;
+  bold.setBold(true);
+  WebLabel->setFont(bold);
+  WebLabel->setToolTip(texts::AboutProductHint);
+
+  AppIcon = new QLabel(Panel2);
+  AppIcon->setObjectName("AppIcon");
+  AppIcon->setGeometry(12, 8, 32, 32);
+  AppIcon->setPixmap(resources::ProgramIcon().pixmap(32, 32));
+  AppIcon->setToolTip(texts::AboutIconHint);
+
+  Label3 = MakeLabel(Panel2, QRect(77, 26, 147, 52), texts::AboutDescription.join(u'\n'),
+                     Qt::AlignHCenter | Qt::AlignTop);
+  Label1 = MakeLabel(Panel2, QRect(13, 76, 62, 13), texts::AboutVersion);
+  Label2 = MakeLabel(Panel2, QRect(13, 95, 182, 13), texts::AboutCredit);
+  // Left-aligned labels size themselves to their text, so that a wider font clips nothing.
+  Label1->adjustSize();
+  Label2->adjustSize();
+
+  Bevel1 = new QFrame(Panel2);
+  Bevel1->setGeometry(5, 120, 271, 2);
+  Bevel1->setFrameShape(QFrame::HLine);
+  Bevel1->setFrameShadow(QFrame::Sunken);
+
+  Label4 = MakeLabel(Panel2, QRect(16, 128, 250, 13), texts::AboutContact, Qt::AlignHCenter | Qt::AlignTop);
+  Label5 = MakeLabel(Panel2, QRect(16, 147, 250, 13), texts::AboutWeb, Qt::AlignHCenter | Qt::AlignTop);
+  Label6 = MakeLabel(Panel2, QRect(8, 164, 250, 13), texts::AboutMail, Qt::AlignHCenter | Qt::AlignTop);
+  Label6->setWordWrap(true);
+
+  OKButton = new QPushButton(texts::AboutOk, this);
+  OKButton->setObjectName("OKButton");
+  OKButton->setGeometry(111, 196, 75, 25);
+  OKButton->setDefault(true);
+  connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+}
+
+void TAboutBox::Open() {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect place(QPoint(), frameGeometry().size());
+    place.moveCenter(screen->geometry().center());
+    move(place.topLeft());
+  }
+  show();
+  raise();
+  activateWindow();
+  OKButton->setFocus();
+}
+
+void TAboutBox::OKButtonClick() {
+  hide();
+  // After the finish the box only closes: there is nothing left to start.
+  if (form1_.Tag() == static_cast<int>(AssessmentState::Finished)) return;
+  for (QWidget* control : {static_cast<QWidget*>(form1_.GroupBoxUser),
+                           static_cast<QWidget*>(form1_.GroupBoxPasswrd),
+                           static_cast<QWidget*>(form1_.BtnExit), static_cast<QWidget*>(form1_.BtnEnter)}) {
+    control->show();
+  }
+  form1_.BtnEnterClick(this);
+}
+
+}  // namespace zorq::ui

@@ -1,0 +1,69 @@
+#include "WindowTexts.h"
+
+namespace zorq::ui::texts {
+
+const QString ApplicationTitle = QStringLiteral("ZORQ-KAV v.1.01");
+
+const QString MainCaption = QStringLiteral("ZORQ.Pair - Парные сравнения");
+const QString LoginCaption = QStringLiteral("Введите логин");
+const QString PasswordCaption = QStringLiteral("Введите пароль");
+const QString ExpertCodeCaption = QStringLiteral("Введите код эксперта");
+const QString ExpertNameCaption = QStringLiteral("Введите Фамилию И.О. эксперта");
+const QString EnterButton = QStringLiteral("Enter - Ввод");
+const QString ExitButton = QStringLiteral("Esc - Выход");
+const QString ContinueButton = QStringLiteral("Enter - Продолжение");
+const QString InstructionCaption = QStringLiteral(" Инструкция ");
+const QStringList InstructionLines = {
+    QStringLiteral("Вам необходимо попарно сравнить между собой группу специалистов по степени эффективного"),
+    QStringLiteral("выполнения ими своей профессиональной деятельности."),
+    QString(),
+    QStringLiteral("Используя курсор \"мыши\", поставьте галочку в квадрате под фамилией того специалиста, ко-"),
+    QStringLiteral("торый, как Вы полагаете, более эффективен при выполнении своих обязанностей."),
+    QString(),
+    QStringLiteral("Для продолжения нажмите \"мышкой\" на кнопку [Enter-Продолжение] или на клавишу клавиатуры"),
+    QStringLiteral("[Enter]."),
+    QString(),
+    QStringLiteral("                        Если Вы готовы, можете приступать к работе."),
+    QStringLiteral(" "),
+    QStringLiteral(" "),
+    QStringLiteral(" "),
+};
+const QString HintAtStart = QStringLiteral(
+    "Для перехода к новому определению используйте кнопку [Продолжение] или клавишу клавиатуры [Enter].");
+const QString HintAfterChoice =
+    QStringLiteral("Для продолжения используйте кнопку [Продолжение] или клавишу [Enter]");
+const QString HintNoChoice = QStringLiteral("Отсутствует выбор наиболее эффективного из пары.");
+const QString HintNextPair = QStringLiteral(
+    "Нажмите на кнопку под фамилией того из пары, кто, по Вашему мнению, более эффективен.");
+const QString ClosingLine1 = QStringLiteral("Сравнения закончены.");
+const QString ClosingLine2 = QStringLiteral("Спасибо за работу.");
+
+const QString AboutEntry = QStringLiteral("О программе");
+const QString CloseEntry = QStringLiteral("Закрыть");
+
+const QString StoreFailed = QStringLiteral("Результат не сохранён в файл ");
+const QString StoreFailedReason = QStringLiteral("Причина: ");
+const QString StoreFailedAdvice = QStringLiteral(
+    "Зашифрованный результат показан в окне инструкции. Прежде чем закрыть программу, выделите "
+    "все буквы, скопируйте их (Ctrl+C) и сохраните в файл вручную.");
+
+const QString UnexpectedError = QStringLiteral("Внутренняя ошибка программы: ");
+
+const QString AboutCaption = QStringLiteral("About");
+const QString AboutProduct = QStringLiteral("ZORQ.PAIR");
+const QString AboutProductHint = QStringLiteral("RX Library Web Site");
+const QString AboutIconHint = QStringLiteral("Click twice here!");
+const QStringList AboutDescription = {
+    QStringLiteral("Оценка эффективности"),
+    QStringLiteral("деятельности специалистов."),
+    QStringLiteral("Парные  сравнения. "),
+    QStringLiteral("(Демо-версия)"),
+};
+const QString AboutVersion = QStringLiteral(" Version 2.01");
+const QString AboutCredit = QStringLiteral("Разработка: команда ZORQ.Pair");
+const QString AboutContact = QStringLiteral("Contact points are: ");
+const QString AboutWeb = QStringLiteral("www.zorq-pair.example");
+const QString AboutMail = QStringLiteral("support@zorq-pair.example");
+const QString AboutOk = QStringLiteral("OK");
+
+}  // namespace zorq::ui::texts

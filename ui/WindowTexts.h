@@ -1,0 +1,55 @@
+#pragma once
+// The texts of the two windows, each in one place.
+
+#include <QString>
+#include <QStringList>
+
+namespace zorq::ui::texts {
+
+// The application title; it captions the error boxes.
+extern const QString ApplicationTitle;
+
+// Main window.
+extern const QString MainCaption;
+extern const QString LoginCaption;             // GroupBoxUser before the roster load
+extern const QString PasswordCaption;          // GroupBoxPasswrd before the roster load
+extern const QString ExpertCodeCaption;        // GroupBoxUser from the roster load on
+extern const QString ExpertNameCaption;        // GroupBoxPasswrd from the roster load on
+extern const QString EnterButton;
+extern const QString ExitButton;
+extern const QString ContinueButton;
+extern const QString InstructionCaption;
+extern const QStringList InstructionLines;
+extern const QString HintAtStart;              // status panel 1 as designed
+extern const QString HintAfterChoice;          // after a check button was clicked
+extern const QString HintNoChoice;             // Enter with nothing marked
+extern const QString HintNextPair;             // after Continue
+extern const QString ClosingLine1;
+extern const QString ClosingLine2;
+
+// The window's own system menu.
+extern const QString AboutEntry;               // also the entry of a native system menu
+extern const QString CloseEntry;
+
+// Storing the result.
+extern const QString StoreFailed;              // followed by the path
+extern const QString StoreFailedReason;        // followed by the system's reason
+extern const QString StoreFailedAdvice;
+
+// A fault that reached a handler.
+extern const QString UnexpectedError;          // followed by what went wrong
+
+// About box.
+extern const QString AboutCaption;
+extern const QString AboutProduct;
+extern const QString AboutProductHint;
+extern const QString AboutIconHint;
+extern const QStringList AboutDescription;
+extern const QString AboutVersion;
+extern const QString AboutCredit;
+extern const QString AboutContact;
+extern const QString AboutWeb;
+extern const QString AboutMail;
+extern const QString AboutOk;
+
+}  // namespace zorq::ui::texts
