@@ -1,0 +1,66 @@
+#include "ProgramMain.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <exception>
+
+#include "About.h"
+#include "ErrorBox.h"
+#include "SystemCalendar.h"
+#include "WindowTexts.h"
+#include "Workstation.h"
+#include "ZORQPairEvalUnit.h"
+
+namespace zorq::program {
+namespace {
+
+// Every error that reaches a handler ends that handler and is shown in the error box; the
+// program goes on.
+class Application final : public QApplication {
+ public:
+  Application(int& argc, char** argv, ui::ErrorBox& errorBox)
+      : QApplication(argc, argv), errorBox_(errorBox) {}
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+      errorBox_.Show(ui::texts::UnexpectedError + QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+      errorBox_.Show(ui::texts::UnexpectedError);
+    }
+    return false;
+  }
+
+ private:
+  ui::ErrorBox& errorBox_;
+};
+
+}  // namespace
+
+int RunProgram(int& argc, char** argv, ShownHook onShown) {
+  if (const auto missing = platform::MissingDisplay()) {
+    std::fprintf(stderr, "%s\n", missing->c_str());
+    return 2;
+  }
+  ui::MessageErrorBox errorBox;
+  Application application(argc, argv, errorBox);
+  QApplication::setApplicationName(ui::texts::ApplicationTitle);
+  QApplication::setStyle("Fusion");
+
+  const auto workstation = platform::MakeWorkstation();
+  const ui::SystemCalendar calendar;
+  const std::filesystem::path programFolder =
+      QFile::encodeName(QApplication::applicationDirPath()).toStdString();
+
+  ui::TForm1 form1(*workstation, errorBox, calendar, programFolder);
+  ui::TAboutBox aboutBox(form1);
+  form1.SetAboutBox(&aboutBox);
+  form1.ShowOnWorkstation();
+  if (onShown != nullptr) onShown(form1);
+  return QApplication::exec();
+}
+
+}  // namespace zorq::program
