@@ -127,6 +127,8 @@ void TAboutBox::Open() {
 
 void TAboutBox::OKButtonClick() {
   hide();
+  // The main window takes the keys again, so that the expert can type straight away.
+  form1_.activateWindow();
   // After the finish the box only closes: there is nothing left to start.
   if (form1_.Tag() == static_cast<int>(AssessmentState::Finished)) return;
   for (QWidget* control : {static_cast<QWidget*>(form1_.GroupBoxUser),

@@ -1,0 +1,194 @@
+// The pair step over a 255-name assessment, driven as the expert drives it: a click on one of
+// the check buttons, then Enter. One step is timed from just before the Enter key until the next
+// pair is on screen: the key is handled, and QCoreApplication::processEvents() has run the
+// update request the key left behind, which paints what changed and flushes it to the screen.
+// That is what the event loop does after the key; a synchronous repaint() would instead paint
+// the whole window, more than the program really does per step.
+//
+// The Enter that follows the last pair finishes the assessment; it is timed on its own.
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <numeric>
+#include <vector>
+
+#include "About.h"
+#include "FakeWorkstation.h"
+#include "RecordingErrorBox.h"
+#include "SystemCalendar.h"
+#include "ZORQPairEvalUnit.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int RosterNames = 255;
+
+long RssKib() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+QString NameAt(int position) { return QStringLiteral("Сотрудник %1").arg(position, 3, 10, QChar(u'0')); }
+
+bool WriteRoster(const QString& programFolder) {
+  if (!QDir(programFolder).mkpath("Input")) return false;
+  QStringList lines{QStringLiteral("Кто из сотрудников отдела эффективнее выполняет свою работу?")};
+  for (int k = 1; k <= RosterNames; ++k) lines.append(NameAt(k));
+  QStringEncoder cp1251("windows-1251");
+  const QByteArray bytes = cp1251.encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+  if (cp1251.hasError()) return false;
+  QFile file(programFolder + "/Input/Persons.txt");
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+  long Paints = 0;
+};
+
+// The widget the keyboard reaches: the focused control, else the window.
+QWidget* KeyTarget(QWidget& window) {
+  QWidget* focus = QApplication::focusWidget();
+  return focus != nullptr ? focus : &window;
+}
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "zorq_pair_step_bench: %s\n", what);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  QApplication::setStyle("Fusion");
+
+  QTemporaryDir programFolder;
+  if (!programFolder.isValid() || !WriteRoster(programFolder.path())) return Fail("cannot lay the roster");
+
+  zorq::test::FakeWorkstation workstation;
+  zorq::test::RecordingErrorBox errorBox;
+  const zorq::ui::SystemCalendar calendar;
+  zorq::ui::TForm1 form1(workstation, errorBox, calendar,
+                         QFile::encodeName(programFolder.path()).toStdString());
+  zorq::ui::TAboutBox aboutBox(form1);
+  form1.SetAboutBox(&aboutBox);
+  form1.show();
+  if (!QTest::qWaitForWindowExposed(&form1)) return Fail("the main window was never exposed");
+
+  // The gate: About box, OK, the expert's code and name, Enter.
+  form1.WMSysCommand(zorq::ui::AboutCommand);
+  if (!QTest::qWaitForWindowExposed(&aboutBox)) return Fail("the About box was never exposed");
+  QTest::mouseClick(aboutBox.OKButton, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  if (form1.Tag() != 1) return Fail("the roster did not load at the About box's OK");
+  QTest::keyClicks(form1.EditUser, "E-017");
+  QTest::keyClicks(form1.EditPassword, "Bench Expert");
+  QTest::keyClick(KeyTarget(form1), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  if (form1.Tag() != 2) return Fail("Enter did not start the assessment");
+
+  const int pairs = form1.Record().PairCount;
+  std::printf("Pair step: %d names, %d pairs, platform %s\n", RosterNames, pairs,
+              qgetenv("QT_QPA_PLATFORM").constData());
+
+  PaintCounter rightName;
+  form1.NameBoxes[1]->installEventFilter(&rightName);
+
+  std::vector<double> stepsUs;
+  stepsUs.reserve(static_cast<std::size_t>(pairs));
+  long notPainted = 0;
+  long wrongPair = 0;
+  std::vector<std::pair<int, long>> rssTrace;
+  const long rssStart = RssKib();
+  rssTrace.emplace_back(0, rssStart);
+  std::uint32_t random = 20261222;  // which button: xorshift, the same sequence on every run
+  long rssEnd = 0;
+  double finishUs = 0;
+
+  for (int pair = 0; pair < pairs; ++pair) {
+    random ^= random << 13;
+    random ^= random >> 17;
+    random ^= random << 5;
+    QTest::mouseClick(form1.CheckButtons[random & 1u], Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    const bool last = pair + 1 == pairs;
+    if (last) rssEnd = RssKib();
+    const long paintsBefore = rightName.Paints;
+    const auto start = Clock::now();
+    QTest::keyClick(KeyTarget(form1), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+
+    if (last) {
+      finishUs = us;
+      break;
+    }
+    stepsUs.push_back(us);
+    if (rightName.Paints == paintsBefore) ++notPainted;
+    const auto& record = form1.Record();
+    if (record.PairIndex != pair + 1 || form1.NameBoxes[0]->text() != NameAt(record.LeftIndex) ||
+        form1.NameBoxes[1]->text() != NameAt(record.RightIndex)) {
+      ++wrongPair;
+    }
+    if ((pair + 1) % 4096 == 0) rssTrace.emplace_back(pair + 1, RssKib());
+  }
+  rssTrace.emplace_back(pairs - 1, rssEnd);
+
+  const std::size_t n = stepsUs.size();
+  if (n == 0) return Fail("no pair step was timed");
+  const double mean = std::accumulate(stepsUs.begin(), stepsUs.end(), 0.0) / static_cast<double>(n);
+  std::vector<double> sorted = stepsUs;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+  const double p99 = sorted[std::min(n - 1, static_cast<std::size_t>(0.99 * static_cast<double>(n)))];
+  const double max = sorted.back();
+
+  std::printf("  steps to the next pair: %zu; painted the new pair: %zu; showed the right pair: %zu\n", n,
+              n - static_cast<std::size_t>(notPainted), n - static_cast<std::size_t>(wrongPair));
+  std::printf("  step time: median %.1f us, mean %.1f us, p99 %.1f us, max %.1f us (target: under "
+              "1000 us: %s)\n",
+              median, mean, p99, max, max < 1000.0 ? "met, max included" : (p99 < 1000.0 ? "met to p99, not at max" : "missed"));
+  std::printf("  finishing step (last Enter: report, cipher, store): %.1f us\n", finishUs);
+  std::printf("  RSS:");
+  for (const auto& [done, kib] : rssTrace) std::printf(" %d pairs %ld KiB;", done, kib);
+  std::printf("\n  RSS at the first pair %ld KiB, before the last step %ld KiB, growth %+ld KiB "
+              "(target: no growth: %s)\n",
+              rssStart, rssEnd, rssEnd - rssStart, rssEnd - rssStart <= 0 ? "met" : "missed");
+
+  const bool finished = form1.Tag() == 4;
+  const auto& stored = form1.StoredResult();
+  std::error_code ec;
+  const bool storedExists = !stored.empty() && std::filesystem::is_regular_file(stored, ec);
+  std::printf("  after the last Enter: Tag %d (%s), stored result %s (%s), %lld error message(s)\n",
+              form1.Tag(), finished ? "finished" : "NOT finished",
+              stored.empty() ? "(none)" : stored.filename().string().c_str(),
+              storedExists ? "exists" : "MISSING", static_cast<long long>(errorBox.Messages.size()));
+  for (const QString& message : errorBox.Messages) std::printf("    error box: %s\n", qPrintable(message));
+  return finished && storedExists && notPainted == 0 && wrongPair == 0 ? 0 : 1;
+}

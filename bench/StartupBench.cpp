@@ -1,0 +1,246 @@
+// Start-up against a bare window: runs zorq_startup_probe (found beside this executable) in its
+// two modes, alternately, and reports the wall time from just before the process is spawned to
+// the moment its first-paint line arrives, and the peak resident memory the probe read at that
+// moment.
+//
+//   zorq_startup_bench [--runs N] [--x11]
+//
+// The probes run on the offscreen platform, so that the figures come out the same in CI and on
+// a desktop. A QT_QPA_PLATFORM already set is kept; --x11 leaves the platform to Qt, which takes
+// the X display in DISPLAY.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double Target = 1.25;
+constexpr int LineTimeoutMs = 60'000;
+
+struct Sample {
+  double Ms = 0;
+  long PeakRssKib = 0;
+  long Widgets = 0;
+};
+
+struct ProbeRun {
+  std::optional<Sample> Result;
+  std::string Error;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Spawns the probe with `args`, its stdout on a pipe and its stderr in `errorFile`, and waits
+// for its line and then for its exit.
+ProbeRun RunProbe(const std::string& probe, const std::vector<std::string>& args,
+                  const std::string& errorFile) {
+  ProbeRun run;
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    run.Error = std::string("pipe: ") + std::strerror(errno);
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+  std::vector<std::string> argvText{probe};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argvText) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = -1;
+  const auto start = Clock::now();
+  const int spawned = posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  if (spawned != 0) {
+    close(pipeEnds[0]);
+    run.Error = "spawn " + probe + ": " + std::strerror(spawned);
+    return run;
+  }
+
+  std::string line;
+  std::optional<Clock::time_point> arrived;
+  bool timedOut = false;
+  while (!arrived) {
+    pollfd readable{pipeEnds[0], POLLIN, 0};
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    const int left = LineTimeoutMs - static_cast<int>(waited.count());
+    if (left <= 0 || poll(&readable, 1, left) == 0) {
+      timedOut = true;
+      break;
+    }
+    char buffer[256];
+    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // the probe closed its stdout without a whole line
+    line.append(buffer, static_cast<std::size_t>(got));
+    if (line.find('\n') != std::string::npos) arrived = Clock::now();
+  }
+  close(pipeEnds[0]);
+  if (timedOut) kill(pid, SIGKILL);
+
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+
+  const std::string stderrText = ReadAll(errorFile);
+  const auto failed = [&](const std::string& why) {
+    run.Error = why;
+    if (!stderrText.empty()) run.Error += "\n  its stderr:\n" + stderrText;
+    return run;
+  };
+  if (timedOut) return failed("no first-paint line within " + std::to_string(LineTimeoutMs) + " ms");
+  if (!arrived) return failed("no first-paint line; exit status " + std::to_string(status));
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return failed("the probe did not exit cleanly after its line; wait status " + std::to_string(status));
+  }
+  Sample sample;
+  if (std::sscanf(line.c_str(), "first-paint peak_rss_kib=%ld widgets=%ld", &sample.PeakRssKib,
+                  &sample.Widgets) != 2) {
+    return failed("unreadable line: " + line);
+  }
+  sample.Ms = std::chrono::duration<double, std::milli>(*arrived - start).count();
+  run.Result = sample;
+  return run;
+}
+
+struct Summary {
+  double Median = 0, Min = 0, Max = 0;
+};
+
+Summary Summarise(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return {median, values.front(), values.back()};
+}
+
+std::string Verdict(double ratio) { return ratio <= Target ? "met" : "missed"; }
+
+std::filesystem::path ProbeBeside(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) self = std::filesystem::absolute(argv0);
+  return self.parent_path() / "zorq_startup_probe";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 15;
+  bool x11 = false;
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--runs") == 0 && k + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++k]));
+    } else if (std::strcmp(argv[k], "--x11") == 0) {
+      x11 = true;
+    } else {
+      std::fprintf(stderr, "usage: zorq_startup_bench [--runs N] [--x11]\n");
+      return 2;
+    }
+  }
+  if (x11 && std::getenv("DISPLAY") == nullptr) {
+    std::fprintf(stderr, "zorq_startup_bench: --x11 needs DISPLAY\n");
+    return 2;
+  }
+  if (!x11 && std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+
+  const std::string probe = ProbeBeside(argv[0]).string();
+  char errorTemplate[] = "/tmp/zorq_startup_probe_stderr.XXXXXX";
+  const int errorFd = mkstemp(errorTemplate);
+  if (errorFd < 0) {
+    std::perror("zorq_startup_bench: mkstemp");
+    return 1;
+  }
+  close(errorFd);
+  const std::string errorFile = errorTemplate;
+  const auto finish = [&](int rc) {
+    std::filesystem::remove(errorFile);
+    return rc;
+  };
+
+  std::printf("Start-up: process spawn to the first painted main window, platform %s, %d runs each\n",
+              platform != nullptr ? platform : "(Qt's default)", runs);
+
+  // The first program run tells how many widgets the program builds; it also warms the caches,
+  // as does one bare run, and neither is counted.
+  const ProbeRun first = RunProbe(probe, {"--program"}, errorFile);
+  if (!first.Result) {
+    std::fprintf(stderr, "zorq_startup_bench: program probe failed: %s\n", first.Error.c_str());
+    return finish(1);
+  }
+  const std::string firstStderr = ReadAll(errorFile);
+  const long widgets = first.Result->Widgets;
+  const std::vector<std::string> bareArgs{"--bare", std::to_string(std::max(0L, widgets - 1))};
+  const ProbeRun warm = RunProbe(probe, bareArgs, errorFile);
+  if (!warm.Result) {
+    std::fprintf(stderr, "zorq_startup_bench: bare probe failed: %s\n", warm.Error.c_str());
+    return finish(1);
+  }
+  std::printf("  widgets: program %ld (main window and About box trees), bare %ld (1 window + %s "
+              "labels, push buttons, line edits and group boxes)\n",
+              widgets, warm.Result->Widgets, bareArgs[1].c_str());
+  if (!firstStderr.empty()) {
+    std::printf("  the program probe wrote on stderr:\n");
+    std::fputs(firstStderr.c_str(), stdout);
+  }
+
+  std::vector<double> programMs, bareMs, programRss, bareRss;
+  for (int k = 0; k < runs; ++k) {
+    for (const bool program : {true, false}) {
+      const ProbeRun run = program ? RunProbe(probe, {"--program"}, errorFile)
+                                   : RunProbe(probe, bareArgs, errorFile);
+      if (!run.Result) {
+        std::fprintf(stderr, "zorq_startup_bench: %s probe failed: %s\n", program ? "program" : "bare",
+                     run.Error.c_str());
+        return finish(1);
+      }
+      (program ? programMs : bareMs).push_back(run.Result->Ms);
+      (program ? programRss : bareRss).push_back(static_cast<double>(run.Result->PeakRssKib));
+    }
+  }
+
+  const Summary pt = Summarise(programMs), bt = Summarise(bareMs);
+  const Summary pr = Summarise(programRss), br = Summarise(bareRss);
+  std::printf("  %-14s %12s %10s %10s   %16s %10s %10s\n", "", "time median", "min", "max",
+              "peak RSS median", "min", "max");
+  std::printf("  %-14s %9.1f ms %7.1f ms %7.1f ms   %12.0f KiB %6.0f KiB %6.0f KiB\n", "program",
+              pt.Median, pt.Min, pt.Max, pr.Median, pr.Min, pr.Max);
+  std::printf("  %-14s %9.1f ms %7.1f ms %7.1f ms   %12.0f KiB %6.0f KiB %6.0f KiB\n", "bare window",
+              bt.Median, bt.Min, bt.Max, br.Median, br.Min, br.Max);
+  const double timeRatio = pt.Median / bt.Median;
+  const double rssRatio = pr.Median / br.Median;
+  std::printf("  program / bare: time %.2f x (target <= %.2f x: %s), peak RSS %.2f x (target <= "
+              "%.2f x: %s)\n",
+              timeRatio, Target, Verdict(timeRatio).c_str(), rssRatio, Target, Verdict(rssRatio).c_str());
+  return finish(0);
+}

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "Workstation.h"
+
+namespace zorq::platform {
+namespace {
+
+TEST(AbsoluteMouseCoordinate, SpansTheScreenFromZeroTo65535) {
+  const struct {
+    std::uint16_t pixel;
+    int extent;
+    std::int32_t expected;
+  } cases[] = {
+      {0, 1024, 0},        // the corner the program moves the pointer to
+      {1024, 1024, 65535},  // the far edge
+      {1023, 1024, 65471},  // 65535 / 1024 * 1023 = 65470.99...
+      {384, 768, 32768},    // 32767.5 rounds up
+      {100, 1366, 4798},    // 4797.58...
+      {5, 0, 0},            // no screen
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AbsoluteMouseCoordinate(c.pixel, c.extent), c.expected) << c.pixel << " of " << c.extent;
+  }
+}
+
+TEST(KeyboardGroupOf, FindsTheLayoutInTheConfiguredList) {
+  const struct {
+    const char* list;
+    const char* layout;
+    int group;
+  } cases[] = {
+      {"us,ru", "us", 0},
+      {"us,ru", "ru", 1},
+      {"de,us(intl),ru", "us", 1},
+      {"de, ru", "ru", 1},
+      {"us", "ru", -1},
+      {"rus,us", "ru", -1},
+      {"", "us", -1},
+      {"us,ru", "", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeyboardGroupOf(c.list, c.layout), c.group) << c.list << " / " << c.layout;
+}
+
+TEST(XkbLayoutOf, NamesTheProgramsTwoLayouts) {
+  EXPECT_EQ(XkbLayoutOf(UsEnglishLayout), "us");
+  EXPECT_EQ(XkbLayoutOf(RussianLayout), "ru");
+  EXPECT_EQ(XkbLayoutOf("00000407"), "");
+}
+
+}  // namespace
+}  // namespace zorq::platform

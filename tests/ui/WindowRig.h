@@ -1,0 +1,56 @@
+#pragma once
+// A main window and its About box over a temporary program folder, with a recording
+// workstation, a recording error box and a calendar that hands out given moments.
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+
+#include "About.h"
+#include "Cp1251Text.h"
+#include "FakeWorkstation.h"
+#include "FixedCalendar.h"
+#include "RecordingErrorBox.h"
+#include "ZORQPairEvalUnit.h"
+
+namespace zorq::test {
+
+// Writes `lines` as a roster file of `folder`: Windows-1251, each line ended by CR LF.
+inline void WriteRoster(const QString& folder, const QStringList& lines) {
+  QDir(folder).mkpath("Input");
+  QFile file(folder + "/Input/Persons.txt");
+  if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the test roster");
+  for (const QString& line : lines) {
+    const std::string bytes = ui::ToCp1251(line) + "\r\n";
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+}
+
+struct WindowRig {
+  explicit WindowRig(std::deque<Moment> moments = {})
+      : calendar(std::move(moments)),
+        form(std::make_unique<ui::TForm1>(workstation, errors, calendar,
+                                          QFile::encodeName(folder.path()).toStdString())),
+        about(std::make_unique<ui::TAboutBox>(*form)) {
+    form->SetAboutBox(about.get());
+  }
+  ~WindowRig() {
+    about.reset();
+    form.reset();
+  }
+
+  QString Path(const QString& relative) const { return folder.filePath(relative); }
+
+  QTemporaryDir folder;
+  FakeWorkstation workstation;
+  RecordingErrorBox errors;
+  FixedCalendar calendar;
+  std::unique_ptr<ui::TForm1> form;
+  std::unique_ptr<ui::TAboutBox> about;
+};
+
+}  // namespace zorq::test
