@@ -1,7 +1,12 @@
-// Start-up against a bare window: runs zorq_startup_probe (found beside this executable) in its
-// two modes, alternately, and reports the wall time from just before the process is spawned to
-// the moment its first-paint line arrives, and the peak resident memory the probe read at that
-// moment.
+// Start-up against a bare window: runs the start-up probes (found beside this executable) in
+// turn, and reports the wall time from just before a probe's process is spawned to the moment
+// its first-paint line arrives, and the peak resident memory the probe read at that moment.
+//   program       zorq_startup_probe --program: the real program start
+//   bare window   zorq_startup_probe_bare --bare N: a bare Qt window, Qt Widgets alone loaded,
+//                 with as many widgets as the program built; the targets are measured on it
+//   bare, linked  zorq_startup_probe --bare N: the same window from the program's probe, which
+//                 loads the program's libraries too; it tells the cost of loading them apart
+//                 from the cost of what the program does
 //
 //   zorq_startup_bench [--runs N] [--x11]
 //
@@ -145,11 +150,24 @@ Summary Summarise(std::vector<double> values) {
 
 std::string Verdict(double ratio) { return ratio <= Target ? "met" : "missed"; }
 
-std::filesystem::path ProbeBeside(const char* argv0) {
+std::filesystem::path Beside(const char* argv0, const char* name) {
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) self = std::filesystem::absolute(argv0);
-  return self.parent_path() / "zorq_startup_probe";
+  return self.parent_path() / name;
+}
+
+struct Variant {
+  const char* Name;
+  std::string Probe;
+  std::vector<std::string> Args;
+  std::vector<double> Ms, RssKib;
+};
+
+void PrintRow(const Variant& variant) {
+  const Summary t = Summarise(variant.Ms), r = Summarise(variant.RssKib);
+  std::printf("  %-14s %9.1f ms %7.1f ms %7.1f ms   %12.0f KiB %6.0f KiB %6.0f KiB\n", variant.Name,
+              t.Median, t.Min, t.Max, r.Median, r.Min, r.Max);
 }
 
 }  // namespace
@@ -174,7 +192,8 @@ int main(int argc, char** argv) {
   if (!x11 && std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const char* platform = std::getenv("QT_QPA_PLATFORM");
 
-  const std::string probe = ProbeBeside(argv[0]).string();
+  const std::string probe = Beside(argv[0], "zorq_startup_probe").string();
+  const std::string bareProbe = Beside(argv[0], "zorq_startup_probe_bare").string();
   char errorTemplate[] = "/tmp/zorq_startup_probe_stderr.XXXXXX";
   const int errorFd = mkstemp(errorTemplate);
   if (errorFd < 0) {
@@ -201,46 +220,53 @@ int main(int argc, char** argv) {
   const std::string firstStderr = ReadAll(errorFile);
   const long widgets = first.Result->Widgets;
   const std::vector<std::string> bareArgs{"--bare", std::to_string(std::max(0L, widgets - 1))};
-  const ProbeRun warm = RunProbe(probe, bareArgs, errorFile);
-  if (!warm.Result) {
-    std::fprintf(stderr, "zorq_startup_bench: bare probe failed: %s\n", warm.Error.c_str());
-    return finish(1);
+  std::vector<Variant> variants{{"program", probe, {"--program"}, {}, {}},
+                                {"bare window", bareProbe, bareArgs, {}, {}},
+                                {"bare, linked", probe, bareArgs, {}, {}}};
+  for (std::size_t v = 1; v < variants.size(); ++v) {
+    const ProbeRun warm = RunProbe(variants[v].Probe, variants[v].Args, errorFile);
+    if (!warm.Result) {
+      std::fprintf(stderr, "zorq_startup_bench: %s probe failed: %s\n", variants[v].Name, warm.Error.c_str());
+      return finish(1);
+    }
+    if (warm.Result->Widgets != widgets) {
+      std::fprintf(stderr, "zorq_startup_bench: the %s built %ld widgets, the program %ld\n",
+                   variants[v].Name, warm.Result->Widgets, widgets);
+      return finish(1);
+    }
   }
-  std::printf("  widgets: program %ld (main window and About box trees), bare %ld (1 window + %s "
-              "labels, push buttons, line edits and group boxes)\n",
-              widgets, warm.Result->Widgets, bareArgs[1].c_str());
+  std::printf("  widgets: %ld in each (program: main window and About box trees; bare: 1 window + "
+              "%s labels, push buttons, line edits and group boxes in turn)\n",
+              widgets, bareArgs[1].c_str());
   if (!firstStderr.empty()) {
     std::printf("  the program probe wrote on stderr:\n");
     std::fputs(firstStderr.c_str(), stdout);
   }
 
-  std::vector<double> programMs, bareMs, programRss, bareRss;
   for (int k = 0; k < runs; ++k) {
-    for (const bool program : {true, false}) {
-      const ProbeRun run = program ? RunProbe(probe, {"--program"}, errorFile)
-                                   : RunProbe(probe, bareArgs, errorFile);
+    for (Variant& variant : variants) {
+      const ProbeRun run = RunProbe(variant.Probe, variant.Args, errorFile);
       if (!run.Result) {
-        std::fprintf(stderr, "zorq_startup_bench: %s probe failed: %s\n", program ? "program" : "bare",
-                     run.Error.c_str());
+        std::fprintf(stderr, "zorq_startup_bench: %s probe failed: %s\n", variant.Name, run.Error.c_str());
         return finish(1);
       }
-      (program ? programMs : bareMs).push_back(run.Result->Ms);
-      (program ? programRss : bareRss).push_back(static_cast<double>(run.Result->PeakRssKib));
+      variant.Ms.push_back(run.Result->Ms);
+      variant.RssKib.push_back(static_cast<double>(run.Result->PeakRssKib));
     }
   }
 
-  const Summary pt = Summarise(programMs), bt = Summarise(bareMs);
-  const Summary pr = Summarise(programRss), br = Summarise(bareRss);
   std::printf("  %-14s %12s %10s %10s   %16s %10s %10s\n", "", "time median", "min", "max",
               "peak RSS median", "min", "max");
-  std::printf("  %-14s %9.1f ms %7.1f ms %7.1f ms   %12.0f KiB %6.0f KiB %6.0f KiB\n", "program",
-              pt.Median, pt.Min, pt.Max, pr.Median, pr.Min, pr.Max);
-  std::printf("  %-14s %9.1f ms %7.1f ms %7.1f ms   %12.0f KiB %6.0f KiB %6.0f KiB\n", "bare window",
-              bt.Median, bt.Min, bt.Max, br.Median, br.Min, br.Max);
-  const double timeRatio = pt.Median / bt.Median;
-  const double rssRatio = pr.Median / br.Median;
-  std::printf("  program / bare: time %.2f x (target <= %.2f x: %s), peak RSS %.2f x (target <= "
-              "%.2f x: %s)\n",
+  for (const Variant& variant : variants) PrintRow(variant);
+  const auto ratio = [&](const std::vector<double>& a, const std::vector<double>& b) {
+    return Summarise(a).Median / Summarise(b).Median;
+  };
+  const double timeRatio = ratio(variants[0].Ms, variants[1].Ms);
+  const double rssRatio = ratio(variants[0].RssKib, variants[1].RssKib);
+  std::printf("  program / bare window: time %.2f x (target <= %.2f x: %s), peak RSS %.2f x (target "
+              "<= %.2f x: %s)\n",
               timeRatio, Target, Verdict(timeRatio).c_str(), rssRatio, Target, Verdict(rssRatio).c_str());
+  std::printf("  program / bare, linked: time %.2f x, peak RSS %.2f x\n",
+              ratio(variants[0].Ms, variants[2].Ms), ratio(variants[0].RssKib, variants[2].RssKib));
   return finish(0);
 }

@@ -5,6 +5,10 @@
 //   zorq_startup_probe --program   the real program start (RunProgram, the real workstation)
 //   zorq_startup_probe --bare N    a bare Qt window of N plain child widgets, shown the same way
 //
+// zorq_startup_probe_bare is the same source built with ZORQ_BARE_PROBE_ONLY: the bare mode
+// alone, linked with Qt Widgets and nothing else, so that its start loads only what a bare Qt
+// window needs. The bare mode of zorq_startup_probe loads the program's libraries as well.
+//
 // The first paint is the first QEvent::Paint that reaches the main window or any widget in it:
 // the program's window is covered by its opaque panels, so Qt paints those and never the window
 // itself. The line is not written inside that event but from a queued call posted there, which
@@ -29,11 +33,20 @@
 #include <cstring>
 #include <string>
 
+#ifndef ZORQ_BARE_PROBE_ONLY
 #include "About.h"
 #include "ProgramMain.h"
 #include "ZORQPairEvalUnit.h"
+#endif
 
 namespace {
+
+// The bare window has the main window's designed client size.
+constexpr int BareWidth = 1024;
+constexpr int BareHeight = 753;
+#ifndef ZORQ_BARE_PROBE_ONLY
+static_assert(BareWidth == zorq::ui::DesignedWidth && BareHeight == zorq::ui::DesignedHeight);
+#endif
 
 // A probe that has not seen its window painted by then has failed.
 constexpr int PaintTimeoutMs = 30'000;
@@ -84,6 +97,7 @@ class FirstPaintWatch final : public QObject {
   bool seen_ = false;
 };
 
+#ifndef ZORQ_BARE_PROBE_ONLY
 // What the real program built: the main window's tree, and the About box's tree when the box
 // is not already part of it.
 qsizetype ProgramWidgets(QWidget& window) {
@@ -94,8 +108,6 @@ qsizetype ProgramWidgets(QWidget& window) {
   }
   return count;
 }
-
-qsizetype BareWidgets(QWidget& window) { return WidgetsIn(window); }
 
 FirstPaintWatch* programWatch = nullptr;
 
@@ -112,6 +124,9 @@ int RunProgramProbe(const char* argv0) {
   delete programWatch;
   return rc;
 }
+#endif
+
+qsizetype BareWidgets(QWidget& window) { return WidgetsIn(window); }
 
 // N direct children of the window, cycling through a label, a push button, a line edit and a
 // group box, laid out in a grid over the designed client area.
@@ -123,9 +138,9 @@ int RunBareProbe(const char* argv0, int children) {
   QApplication::setStyle("Fusion");
 
   QWidget window;
-  window.resize(zorq::ui::DesignedWidth, zorq::ui::DesignedHeight);
+  window.resize(BareWidth, BareHeight);
   constexpr int columns = 8;
-  constexpr int cellWidth = zorq::ui::DesignedWidth / columns;
+  constexpr int cellWidth = BareWidth / columns;
   constexpr int cellHeight = 30;
   for (int k = 0; k < children; ++k) {
     const QString text = QStringLiteral("Item %1").arg(k + 1);
@@ -148,14 +163,20 @@ int RunBareProbe(const char* argv0, int children) {
 }
 
 int Usage() {
+#ifdef ZORQ_BARE_PROBE_ONLY
+  std::fprintf(stderr, "usage: zorq_startup_probe_bare --bare N\n");
+#else
   std::fprintf(stderr, "usage: zorq_startup_probe --program | --bare N\n");
+#endif
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef ZORQ_BARE_PROBE_ONLY
   if (argc == 2 && std::strcmp(argv[1], "--program") == 0) return RunProgramProbe(argv[0]);
+#endif
   if (argc == 3 && std::strcmp(argv[1], "--bare") == 0) {
     char* end = nullptr;
     const long children = std::strtol(argv[2], &end, 10);
