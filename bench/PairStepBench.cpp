@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <numeric>
 #include <vector>
@@ -37,7 +39,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int RosterNames = 255;
+// The roster size; --names N takes a smaller one, for looking into a run under a profiler.
+int RosterNames = 255;
 
 long RssKib() {
   std::ifstream statm("/proc/self/statm");
@@ -83,6 +86,13 @@ int Fail(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--names") == 0) {
+    RosterNames = std::atoi(argv[2]);
+    if (RosterNames < 3 || RosterNames > 255) return Fail("--names takes 3 to 255");
+    argc = 1;
+  } else if (argc != 1) {
+    return Fail("usage: zorq_pair_step_bench [--names N]");
+  }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QApplication::setStyle("Fusion");

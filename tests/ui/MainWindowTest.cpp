@@ -689,11 +689,7 @@ void MainWindowTest::errorBoxIsCaptionedWithTheApplicationTitle() {
   QCOMPARE(text, QString("Cannot open file /x/Input/Persons.txt"));
 }
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(texts::ApplicationTitle);
-  QApplication::setStyle("Fusion");
+int RunMainWindowTests(int argc, char** argv) {
   MainWindowTest test;
   return QTest::qExec(&test, argc, argv);
 }
