@@ -21,6 +21,7 @@
 #include "Cp1251Text.h"
 #include "ErrorBox.h"
 #include "Fonts.h"
+#include "GlyphButton.h"
 #include "ReportKey.h"
 #include "ReportStore.h"
 #include "Resource.h"
@@ -78,14 +79,12 @@ QGroupBox* MakeGroupBox(QWidget* parent, const QRect& geometry, const QString& c
   return box;
 }
 
-QPushButton* MakeGlyphButton(QWidget* parent, const QRect& geometry, const QString& caption,
-                             const QFont& font, std::string_view glyph) {
-  auto* button = new QPushButton(caption, parent);
+GlyphButton* MakeGlyphButton(QWidget* parent, const QRect& geometry, const QString& caption,
+                             const QFont& font, std::string_view glyph, int spacing,
+                             GlyphButton::GlyphSide side = GlyphButton::GlyphSide::Left) {
+  auto* button = new GlyphButton(caption, resources::TwoImageGlyph(glyph), spacing, side, parent);
   button->setGeometry(geometry);
   button->setFont(font);
-  button->setIcon(resources::TwoImageGlyph(glyph));
-  button->setIconSize(QSize(18, 18));
-  button->setAutoDefault(false);
   return button;
 }
 
@@ -150,10 +149,10 @@ void TForm1::BuildIdentificationPanel() {
   EditPassword->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");
 
   BtnEnter = MakeGlyphButton(PaPassword, QRect(272, 408, 145, 33), texts::EnterButton,
-                             fieldCaption, "BTN_ENTER");
+                             fieldCaption, "BTN_ENTER", 12);
   BtnEnter->setObjectName("BtnEnter");
   BtnExit = MakeGlyphButton(PaPassword, QRect(528, 408, 145, 33), texts::ExitButton,
-                            fieldCaption, "BTN_EXIT");
+                            fieldCaption, "BTN_EXIT", 8);
   BtnExit->setObjectName("BtnExit");
   connect(BtnEnter, &QPushButton::clicked, this, [this] { BtnEnterClick(BtnEnter); });
   connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(); });
@@ -178,9 +177,9 @@ void TForm1::BuildComparisonPanel() {
   paTest->setAutoFillBackground(true);
 
   bbContinue = MakeGlyphButton(paTest, QRect(400, 666, 222, 32), texts::ContinueButton,
-                               PixelFont("MS Sans Serif", 16, true), "BTN_CONTINUE");
+                               PixelFont("MS Sans Serif", 16, true), "BTN_CONTINUE", 4,
+                               GlyphButton::GlyphSide::Right);
   bbContinue->setObjectName("bbContinue");
-  bbContinue->setLayoutDirection(Qt::RightToLeft);  // glyph right of the caption
   SetColour(bbContinue, QPalette::ButtonText, Qt::black);
   connect(bbContinue, &QPushButton::clicked, this, [this] { bbContinueClick(); });
 
