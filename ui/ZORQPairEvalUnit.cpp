@@ -6,13 +6,13 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QGuiApplication>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolButton>
