@@ -1,15 +1,14 @@
-// The workstation on Linux: Qt Multimedia plays the embedded sounds, the X keyboard extension
-// switches the layout group, the main window is shown full screen over the desktop's panels
-// (they come back by themselves when the window goes, even after a crash), and the window
-// offers its own system menu.
+// The workstation on Linux: Qt Multimedia plays the embedded sounds (from the sound module,
+// loaded once the event loop runs), the X keyboard extension switches the layout group, the main
+// window is shown full screen over the desktop's panels (they come back by themselves when the
+// window goes, even after a crash), and the window offers its own system menu.
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSoundEffect>
 #include <QString>
+#include <QUrl>
 
-#include <map>
 #include <string>
 
 #include <X11/XKBlib.h>
@@ -17,6 +16,7 @@
 #include <X11/Xlib.h>
 
 #include "Resource.h"
+#include "SoundQueue.h"
 #include "Workstation.h"
 
 namespace zorq::platform {
@@ -56,13 +56,7 @@ class LinuxWorkstation final : public Workstation {
  public:
   void PlayWave(std::string_view resourceName) override {
     const QUrl source = resources::ResourceUrl(resourceName);
-    if (source.isEmpty()) return;
-    auto& effect = sounds_[source.toString().toStdString()];
-    if (!effect) {
-      effect = std::make_unique<QSoundEffect>();
-      effect->setSource(source);
-    }
-    effect->play();
+    if (!source.isEmpty()) sounds_.Play(source);
   }
 
   void ActivateKeyboardLayout(std::string_view layoutId) override {
@@ -90,8 +84,7 @@ class LinuxWorkstation final : public Workstation {
   }
 
  private:
-  // One effect per sound, kept so that a sound plays to its end.
-  std::map<std::string, std::unique_ptr<QSoundEffect>> sounds_;
+  SoundQueue sounds_;
 };
 
 }  // namespace

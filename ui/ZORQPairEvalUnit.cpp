@@ -459,7 +459,11 @@ void TForm1::BtnExitClick() { close(); }
 // ---- Comparison ----
 
 void TForm1::SetCheckGlyph(QToolButton* button, bool checked) {
-  button->setIcon(QIcon(resources::LoadGlyph(checked ? "CHECKBOX" : "UNCHECKBOX")));
+  if (checkedGlyph_.isNull()) {
+    checkedGlyph_ = QIcon(resources::LoadGlyph("CHECKBOX"));
+    uncheckedGlyph_ = QIcon(resources::LoadGlyph("UNCHECKBOX"));
+  }
+  button->setIcon(checked ? checkedGlyph_ : uncheckedGlyph_);
   button->setProperty("Tag", checked ? 1 : 0);
 }
 

@@ -3,6 +3,7 @@
 // the Enter and Esc steps, the pairs and the finish. The assessment's rules live in the core's
 // record; this window shows them and hands on what the operator and the expert do.
 
+#include <QIcon>
 #include <QWidget>
 
 #include <array>
@@ -132,6 +133,10 @@ class TForm1 final : public QWidget {
 
   QLabel* statusPanels_[2] = {};
   QButtonGroup* checkGroup_ = nullptr;
+  // The check buttons' two glyphs, made once: a fresh pixmap per click would leave a new entry
+  // in Qt's pixmap cache on every pair.
+  QIcon checkedGlyph_;
+  QIcon uncheckedGlyph_;
   QMenu* systemMenu_ = nullptr;
 };
 

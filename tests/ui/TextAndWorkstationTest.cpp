@@ -1,10 +1,12 @@
 // The window side's texts and clock, and the Linux workstation on the offscreen platform.
 
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
 #include <QTest>
+#include <QWidget>
 
 #include "Cp1251.h"
 #include "Cp1251Text.h"
@@ -27,7 +29,18 @@ class TextAndWorkstationTest : public QObject {
   void longTimeKeepsHoursBeyondADay();
   void shortDateIsTheLocalesAndNowIsToday();
   void linuxWorkstationMovesThePointerAndStaysQuietWithoutX();
+  void soundsWaitForAWindowOnScreen();
 };
+
+namespace {
+
+// True once the sound module, and Qt Multimedia with it, is mapped into this process.
+bool SoundModuleLoaded() {
+  QFile maps("/proc/self/maps");
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libzorq_sound");
+}
+
+}  // namespace
 
 void TextAndWorkstationTest::cp1251RoundTripsEveryByte() {
   std::string all;
@@ -115,6 +128,20 @@ void TextAndWorkstationTest::linuxWorkstationMovesThePointerAndStaysQuietWithout
   workstation->PlayWave("no such sound");
   QVERIFY(!workstation->AppendSystemMenuEntry(0, 1025, "x"));
   QVERIFY(workstation->ShowsMainWindowFullScreen());
+}
+
+void TextAndWorkstationTest::soundsWaitForAWindowOnScreen() {
+  QVERIFY2(!SoundModuleLoaded(), "an earlier test loaded the sound module");
+  const auto workstation = zorq::platform::MakeWorkstation();
+  // Asked for while the window is being made: nothing is loaded until the window is on screen.
+  workstation->PlayWave("ID_start");
+  QWidget window;
+  window.resize(200, 100);
+  QTest::qWait(50);
+  QVERIFY(!SoundModuleLoaded());
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTRY_VERIFY_WITH_TIMEOUT(SoundModuleLoaded(), 2000);
 }
 
 int RunTextAndWorkstationTests(int argc, char** argv) {

@@ -1,0 +1,63 @@
+#include "SoundQueue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QLibrary>
+#include <QTimer>
+
+namespace zorq::platform {
+
+void SoundQueue::Play(const QUrl& source) {
+  pending_.push_back(source);
+  if (windowShown_) {
+    StartWhenIdle();
+  } else if (!watching_) {
+    watching_ = true;
+    QCoreApplication::instance()->installEventFilter(this);
+    QTimer::singleShot(LongestWaitMs, this, [this] { WindowShown(); });
+  }
+}
+
+bool SoundQueue::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched->isWindowType()) WindowShown();
+  return false;
+}
+
+void SoundQueue::WindowShown() {
+  if (windowShown_) return;
+  windowShown_ = true;
+  QCoreApplication::instance()->removeEventFilter(this);
+  StartWhenIdle();
+}
+
+// A zero timer fires once the events pending now, the window's painting among them, are done.
+void SoundQueue::StartWhenIdle() {
+  QTimer::singleShot(0, this, [this] {
+    SoundPlayer* player = Player();
+    for (const QUrl& source : pending_) {
+      if (player != nullptr) player->Play(source);
+    }
+    pending_.clear();
+  });
+}
+
+// The player from the sound module, loaded on first use: beside the program, else where the
+// build put it. Null, and the program silent, when the module cannot be loaded.
+SoundPlayer* SoundQueue::Player() {
+  if (!playerLoaded_) {
+    playerLoaded_ = true;
+    for (const QString& path : {QDir(QCoreApplication::applicationDirPath()).filePath("zorq_sound"),
+                                QStringLiteral(ZORQ_SOUND_MODULE)}) {
+      QLibrary module(path);
+      const auto make = reinterpret_cast<SoundPlayer* (*)()>(module.resolve(SoundPlayerEntry));
+      if (make != nullptr) {
+        player_.reset(make());
+        break;
+      }
+    }
+  }
+  return player_.get();
+}
+
+}  // namespace zorq::platform
