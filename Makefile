@@ -49,8 +49,12 @@ windows-layer: deps
 
 test: test-plain asan windows-layer
 
+# The cipher and report figures, start-up against a bare Qt window, and the pair step over a
+# 255-name assessment.
 bench: build
 	$(BUILD)/bench/zorq_core_bench
+	$(BUILD)/bench/zorq_startup_bench
+	$(BUILD)/bench/zorq_pair_step_bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -11,7 +11,7 @@ namespace zorq::platform {
 void SoundQueue::Play(const QUrl& source) {
   pending_.push_back(source);
   if (windowShown_) {
-    StartWhenIdle();
+    QTimer::singleShot(0, this, [this] { StartPending(); });
   } else if (!watching_) {
     watching_ = true;
     QCoreApplication::instance()->installEventFilter(this);
@@ -28,18 +28,15 @@ void SoundQueue::WindowShown() {
   if (windowShown_) return;
   windowShown_ = true;
   QCoreApplication::instance()->removeEventFilter(this);
-  StartWhenIdle();
+  QTimer::singleShot(AfterShownMs, this, [this] { StartPending(); });
 }
 
-// A zero timer fires once the events pending now, the window's painting among them, are done.
-void SoundQueue::StartWhenIdle() {
-  QTimer::singleShot(0, this, [this] {
-    SoundPlayer* player = Player();
-    for (const QUrl& source : pending_) {
-      if (player != nullptr) player->Play(source);
-    }
-    pending_.clear();
-  });
+void SoundQueue::StartPending() {
+  SoundPlayer* player = Player();
+  for (const QUrl& source : pending_) {
+    if (player != nullptr) player->Play(source);
+  }
+  pending_.clear();
 }
 
 // The player from the sound module, loaded on first use: beside the program, else where the

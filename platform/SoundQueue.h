@@ -1,9 +1,10 @@
 #pragma once
 // Starts the sounds of the Linux workstation. Loading Qt Multimedia and reaching the sound
 // server take longer than making the whole window, so nothing is played until a window has been
-// on screen and the events then pending have been handled: the start sound, asked for while the
-// window is being made, begins just after the window appears. Later sounds start as soon as the
-// event loop runs. Should no window appear, the sounds start after a second all the same.
+// on screen for a moment, time for its first painting and for the window manager's resizing: the
+// start sound, asked for while the window is being made, begins a tenth of a second after the
+// window appears. Later sounds start as soon as the event loop runs. Should no window appear,
+// the sounds start after a second all the same.
 // The player comes from the sound module (SoundModule.h), loaded for the first sound.
 
 #include <QObject>
@@ -23,11 +24,12 @@ class SoundQueue final : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  static constexpr int AfterShownMs = 100;
   static constexpr int LongestWaitMs = 1000;
 
  private:
   void WindowShown();
-  void StartWhenIdle();
+  void StartPending();
   SoundPlayer* Player();
 
   std::vector<QUrl> pending_;
