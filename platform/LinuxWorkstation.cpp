@@ -1,7 +1,7 @@
 // The workstation on Linux: Qt Multimedia plays the embedded sounds (from the sound module,
-// loaded once the event loop runs), the X keyboard extension switches the layout group, the main
-// window is shown full screen over the desktop's panels (they come back by themselves when the
-// window goes, even after a crash), and the window offers its own system menu.
+// loaded once the window is on screen), the X keyboard extension switches the layout group, the
+// main window is shown full screen over the desktop's panels (they come back by themselves when
+// the window goes, even after a crash), and the window offers its own system menu.
 
 #include <QCursor>
 #include <QGuiApplication>
