@@ -87,6 +87,17 @@ int WriteTemporary(const std::filesystem::path& folder, const std::string& stem,
   return error;
 }
 
+// ZORQ-YYYYMMDD-HHMMSS for `finish`.
+std::string ReportFileStem(Moment finish) {
+  const auto date = DateOf(finish);
+  const ClockTime time = TimeOf(finish);
+  char stem[64];
+  std::snprintf(stem, sizeof stem, "ZORQ-%04d%02u%02u-%02d%02d%02d", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.Hours), time.Minutes, time.Seconds);
+  return stem;
+}
+
 }  // namespace
 
 std::filesystem::path OutputFolder(const std::filesystem::path& programFolder) {
@@ -94,13 +105,7 @@ std::filesystem::path OutputFolder(const std::filesystem::path& programFolder) {
 }
 
 std::string ReportFileName(Moment finish, int serial) {
-  const auto date = DateOf(finish);
-  const ClockTime time = TimeOf(finish);
-  char name[64];
-  std::snprintf(name, sizeof name, "ZORQ-%04d%02u%02u-%02d%02d%02d", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<int>(time.Hours), time.Minutes, time.Seconds);
-  std::string result = name;
+  std::string result = ReportFileStem(finish);
   if (serial >= 2) result += "-" + std::to_string(serial);
   return result + ".txt";
 }
@@ -113,11 +118,9 @@ ReportStoreResult StoreReport(const std::filesystem::path& outputFolder, Moment 
 
   std::string content(letters);
   content += "\r\n";
-  std::string stem = ReportFileName(finish);
-  stem.resize(stem.size() - std::string_view(".txt").size());
-
   std::filesystem::path temporary;
-  if (const int error = WriteTemporary(outputFolder, stem, content, temporary); error != 0) {
+  if (const int error = WriteTemporary(outputFolder, ReportFileStem(finish), content, temporary);
+      error != 0) {
     return ReportStoreError{outputFolder / ReportFileName(finish), ReasonOf(error)};
   }
   for (int serial = 1; serial <= MaxSerial; ++serial) {

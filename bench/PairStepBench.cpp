@@ -8,13 +8,9 @@
 // The Enter that follows the last pair finishes the assessment; it is timed on its own.
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringEncoder>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -29,11 +25,7 @@
 #include <numeric>
 #include <vector>
 
-#include "About.h"
-#include "FakeWorkstation.h"
-#include "RecordingErrorBox.h"
-#include "SystemCalendar.h"
-#include "ZORQPairEvalUnit.h"
+#include "WindowRig.h"
 
 namespace {
 
@@ -50,17 +42,6 @@ long RssKib() {
 }
 
 QString NameAt(int position) { return QStringLiteral("Сотрудник %1").arg(position, 3, 10, QChar(u'0')); }
-
-bool WriteRoster(const QString& programFolder) {
-  if (!QDir(programFolder).mkpath("Input")) return false;
-  QStringList lines{QStringLiteral("Кто из сотрудников отдела эффективнее выполняет свою работу?")};
-  for (int k = 1; k <= RosterNames; ++k) lines.append(NameAt(k));
-  QStringEncoder cp1251("windows-1251");
-  const QByteArray bytes = cp1251.encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-  if (cp1251.hasError()) return false;
-  QFile file(programFolder + "/Input/Persons.txt");
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Counts the paint events a widget receives.
 class PaintCounter final : public QObject {
@@ -97,16 +78,14 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setStyle("Fusion");
 
-  QTemporaryDir programFolder;
-  if (!programFolder.isValid() || !WriteRoster(programFolder.path())) return Fail("cannot lay the roster");
-
-  zorq::test::FakeWorkstation workstation;
-  zorq::test::RecordingErrorBox errorBox;
-  const zorq::ui::SystemCalendar calendar;
-  zorq::ui::TForm1 form1(workstation, errorBox, calendar,
-                         QFile::encodeName(programFolder.path()).toStdString());
-  zorq::ui::TAboutBox aboutBox(form1);
-  form1.SetAboutBox(&aboutBox);
+  QStringList roster{QStringLiteral("Кто из сотрудников отдела эффективнее выполняет свою работу?")};
+  for (int k = 1; k <= RosterNames; ++k) roster.append(NameAt(k));
+  // The calendar gives the start and the finish.
+  zorq::test::WindowRig rig({zorq::test::At(2026, 12, 22, 9, 0, 0), zorq::test::At(2026, 12, 22, 10, 0, 0)});
+  if (!rig.folder.isValid()) return Fail("cannot make the program folder");
+  zorq::test::WriteRoster(rig.folder.path(), roster);
+  zorq::ui::TForm1& form1 = *rig.form;
+  zorq::ui::TAboutBox& aboutBox = *rig.about;
   form1.show();
   if (!QTest::qWaitForWindowExposed(&form1)) return Fail("the main window was never exposed");
 
@@ -210,7 +189,7 @@ int main(int argc, char** argv) {
   std::printf("  after the last Enter: Tag %d (%s), stored result %s (%s), %lld error message(s)\n",
               form1.Tag(), finished ? "finished" : "NOT finished",
               stored.empty() ? "(none)" : stored.filename().string().c_str(),
-              storedExists ? "exists" : "MISSING", static_cast<long long>(errorBox.Messages.size()));
-  for (const QString& message : errorBox.Messages) std::printf("    error box: %s\n", qPrintable(message));
+              storedExists ? "exists" : "MISSING", static_cast<long long>(rig.errors.Messages.size()));
+  for (const QString& message : rig.errors.Messages) std::printf("    error box: %s\n", qPrintable(message));
   return finished && storedExists && notPainted == 0 && wrongPair == 0 ? 0 : 1;
 }

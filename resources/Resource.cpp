@@ -63,11 +63,6 @@ QUrl ResourceUrl(std::string_view name) {
   return path.isEmpty() ? QUrl() : QUrl(QStringLiteral("qrc") + path);
 }
 
-QPixmap LoadBitmap(std::string_view name) {
-  const QString path = ResourcePath(name);
-  return path.isEmpty() ? QPixmap() : QPixmap(path);
-}
-
 namespace {
 
 // The bitmap with every pixel of its bottom-left colour made clear, as glyphs are drawn; a null

@@ -23,9 +23,6 @@ QString ResourcePath(std::string_view name);
 // name.
 QUrl ResourceUrl(std::string_view name);
 
-// The named bitmap; a null pixmap for an unknown name.
-QPixmap LoadBitmap(std::string_view name);
-
 // The named bitmap as a glyph: the colour of its bottom-left pixel is transparent. A null
 // pixmap for an unknown name.
 QPixmap LoadGlyph(std::string_view name);

@@ -1,9 +1,7 @@
 #include "About.h"
 
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -131,11 +129,7 @@ void TAboutBox::OKButtonClick() {
   form1_.activateWindow();
   // After the finish the box only closes: there is nothing left to start.
   if (form1_.Tag() == static_cast<int>(AssessmentState::Finished)) return;
-  for (QWidget* control : {static_cast<QWidget*>(form1_.GroupBoxUser),
-                           static_cast<QWidget*>(form1_.GroupBoxPasswrd),
-                           static_cast<QWidget*>(form1_.BtnExit), static_cast<QWidget*>(form1_.BtnEnter)}) {
-    control->show();
-  }
+  for (QWidget* control : form1_.GateControls()) control->show();
   form1_.BtnEnterClick(this);
 }
 

@@ -106,7 +106,9 @@ TForm1::TForm1(platform::Workstation& workstation, ErrorBox& errorBox,
       workstation_(workstation),
       errorBox_(errorBox),
       calendar_(calendar),
-      programFolder_(std::move(programFolder)) {
+      programFolder_(std::move(programFolder)),
+      checkedGlyph_(resources::LoadGlyph("CHECKBOX")),
+      uncheckedGlyph_(resources::LoadGlyph("UNCHECKBOX")) {
   setObjectName("Form1");
   setWindowTitle(texts::MainCaption);
   setWindowIcon(resources::ProgramIcon());
@@ -163,11 +165,11 @@ void TForm1::BuildIdentificationPanel() {
   cbName->setFont(fieldCaption);
   cbName->hide();
 
-  // Hidden until the About box is confirmed.
-  for (QWidget* control : {static_cast<QWidget*>(GroupBoxUser), static_cast<QWidget*>(GroupBoxPasswrd),
-                           static_cast<QWidget*>(BtnEnter), static_cast<QWidget*>(BtnExit)}) {
-    control->hide();
-  }
+  for (QWidget* control : GateControls()) control->hide();
+}
+
+std::array<QWidget*, 4> TForm1::GateControls() const {
+  return {GroupBoxUser, GroupBoxPasswrd, BtnExit, BtnEnter};
 }
 
 void TForm1::BuildComparisonPanel() {
@@ -459,10 +461,6 @@ void TForm1::BtnExitClick() { close(); }
 // ---- Comparison ----
 
 void TForm1::SetCheckGlyph(QToolButton* button, bool checked) {
-  if (checkedGlyph_.isNull()) {
-    checkedGlyph_ = QIcon(resources::LoadGlyph("CHECKBOX"));
-    uncheckedGlyph_ = QIcon(resources::LoadGlyph("UNCHECKBOX"));
-  }
   button->setIcon(checked ? checkedGlyph_ : uncheckedGlyph_);
   button->setProperty("Tag", checked ? 1 : 0);
 }

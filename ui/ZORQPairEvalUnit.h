@@ -62,6 +62,8 @@ class TForm1 final : public QWidget {
   // The file the finished assessment was stored in; empty until then, or when storing failed.
   const std::filesystem::path& StoredResult() const { return storedResult_; }
   QMenu* SystemMenu() const { return systemMenu_; }
+  // The identification controls, hidden until the About box is confirmed.
+  std::array<QWidget*, 4> GateControls() const;
 
   // Handlers.
   void FormCreate();
@@ -130,13 +132,13 @@ class TForm1 final : public QWidget {
   AssessmentRecord Assessment;
   UnitPC1 cipher_;
   std::filesystem::path storedResult_;
+  // The check buttons' two glyphs, made once: a fresh pixmap per click would leave a new entry
+  // in Qt's pixmap cache on every pair.
+  const QIcon checkedGlyph_;
+  const QIcon uncheckedGlyph_;
 
   QLabel* statusPanels_[2] = {};
   QButtonGroup* checkGroup_ = nullptr;
-  // The check buttons' two glyphs, made once: a fresh pixmap per click would leave a new entry
-  // in Qt's pixmap cache on every pair.
-  QIcon checkedGlyph_;
-  QIcon uncheckedGlyph_;
   QMenu* systemMenu_ = nullptr;
 };
 
