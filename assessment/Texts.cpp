@@ -27,4 +27,12 @@ const std::string_view AdviceTooFew =
 const std::string_view AdviceTooMany =
     "Разделите список на части не больше чем по 255 фамилий и проведите оценку по каждой части.";
 
+const std::string_view ReasonNoSuchFile = "нет такого файла или папки";
+const std::string_view ReasonPermissionDenied = "нет прав на запись или чтение";
+const std::string_view ReasonNoSpace = "на диске нет места";
+const std::string_view ReasonReadOnly = "диск доступен только для чтения";
+const std::string_view ReasonNotAFolder = "на месте папки стоит файл";
+const std::string_view ReasonIsAFolder = "на месте файла стоит папка";
+const std::string_view ReasonDeviceGone = "устройство недоступно (извлечено или отключено)";
+
 }  // namespace zorq::texts

@@ -26,4 +26,13 @@ extern const std::string_view AdviceNoLines;
 extern const std::string_view AdviceTooFew;
 extern const std::string_view AdviceTooMany;
 
+// Why the system refused a file operation; the system's own text follows in brackets.
+extern const std::string_view ReasonNoSuchFile;
+extern const std::string_view ReasonPermissionDenied;
+extern const std::string_view ReasonNoSpace;
+extern const std::string_view ReasonReadOnly;
+extern const std::string_view ReasonNotAFolder;
+extern const std::string_view ReasonIsAFolder;
+extern const std::string_view ReasonDeviceGone;
+
 }  // namespace zorq::texts

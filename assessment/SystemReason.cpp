@@ -1,0 +1,42 @@
+#include "SystemReason.h"
+
+#include <string_view>
+
+#include "Texts.h"
+
+namespace zorq {
+namespace {
+
+std::string_view RussianReason(std::error_code error) {
+  const std::error_condition condition = error.default_error_condition();
+  if (condition.category() != std::generic_category()) return {};
+  switch (static_cast<std::errc>(condition.value())) {
+    case std::errc::no_such_file_or_directory: return texts::ReasonNoSuchFile;
+    case std::errc::permission_denied:
+    case std::errc::operation_not_permitted: return texts::ReasonPermissionDenied;
+    case std::errc::no_space_on_device:
+    case std::errc::file_too_large: return texts::ReasonNoSpace;
+    case std::errc::read_only_file_system: return texts::ReasonReadOnly;
+    case std::errc::not_a_directory: return texts::ReasonNotAFolder;
+    case std::errc::is_a_directory: return texts::ReasonIsAFolder;
+    case std::errc::no_such_device:
+    case std::errc::no_such_device_or_address:
+    case std::errc::io_error: return texts::ReasonDeviceGone;
+    default: return {};
+  }
+}
+
+}  // namespace
+
+std::string SystemReason(std::error_code error) {
+  const std::string system = error.message();
+  const std::string_view russian = RussianReason(error);
+  if (russian.empty()) return system;
+  std::string text(russian);
+  text += " (";
+  text += system;
+  text += ')';
+  return text;
+}
+
+}  // namespace zorq

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "Cp1251.h"
+#include "SystemReason.h"
+
+namespace zorq {
+namespace {
+
+using test::Cp1251;
+
+TEST(SystemReason, CommonReasonsReadInRussianWithTheSystemsTextInBrackets) {
+  struct Case {
+    int error;
+    const char* russian;
+  };
+  const Case cases[] = {
+      {ENOENT, "нет такого файла или папки"},
+      {EACCES, "нет прав на запись или чтение"},
+      {EPERM, "нет прав на запись или чтение"},
+      {ENOSPC, "на диске нет места"},
+      {EROFS, "диск доступен только для чтения"},
+      {ENOTDIR, "на месте папки стоит файл"},
+      {EISDIR, "на месте файла стоит папка"},
+      {ENODEV, "устройство недоступно (извлечено или отключено)"},
+      {ENXIO, "устройство недоступно (извлечено или отключено)"},
+      {EIO, "устройство недоступно (извлечено или отключено)"},
+  };
+  for (const Case& c : cases) {
+    const std::error_code error(c.error, std::generic_category());
+    EXPECT_EQ(SystemReason(error), Cp1251(c.russian) + " (" + error.message() + ")") << c.error;
+  }
+}
+
+TEST(SystemReason, OtherReasonsAreTheSystemsTextAlone) {
+  const std::error_code error(EMFILE, std::generic_category());
+  EXPECT_EQ(SystemReason(error), error.message());
+  // The system category of this platform maps onto the same conditions.
+  const std::error_code system(ENOSPC, std::system_category());
+  EXPECT_EQ(SystemReason(system).substr(0, Cp1251("на диске нет места").size()), Cp1251("на диске нет места"));
+}
+
+}  // namespace
+}  // namespace zorq
