@@ -35,6 +35,8 @@ struct AssessmentRecord {
   std::int32_t LeftIndex = 0;
   std::int32_t RightIndex = 0;
   Moment StartMoment{};
+  // Reading of the steady clock at the start; the elapsed time is measured from it.
+  SteadyMoment SteadyStart{};
   // Moment the last pair was done; the stored result is named after it.
   Moment FinishMoment{};
   // Roster size at roster load, low 8 bits; the report lists this many names.

@@ -23,7 +23,7 @@ ClockTime TimeOf(Moment moment) {
   return ToClockTime(std::chrono::floor<std::chrono::seconds>(sinceMidnight));
 }
 
-ClockTime Elapsed(Moment start, Moment finish) {
+ClockTime Elapsed(SteadyMoment start, SteadyMoment finish) {
   if (finish <= start) return ClockTime{};
   return ToClockTime(std::chrono::floor<std::chrono::seconds>(finish - start));
 }

@@ -10,6 +10,9 @@ namespace zorq {
 
 // A local date and time of day, to the millisecond.
 using Moment = std::chrono::local_time<std::chrono::milliseconds>;
+// A reading of a clock that never jumps: neither setting the system time nor a daylight-saving
+// change moves it, so the difference of two readings is the time that truly passed.
+using SteadyMoment = std::chrono::steady_clock::time_point;
 
 // Hours, minutes and seconds of a time of day or of an elapsed time. For a time of day Hours is
 // 0 to 23; an elapsed time of a day or more has Hours above 23, so that its true length is kept.
@@ -24,8 +27,10 @@ struct ClockTime {
 class ReportCalendar {
  public:
   virtual ~ReportCalendar() = default;
-  // The current local moment.
+  // The current local moment, for the date and the times of day.
   virtual Moment Now() const = 0;
+  // The current reading of the clock that never jumps, for the elapsed time.
+  virtual SteadyMoment SteadyNow() const = 0;
   // `date` in the short date format, as Windows-1251 text.
   virtual std::string ShortDate(std::chrono::year_month_day date) const = 0;
   // `time` in the long time format, as Windows-1251 text.
@@ -36,7 +41,7 @@ class ReportCalendar {
 std::chrono::year_month_day DateOf(Moment moment);
 // The time of day of a moment, to the second.
 ClockTime TimeOf(Moment moment);
-// The length from `start` to `finish`, to the whole second; zero if the clock went back.
-ClockTime Elapsed(Moment start, Moment finish);
+// The length from `start` to `finish`, to the whole second; zero when no time passed.
+ClockTime Elapsed(SteadyMoment start, SteadyMoment finish);
 
 }  // namespace zorq

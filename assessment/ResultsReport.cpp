@@ -15,6 +15,7 @@ constexpr std::string_view CrLf = "\r\n";
 void WriteReportHeader(AssessmentRecord& record, const ReportCalendar& calendar) {
   const Moment now = calendar.Now();
   record.StartMoment = now;
+  record.SteadyStart = calendar.SteadyNow();
   std::string& report = record.Report;
   report = calendar.ShortDate(DateOf(now));
   report += CrLf;
@@ -30,6 +31,7 @@ void WriteReportHeader(AssessmentRecord& record, const ReportCalendar& calendar)
 
 void CompleteReport(AssessmentRecord& record, const ReportCalendar& calendar) {
   const Moment finish = calendar.Now();
+  const SteadyMoment steadyFinish = calendar.SteadyNow();
   record.FinishMoment = finish;
   const std::size_t listed = std::min<std::size_t>(record.RosterCount, record.RosterNames.size());
   const std::size_t passed =
@@ -42,7 +44,7 @@ void CompleteReport(AssessmentRecord& record, const ReportCalendar& calendar) {
   tail += CrLf;
   tail += texts::ElapsedTimeLabel;
   tail += CrLf;
-  tail += calendar.LongTime(Elapsed(record.StartMoment, finish));
+  tail += calendar.LongTime(Elapsed(record.SteadyStart, steadyFinish));
   tail += CrLf;
   tail += std::to_string(record.RosterCount);
   tail += CrLf;

@@ -1,6 +1,7 @@
 #pragma once
 // Test calendar: hands out the given moments in order and writes dates as dd.MM.yyyy and times
-// as H:mm:ss, the Russian system formats.
+// as H:mm:ss, the Russian system formats. Its steady clock follows the moments unless separate
+// readings are given, as when the local clock jumps while the steady one runs on.
 
 #include <cstdio>
 #include <deque>
@@ -19,12 +20,26 @@ inline Moment At(int year, unsigned month, unsigned day, int hour, int minute, i
 
 class FixedCalendar : public ReportCalendar {
  public:
-  explicit FixedCalendar(std::deque<Moment> moments) : moments_(std::move(moments)) {}
+  explicit FixedCalendar(std::deque<Moment> moments) : moments_(std::move(moments)) {
+    for (const Moment moment : moments_) steady_.push_back(SteadyMoment(moment.time_since_epoch()));
+  }
+  // `steady` holds the steady clock's readings, handed out in order, as lengths from any origin.
+  FixedCalendar(std::deque<Moment> moments, const std::deque<std::chrono::milliseconds>& steady)
+      : moments_(std::move(moments)) {
+    for (const auto reading : steady) steady_.push_back(SteadyMoment(reading));
+  }
 
   Moment Now() const override {
     if (moments_.empty()) throw std::logic_error("the test calendar has no moment left");
     const Moment now = moments_.front();
     moments_.pop_front();
+    return now;
+  }
+
+  SteadyMoment SteadyNow() const override {
+    if (steady_.empty()) throw std::logic_error("the test calendar has no steady reading left");
+    const SteadyMoment now = steady_.front();
+    steady_.pop_front();
     return now;
   }
 
@@ -44,6 +59,7 @@ class FixedCalendar : public ReportCalendar {
 
  private:
   mutable std::deque<Moment> moments_;
+  mutable std::deque<SteadyMoment> steady_;
 };
 
 }  // namespace zorq::test

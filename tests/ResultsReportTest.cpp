@@ -16,9 +16,8 @@ using test::FixedCalendar;
 // Runs a whole assessment over `names`, recording `choices` (1 = left) one per pair, with the
 // calendar giving the start and then the finish moment.
 AssessmentRecord Assess(const std::vector<std::string>& names, const std::string& code,
-                        const std::string& name, const std::vector<bool>& choices, Moment start,
-                        Moment finish) {
-  FixedCalendar calendar({start, finish});
+                        const std::string& name, const std::vector<bool>& choices,
+                        const FixedCalendar& calendar) {
   AssessmentRecord record;
   AcceptRoster(record, RosterFile{"Title", names});
   EXPECT_TRUE(StartAssessment(record, code, name, calendar));
@@ -31,15 +30,25 @@ AssessmentRecord Assess(const std::vector<std::string>& names, const std::string
   return record;
 }
 
+// The same with a calendar whose steady clock follows the local moments.
+AssessmentRecord Assess(const std::vector<std::string>& names, const std::string& code,
+                        const std::string& name, const std::vector<bool>& choices, Moment start,
+                        Moment finish) {
+  return Assess(names, code, name, choices, FixedCalendar({start, finish}));
+}
+
 // The last line of a report, which holds the choice digits.
 std::string ChoiceString(const std::string& report) { return report.substr(report.rfind('\n') + 1); }
 
-// The elapsed-time line of a finished report.
-std::string ElapsedLine(const std::string& report) {
+// Line `number` (from 1) of a report.
+std::string Line(const std::string& report, int number) {
   std::size_t at = 0;
-  for (int line = 1; line < 9; ++line) at = report.find("\r\n", at) + 2;
+  for (int line = 1; line < number; ++line) at = report.find("\r\n", at) + 2;
   return report.substr(at, report.find("\r\n", at) - at);
 }
+
+// The elapsed-time line of a finished report.
+std::string ElapsedLine(const std::string& report) { return Line(report, 9); }
 
 TEST(ResultsReport, ThreeNameAssessmentByteForByte) {
   const std::vector<std::string> names = {Cp1251("Иванов И.И."), Cp1251("Петрова А.Б."),
@@ -101,6 +110,48 @@ TEST(ResultsReport, ElapsedTimeIsTheTrueLength) {
   // The date line is the date of the start.
   const AssessmentRecord overnight = Assess({"A", "B"}, "c", "n", {true}, cases[0].start, cases[0].finish);
   EXPECT_EQ(overnight.Report.substr(0, 12), "22.12.2026\r\n");
+}
+
+TEST(ResultsReport, ElapsedTimeIsTakenFromTheSteadyClockAndTimesOfDayStayLocal) {
+  using std::chrono::minutes;
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* what;
+    Moment start, finish;            // local wall-clock moments
+    milliseconds steadyStart, steadyFinish;
+    const char* startLine;
+    const char* finishLine;
+    const char* elapsed;
+  };
+  const std::vector<Case> cases = {
+      // The clock jumps from 2:00 to 3:00: 70 minutes pass, the wall clock shows 2:10 more.
+      {"daylight saving begins", At(2026, 3, 29, 1, 30, 0), At(2026, 3, 29, 3, 40, 0), minutes{0},
+       minutes{70}, "1:30:00", "3:40:00", "1:10:00"},
+      // The clock goes back from 3:00 to 2:00: 80 minutes pass, the wall clock shows 20 fewer.
+      {"daylight saving ends", At(2026, 10, 25, 2, 30, 0), At(2026, 10, 25, 2, 10, 0),
+       minutes{1000}, minutes{1080}, "2:30:00", "2:10:00", "1:20:00"},
+      {"daylight saving ends, finish later on the wall", At(2026, 10, 25, 1, 45, 0),
+       At(2026, 10, 25, 2, 15, 0), minutes{0}, minutes{90}, "1:45:00", "2:15:00", "1:30:00"},
+      {"past midnight", At(2026, 12, 22, 23, 50, 0), At(2026, 12, 23, 0, 10, 0), minutes{5},
+       minutes{25}, "23:50:00", "0:10:00", "0:20:00"},
+      {"more than a day", At(2026, 3, 1, 16, 0, 0), At(2026, 3, 2, 17, 30, 5), minutes{0},
+       minutes{25 * 60 + 30} + std::chrono::seconds{5}, "16:00:00", "17:30:05", "25:30:05"},
+      {"clock set back while time passed", At(2026, 3, 1, 16, 0, 0), At(2026, 3, 1, 15, 0, 0),
+       minutes{0}, minutes{30}, "16:00:00", "15:00:00", "0:30:00"},
+      {"clock set forward while time passed", At(2026, 3, 1, 16, 0, 0), At(2026, 3, 1, 19, 0, 0),
+       minutes{0}, minutes{5}, "16:00:00", "19:00:00", "0:05:00"},
+      {"no time passed", At(2026, 3, 1, 16, 0, 0), At(2026, 3, 1, 15, 0, 0), minutes{7}, minutes{7},
+       "16:00:00", "15:00:00", "0:00:00"},
+  };
+  for (const Case& c : cases) {
+    const FixedCalendar calendar({c.start, c.finish}, {c.steadyStart, c.steadyFinish});
+    const AssessmentRecord record = Assess({"A", "B"}, "c", "n", {true}, calendar);
+    EXPECT_EQ(Line(record.Report, 5), c.startLine) << c.what;
+    EXPECT_EQ(Line(record.Report, 7), c.finishLine) << c.what;
+    EXPECT_EQ(ElapsedLine(record.Report), c.elapsed) << c.what;
+    EXPECT_EQ(record.StartMoment, c.start) << c.what;
+    EXPECT_EQ(record.FinishMoment, c.finish) << c.what;
+  }
 }
 
 TEST(ResultsReport, TextsReachTheReportByteForByte) {

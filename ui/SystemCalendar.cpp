@@ -58,6 +58,8 @@ Moment SystemCalendar::Now() const {
          milliseconds{time.msec()};
 }
 
+SteadyMoment SystemCalendar::SteadyNow() const { return std::chrono::steady_clock::now(); }
+
 std::string SystemCalendar::ShortDate(std::chrono::year_month_day date) const {
   const QDate day(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
                   static_cast<int>(static_cast<unsigned>(date.day())));

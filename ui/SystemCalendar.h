@@ -15,6 +15,8 @@ class SystemCalendar final : public ReportCalendar {
   explicit SystemCalendar(const QLocale& locale = QLocale::system());
 
   Moment Now() const override;
+  // std::chrono::steady_clock, which no setting of the system time moves.
+  SteadyMoment SteadyNow() const override;
   std::string ShortDate(std::chrono::year_month_day date) const override;
   std::string LongTime(const ClockTime& time) const override;
 
