@@ -16,16 +16,41 @@ const std::string_view RosterCountIn = "В списке ";
 const std::string_view RosterCountNames = " фамилий: ";
 const std::string_view RosterTooFew = ", а для парных сравнений нужно не меньше двух.";
 const std::string_view RosterTooMany = ", а сравнить за одну оценку можно не больше 255.";
+const std::string_view RosterFile = "Файл списка ";
+const std::string_view RosterTooLargeTakes = " занимает ";
+const std::string_view RosterTooLargeLimit = " байт, а список может занимать не больше ";
+const std::string_view RosterTooLargeBytes = " байт (1 МБ).";
+const std::string_view RosterMarkedUtf8Line = " начинается с метки кодировки UTF-8, но строка ";
+const std::string_view RosterLineNotUtf8 = " в этой кодировке не читается.";
+const std::string_view RosterUtf8Line = " сохранён в кодировке UTF-8, а в строке ";
+const std::string_view RosterLineNotInCp1251 = " есть знаки, которых нет в кодировке Windows-1251.";
+const std::string_view RosterLine = " строка ";
+const std::string_view RosterLineEmpty =
+    " пуста или состоит из одних пробелов, а в каждой строке под заголовком должна стоять фамилия.";
 const std::string_view AdviceCannotOpen =
     "Положите список в этот файл (первая строка - заголовок, ниже по одной фамилии в строке) "
     "и нажмите Enter ещё раз.";
 const std::string_view AdviceNoLines =
     "Файл пуст: впишите в первую строку заголовок, ниже по одной фамилии в строке, "
-    "сохраните его в кодировке Windows-1251 и нажмите Enter ещё раз.";
+    "сохраните его в кодировке Windows-1251 или UTF-8 и нажмите Enter ещё раз.";
 const std::string_view AdviceTooFew =
     "Впишите в файл под строкой заголовка фамилии, по одной в строке, и нажмите Enter ещё раз.";
 const std::string_view AdviceTooMany =
     "Разделите список на части не больше чем по 255 фамилий и проведите оценку по каждой части.";
+
+const std::string_view AdviceTooLarge =
+    "Проверьте, тот ли это файл: в нём должны быть только заголовок и фамилии, по одной в строке. "
+    "Положите на его место файл со списком и нажмите Enter ещё раз.";
+const std::string_view AdviceNotUtf8 =
+    "Откройте файл в редакторе, исправьте эту строку, сохраните файл в кодировке UTF-8 или "
+    "Windows-1251 и нажмите Enter ещё раз.";
+const std::string_view AdviceNotInCp1251Line = "Замените в строке ";
+const std::string_view AdviceNotInCp1251End =
+    " буквы других алфавитов и особые значки (их нет в кодировке Windows-1251), сохраните файл в "
+    "кодировке Windows-1251 или UTF-8 и нажмите Enter ещё раз.";
+const std::string_view AdviceEmptyLine = "Удалите пустую строку ";
+const std::string_view AdviceEmptyLineEnd =
+    " или впишите в неё фамилию, сохраните файл и нажмите Enter ещё раз.";
 
 const std::string_view ReasonNoSuchFile = "нет такого файла или папки";
 const std::string_view ReasonPermissionDenied = "нет прав на запись или чтение";
@@ -34,5 +59,6 @@ const std::string_view ReasonReadOnly = "диск доступен только 
 const std::string_view ReasonNotAFolder = "на месте папки стоит файл";
 const std::string_view ReasonIsAFolder = "на месте файла стоит папка";
 const std::string_view ReasonDeviceGone = "устройство недоступно (извлечено или отключено)";
+const std::string_view ReasonNotAFile = "на месте файла стоит канал, устройство или сокет";
 
 }  // namespace zorq::texts

@@ -21,10 +21,26 @@ extern const std::string_view RosterCountIn;       // "В списке " path
 extern const std::string_view RosterCountNames;    // " фамилий: " count
 extern const std::string_view RosterTooFew;
 extern const std::string_view RosterTooMany;
+extern const std::string_view RosterFile;            // "Файл списка " path
+extern const std::string_view RosterTooLargeTakes;   // " занимает " size
+extern const std::string_view RosterTooLargeLimit;   // " байт, а ... не больше " limit
+extern const std::string_view RosterTooLargeBytes;
+extern const std::string_view RosterMarkedUtf8Line;  // after the path, followed by the line number
+extern const std::string_view RosterLineNotUtf8;
+extern const std::string_view RosterUtf8Line;        // after the path, followed by the line number
+extern const std::string_view RosterLineNotInCp1251;
+extern const std::string_view RosterLine;            // "В списке " path " строка " number
+extern const std::string_view RosterLineEmpty;
 extern const std::string_view AdviceCannotOpen;
+extern const std::string_view AdviceTooLarge;
 extern const std::string_view AdviceNoLines;
 extern const std::string_view AdviceTooFew;
 extern const std::string_view AdviceTooMany;
+extern const std::string_view AdviceNotUtf8;
+extern const std::string_view AdviceNotInCp1251Line;  // followed by the line number
+extern const std::string_view AdviceNotInCp1251End;
+extern const std::string_view AdviceEmptyLine;        // followed by the line number
+extern const std::string_view AdviceEmptyLineEnd;
 
 // Why the system refused a file operation; the system's own text follows in brackets.
 extern const std::string_view ReasonNoSuchFile;
@@ -34,5 +50,6 @@ extern const std::string_view ReasonReadOnly;
 extern const std::string_view ReasonNotAFolder;
 extern const std::string_view ReasonIsAFolder;
 extern const std::string_view ReasonDeviceGone;
+extern const std::string_view ReasonNotAFile;
 
 }  // namespace zorq::texts

@@ -22,6 +22,7 @@
 #include "ErrorBox.h"
 #include "Fonts.h"
 #include "GlyphButton.h"
+#include "QtCodePage.h"
 #include "ReportKey.h"
 #include "ReportStore.h"
 #include "Resource.h"
@@ -382,7 +383,7 @@ void TForm1::BtnEnterClick(QObject*) {
 }
 
 void TForm1::LoadRosterStep() {
-  const RosterLoadResult loaded = LoadRoster(programFolder_);
+  const RosterLoadResult loaded = LoadRoster(programFolder_, platform::Cp1251CodePage());
   if (const auto* error = std::get_if<RosterError>(&loaded)) {
     // Nothing has changed; the step can be repeated once the file is put right.
     const QString path = QString::fromStdString(error->Path.string());
