@@ -1,6 +1,6 @@
 // Reading a small file on Windows: _wsopen_s with the wide path, denying others the right to
-// write while it is read, then _fstat64 on the open descriptor decides what was opened (a
-// console, a pipe or a printer port is not a regular file). Opening never waits on a pipe.
+// write while it is read, then _fstat64 on the open descriptor decides what was opened: a
+// console, a pipe or a printer port is not a regular file and is not read.
 #include "FileRead.h"
 
 #include <fcntl.h>
