@@ -26,10 +26,20 @@ std::string_view RussianReason(std::error_code error) {
   }
 }
 
+// The system's own text, when it is plain ASCII. In another language it comes in the locale's
+// encoding, which need not be Windows-1251, so the error's number stands in for it.
+std::string SystemText(std::error_code error) {
+  std::string text = error.message();
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return texts::ReasonCode + std::to_string(error.value());
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string SystemReason(std::error_code error) {
-  const std::string system = error.message();
+  const std::string system = SystemText(error);
   const std::string_view russian = RussianReason(error);
   if (russian.empty()) return system;
   std::string text(russian);

@@ -59,6 +59,7 @@ const std::string_view ReasonReadOnly = "диск доступен только 
 const std::string_view ReasonNotAFolder = "на месте папки стоит файл";
 const std::string_view ReasonIsAFolder = "на месте файла стоит папка";
 const std::string_view ReasonDeviceGone = "устройство недоступно (извлечено или отключено)";
+const std::string_view ReasonCode = "код ошибки ";
 const std::string_view ReasonNotAFile = "на месте файла стоит канал, устройство или сокет";
 
 }  // namespace zorq::texts

@@ -50,6 +50,8 @@ extern const std::string_view ReasonReadOnly;
 extern const std::string_view ReasonNotAFolder;
 extern const std::string_view ReasonIsAFolder;
 extern const std::string_view ReasonDeviceGone;
+// Stands for a system text that is not plain ASCII; followed by the error's number.
+extern const std::string_view ReasonCode;
 extern const std::string_view ReasonNotAFile;
 
 }  // namespace zorq::texts
