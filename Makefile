@@ -4,6 +4,9 @@
 # layer with the mingw-w64 cross compiler.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
+# The program folder `make run` installs into and starts from: its roster and its results live
+# there, outside the build folders, so `make clean` leaves them alone.
+RUN ?= run
 ASAN_BUILD ?= build-asan
 CMAKE_ARGS ?=
 
@@ -18,10 +21,13 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Lays the demo roster beside the built program unless a roster is there, and starts it.
+# Installs the program into $(RUN)/, lays the demo roster there unless a roster is there, and
+# starts it from there.
 run: build
-	@bash tools/demo-roster.sh $(BUILD)/program
-	$(BUILD)/program/ZORQPairEval
+	cmake --install $(BUILD) --prefix $(RUN)
+	@bash tools/demo-roster.sh $(RUN)
+	@mkdir -p $(RUN)/Output
+	$(RUN)/ZORQPairEval
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -57,5 +63,6 @@ bench: build
 	$(BUILD)/bench/zorq_startup_bench
 	$(BUILD)/bench/zorq_pair_step_bench
 
+# The build folders only; $(RUN)/ keeps the roster and the stored results.
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -31,7 +31,7 @@ std::string_view RussianReason(std::error_code error) {
 std::string SystemText(std::error_code error) {
   std::string text = error.message();
   for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return texts::ReasonCode + std::to_string(error.value());
+    if (static_cast<unsigned char>(c) >= 0x80) return std::string(texts::ReasonCode) + std::to_string(error.value());
   }
   return text;
 }

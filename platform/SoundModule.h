@@ -19,3 +19,5 @@ class SoundPlayer {
 // The module's one entry point; the caller owns the player. Resolved by this name.
 extern "C" zorq::platform::SoundPlayer* ZorqMakeSoundPlayer();
 inline constexpr const char* SoundPlayerEntry = "ZorqMakeSoundPlayer";
+// The module's file name, beside the executable that loads it.
+inline constexpr const char* SoundModuleFile = "libzorq_sound.so";

@@ -39,20 +39,15 @@ void SoundQueue::StartPending() {
   pending_.clear();
 }
 
-// The player from the sound module, loaded on first use: beside the program, else where the
-// build put it. Null, and the program silent, when the module cannot be loaded.
+// The player from the sound module, loaded on first use from beside the executable (so that a
+// copied or installed program folder finds its own, and no other). Null, and the program
+// silent, when the module cannot be loaded.
 SoundPlayer* SoundQueue::Player() {
   if (!playerLoaded_) {
     playerLoaded_ = true;
-    for (const QString& path : {QDir(QCoreApplication::applicationDirPath()).filePath("zorq_sound"),
-                                QStringLiteral(ZORQ_SOUND_MODULE)}) {
-      QLibrary module(path);
-      const auto make = reinterpret_cast<SoundPlayer* (*)()>(module.resolve(SoundPlayerEntry));
-      if (make != nullptr) {
-        player_.reset(make());
-        break;
-      }
-    }
+    QLibrary module(QDir(QCoreApplication::applicationDirPath()).filePath(SoundModuleFile));
+    const auto make = reinterpret_cast<SoundPlayer* (*)()>(module.resolve(SoundPlayerEntry));
+    if (make != nullptr) player_.reset(make());
   }
   return player_.get();
 }

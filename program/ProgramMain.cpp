@@ -8,6 +8,7 @@
 
 #include "About.h"
 #include "ErrorBox.h"
+#include "QtNotices.h"
 #include "SystemCalendar.h"
 #include "WindowTexts.h"
 #include "Workstation.h"
@@ -45,6 +46,7 @@ int RunProgram(int& argc, char** argv, ShownHook onShown) {
     std::fprintf(stderr, "%s\n", missing->c_str());
     return 2;
   }
+  QuietExpectedQtNotices();
   ui::MessageErrorBox errorBox;
   Application application(argc, argv, errorBox);
   QApplication::setApplicationName(ui::texts::ApplicationTitle);

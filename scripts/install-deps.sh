@@ -10,6 +10,12 @@ packages=(
   # The windows: Qt Widgets, Qt Multimedia for the sounds, Xlib for the keyboard layout, and
   # the fonts whose metrics the layout was designed with.
   qt6-base-dev qt6-multimedia-dev libx11-dev fonts-liberation2
+  # Qt's Gui package looks for libxkbcommon at configure; without it configure reports XKB
+  # as not found on every run.
+  libxkbcommon-dev
+  # Typing into the program on a virtual X server through XTest, as the operator's keyboard
+  # does (the keyboard test).
+  xvfb x11-xkb-utils xautomation
   # The Windows workstation layer is compiled against the real windows.h.
   g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
 )

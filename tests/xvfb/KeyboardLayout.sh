@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Types into the real program on a virtual X server set up as the README tells the operator
+# (layouts us and ru, Alt+Shift between them), with key presses sent through XTest as a
+# keyboard sends them: physical keys, the layout group left to the X server. xdotool cannot be
+# used for this, as it locks the group it wants around every key it sends.
+#   KeyboardLayout.sh <keyboard probe> <demo-roster.sh>
+# Checks that after the roster load the keys give Russian letters, that Alt+Shift gives Latin
+# ones and then Russian again, and that the program wrote nothing to the console.
+# Exit 77 (skipped) only when the X tools are not installed.
+set -euo pipefail
+probe=${1:?usage: KeyboardLayout.sh <keyboard probe> <demo-roster.sh>}
+demoRoster=${2:?usage: KeyboardLayout.sh <keyboard probe> <demo-roster.sh>}
+for tool in Xvfb setxkbmap xte; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (apt-get install xvfb x11-xkb-utils xautomation)"; exit 77; }
+done
+export LC_ALL=C.UTF-8
+
+work=$(mktemp -d)
+xvfb=""
+program=""
+cleanup() {
+  [ -n "$program" ] && kill "$program" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A program folder of its own: the probe, its sound module, the demo roster.
+cp "$probe" "$(dirname "$probe")/libzorq_sound.so" "$work/"
+bash "$demoRoster" "$work" >/dev/null
+
+# -noreset: the server keeps its keyboard set-up when a client disconnects.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+unset QT_QPA_PLATFORM
+setxkbmap -layout us,ru -option grp:alt_shift_toggle
+
+"$work/zorq_keyboard_probe" >"$work/out" 2>"$work/err" &
+program=$!
+# Waits until the probe has reported the line `$1`.
+await() {
+  for _ in $(seq 200); do
+    grep -qxF "$1" "$work/out" && return 0
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.05
+  done
+  echo "FAIL: the program never reported '$1'"; cat "$work/out" "$work/err"; exit 1
+}
+await "focus OKButton"
+xte 'key Return'                       # About box OK: the roster loads, the layout turns Russian
+await "focus EditUser"
+xte 'key e' \
+    'keydown Alt_L' 'key Shift_L' 'keyup Alt_L' \
+    'keydown Shift_L' 'key e' 'keyup Shift_L' 'key minus' 'key 1' 'key 7' \
+    'keydown Alt_L' 'key Shift_L' 'keyup Alt_L' \
+    'key e'
+sleep 0.3
+xte 'key Escape'                       # before the first pair Esc ends the program
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$program" 2>/dev/null; then echo "FAIL: Esc did not end the program"; exit 1; fi
+program=""
+
+status=0
+typed=$(sed -n 's/^field EditUser //p' "$work/out")
+# The key E gives у in the Russian layout, Alt+Shift turns to the Latin one (E-17) and back.
+if [ "$typed" != "уE-17у" ]; then
+  echo "FAIL: the code field holds '$typed', expected 'уE-17у'"
+  status=1
+fi
+if [ -s "$work/err" ]; then
+  echo "FAIL: the program wrote to the console:"; cat "$work/err"
+  status=1
+fi
+[ $status -eq 0 ] && echo "Keys reached the code field as 'уE-17у'; console quiet"
+exit $status
