@@ -16,6 +16,9 @@ packages=(
   # Typing into the program on a virtual X server through XTest, as the operator's keyboard
   # does (the keyboard test).
   xvfb x11-xkb-utils xautomation
+  # The analyst's side: Boost.Math for the chi-square distribution, Qt SVG for the charts, and
+  # a second font with Cyrillic letters for them.
+  libboost-dev qt6-svg-dev fonts-dejavu-core
   # The Windows workstation layer is compiled against the real windows.h.
   g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
 )
