@@ -88,34 +88,14 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
-RosterLoadResult LoadRoster(const std::filesystem::path& programFolder, const CodePage& codePage) {
-  const std::filesystem::path path = RosterPath(programFolder);
-  const auto failure = [&path](RosterErrorKind kind) {
+RosterLoadResult ParseRoster(std::string_view bytes, const CodePage& codePage) {
+  const auto failure = [](RosterErrorKind kind) {
     RosterError error;
     error.Kind = kind;
-    error.Path = path;
     return error;
   };
 
-  const platform::SmallFile file = platform::ReadSmallRegularFile(path, MaxRosterBytes);
-  switch (file.What) {
-    case platform::SmallFile::Outcome::Read: break;
-    case platform::SmallFile::Outcome::CannotOpen:
-    case platform::SmallFile::Outcome::CannotRead: {
-      RosterError error = failure(RosterErrorKind::CannotOpen);
-      error.Reason = file.Error;
-      return error;
-    }
-    case platform::SmallFile::Outcome::NotAFile: return failure(RosterErrorKind::NotAFile);
-    case platform::SmallFile::Outcome::TooLarge: {
-      RosterError error = failure(RosterErrorKind::TooLarge);
-      error.FileSize = file.Size;
-      return error;
-    }
-  }
-
-  std::string_view text = file.Bytes;
-  text = text.substr(0, text.find('\0'));
+  std::string_view text = bytes.substr(0, bytes.find('\0'));
   const bool marked = text.starts_with(Utf8Mark);
   if (marked) text.remove_prefix(Utf8Mark.size());
   const bool utf8 = marked || (!IsAscii(text) && IsUtf8(text));
@@ -153,6 +133,37 @@ RosterLoadResult LoadRoster(const std::filesystem::path& programFolder, const Co
   roster.Names.assign(std::make_move_iterator(lines.begin() + 1),
                       std::make_move_iterator(lines.end()));
   return roster;
+}
+
+RosterLoadResult LoadRoster(const std::filesystem::path& programFolder, const CodePage& codePage) {
+  const std::filesystem::path path = RosterPath(programFolder);
+  const auto failure = [&path](RosterErrorKind kind) {
+    RosterError error;
+    error.Kind = kind;
+    error.Path = path;
+    return error;
+  };
+
+  const platform::SmallFile file = platform::ReadSmallRegularFile(path, MaxRosterBytes);
+  switch (file.What) {
+    case platform::SmallFile::Outcome::Read: break;
+    case platform::SmallFile::Outcome::CannotOpen:
+    case platform::SmallFile::Outcome::CannotRead: {
+      RosterError error = failure(RosterErrorKind::CannotOpen);
+      error.Reason = file.Error;
+      return error;
+    }
+    case platform::SmallFile::Outcome::NotAFile: return failure(RosterErrorKind::NotAFile);
+    case platform::SmallFile::Outcome::TooLarge: {
+      RosterError error = failure(RosterErrorKind::TooLarge);
+      error.FileSize = file.Size;
+      return error;
+    }
+  }
+
+  RosterLoadResult result = ParseRoster(file.Bytes, codePage);
+  if (auto* error = std::get_if<RosterError>(&result)) error->Path = path;
+  return result;
 }
 
 std::string RosterErrorText(const RosterError& error, std::string_view pathText) {

@@ -64,6 +64,10 @@ std::size_t SplitRosterLines(std::string_view text, std::size_t keep, std::vecto
 // form, no surrogate, nothing above U+10FFFF.
 bool IsUtf8(std::string_view text);
 
+// Checks the bytes of a roster file and makes the roster, as LoadRoster does after reading the
+// file (see there); an error carries no Path.
+RosterLoadResult ParseRoster(std::string_view bytes, const CodePage& codePage);
+
 // Reads and checks the roster beside the program. A file that is UTF-8 (marked so by a
 // byte-order mark, or well-formed UTF-8 holding a byte above 0x7F, which Windows-1251 Cyrillic
 // text practically never is) is converted through `codePage`; any other file is Windows-1251
