@@ -35,7 +35,10 @@ bool Cp1251CanHold(const QString& text) {
 }
 
 std::optional<std::string> QtCodePage::Utf8ToCp1251(std::string_view utf8) const {
-  QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  // A U+FEFF at the start is a character like any other, which Windows-1251 lacks; Qt's decoder
+  // would drop it as a byte-order mark.
+  QStringDecoder decoder(QStringConverter::Utf8,
+                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
   const QString text = decoder.decode(View(utf8));
   if (decoder.hasError()) return std::nullopt;
   QStringEncoder encoder(CodePageName, QStringConverter::Flag::Stateless);

@@ -351,6 +351,8 @@ TEST_F(RosterLoad, LineFailuresNameTheLine) {
        "Windows-1251), сохраните файл в кодировке Windows-1251 или UTF-8 и нажмите Enter ещё раз."},
       {"in the title", "\xEF\xBB\xBF" "Erdős?\r\nA\r\nB\r\n", RosterErrorKind::NotInCp1251, 1, "",
        "Замените в строке 1"},
+      {"a zero-width no-break space starting a line", "Кто?\r\nИванов\r\n\xEF\xBB\xBFПетров\r\n",
+       RosterErrorKind::NotInCp1251, 3, "", "Замените в строке 3"},
       {"marked as UTF-8 but Windows-1251", "\xEF\xBB\xBF" + Cp1251("Кто?\r\nИванов\r\nПетров\r\n"),
        RosterErrorKind::NotUtf8, 1,
        "Файл списка <path> начинается с метки кодировки UTF-8, но строка 1 в этой кодировке не читается.",
