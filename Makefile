@@ -56,6 +56,25 @@ windows-layer: deps
 
 test: test-plain asan windows-layer
 
+# The fuzz targets, built with clang in a configuration of their own. `make fuzz` runs each for
+# FUZZ_SECONDS on its copy of the seeds in $(FUZZ_BUILD)/corpus/; `make test` runs each over its
+# seeds and then for FUZZ_CHECK_SECONDS.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_CHECK_SECONDS ?= 5
+.PHONY: fuzz-build fuzz fuzz-check clean-fuzz
+fuzz-build: deps
+	cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+fuzz: fuzz-build
+	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+fuzz-check: fuzz-build
+	bash tests/fuzz/run.sh --check $(FUZZ_BUILD) $(FUZZ_CHECK_SECONDS)
+test: fuzz-check
+clean-fuzz:
+	rm -rf $(FUZZ_BUILD)
+clean: clean-fuzz
+
 # The cipher and report figures, start-up against a bare Qt window, and the pair step over a
 # 255-name assessment.
 bench: build

@@ -21,6 +21,9 @@ packages=(
   libboost-dev qt6-svg-dev fonts-dejavu-core
   # The Windows workstation layer is compiled against the real windows.h.
   g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes, llvm-symbolizer for
+  # readable crash reports, and patch for the check that planted faults are found.
+  clang libclang-rt-14-dev llvm patch
 )
 
 missing=()
