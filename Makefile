@@ -62,7 +62,7 @@ test: test-plain asan windows-layer
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CHECK_SECONDS ?= 5
-.PHONY: fuzz-build fuzz fuzz-check clean-fuzz
+.PHONY: fuzz-build fuzz fuzz-check fuzz-check-planted clean-fuzz
 fuzz-build: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
@@ -71,6 +71,10 @@ fuzz: fuzz-build
 fuzz-check: fuzz-build
 	bash tests/fuzz/run.sh --check $(FUZZ_BUILD) $(FUZZ_CHECK_SECONDS)
 test: fuzz-check
+# Each fault planted by a patch in tests/fuzz/planted/, in a copy of the sources, is found within
+# FUZZ_SECONDS: prints how long each took.
+fuzz-check-planted: deps
+	bash tests/fuzz/check-planted.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 clean-fuzz:
 	rm -rf $(FUZZ_BUILD)
 clean: clean-fuzz
