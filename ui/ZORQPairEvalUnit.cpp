@@ -26,6 +26,7 @@
 #include "ReportStore.h"
 #include "Resource.h"
 #include "RosterFile.h"
+#include "SystemReason.h"
 #include "WindowTexts.h"
 #include "Workstation.h"
 
@@ -542,7 +543,7 @@ void TForm1::Finish() {
   mInstruction->setPlainText(QString::fromLatin1(letters.data(), static_cast<qsizetype>(letters.size())));
   mInstruction->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   errorBox_.Show(texts::StoreFailed + QString::fromStdString(failure.Path.string()) + u'\n' +
-                 texts::StoreFailedReason + QString::fromStdString(failure.Reason) + u'\n' +
+                 texts::StoreFailedReason + FromCp1251(SystemReason(failure.Error)) + u'\n' +
                  texts::StoreFailedAdvice);
 }
 
