@@ -12,6 +12,9 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libx11-dev fonts-liberation2
   # The Windows workstation layer is compiled against the real windows.h.
   g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  # Storing on volumes without hard links is tested on exFAT and FAT images mounted through
+  # FUSE, which needs no kernel module.
+  exfatprogs exfat-fuse dosfstools fusefat
 )
 
 missing=()
