@@ -21,6 +21,9 @@ packages=(
   libboost-dev qt6-svg-dev fonts-dejavu-core
   # The Windows workstation layer is compiled against the real windows.h.
   g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  # Storing on volumes without hard links is tested on exFAT and FAT images mounted through
+  # FUSE, which needs no kernel module.
+  exfatprogs exfat-fuse dosfstools fusefat
 )
 
 missing=()

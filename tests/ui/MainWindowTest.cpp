@@ -565,7 +565,10 @@ void MainWindowTest::okWhileComparingStartsAgain() {
   QTest::mouseClick(form.CheckButtons[0], Qt::LeftButton);
   QCOMPARE(form.Record().PairIndex, 1);
 
+  // The operator confirms that the comparisons made are given up.
+  rig.questions.Answers = {true};
   PassGate(rig);
+  QCOMPARE(rig.questions.Questions, QStringList{texts::AskRestartAssessment});
   QCOMPARE(form.Tag(), int(AssessmentState::Comparing));
   QCOMPARE(form.Record().PairIndex, 0);
   QCOMPARE(form.Record().Choices, (std::vector<std::uint8_t>{0, 0, 0}));
