@@ -527,8 +527,10 @@ void TForm1::Finish() {
   meTitle->hide();
 
   // The plain report never reaches the screen or the disk: it goes straight from the record
-  // into the cipher.
-  const std::string& letters = cipher_.Crypt(ReportKey(), Assessment.Report);
+  // into the cipher, and is wiped with the choices once the letters exist.
+  const ReportKeyBytes key = ReportKey();
+  const std::string& letters = cipher_.Crypt(key.View(), Assessment.Report);
+  WipePlainReport(Assessment);
   const ReportStoreResult stored = StoreReport(OutputFolder(programFolder_), Assessment.FinishMoment, letters);
   if (const auto* path = std::get_if<std::filesystem::path>(&stored)) {
     storedResult_ = *path;
