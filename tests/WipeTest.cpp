@@ -85,7 +85,8 @@ TEST(Wipe, GrowingAStringWipesTheBufferItLeaves) {
 TEST(Wipe, VectorBufferIsClearedBeforeItGoesBack) {
   Ledger ledger;
   {
-    std::vector<std::uint8_t, CheckingAllocator<std::uint8_t>> choices{CheckingAllocator<std::uint8_t>(&ledger)};
+    using Choices = std::vector<std::uint8_t, CheckingAllocator<std::uint8_t>>;
+    Choices choices{CheckingAllocator<std::uint8_t>(&ledger)};
     choices.reserve(64);
     choices.assign(40, 1);
     choices.resize(20);  // 20 ones stay behind the size
