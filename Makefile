@@ -48,6 +48,7 @@ windows-layer: deps
 	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/WindowsWorkstation.cpp -o $(WIN_OUT)/WindowsWorkstation.o
 	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/WorkstationRules.cpp -o $(WIN_OUT)/WorkstationRules.o
 	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/FileStoreWindows.cpp -o $(WIN_OUT)/FileStoreWindows.o
+	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/WindowsProcessPrivacy.cpp -o $(WIN_OUT)/WindowsProcessPrivacy.o
 	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iassessment -Iplatform -c assessment/ReportStore.cpp -o $(WIN_OUT)/ReportStore.o
 	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iassessment -c assessment/ReportCalendar.cpp -o $(WIN_OUT)/ReportCalendar.o
 	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/FileReadWindows.cpp -o $(WIN_OUT)/FileReadWindows.o

@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   cmake make g++ libc-bin
+  # strings, nm and readelf, with which the tests look for the report key in a build.
+  binutils
   libgtest-dev libgmock-dev
   libbenchmark-dev
   # The windows: Qt Widgets, Qt Multimedia for the sounds, Xlib for the keyboard layout, and

@@ -589,9 +589,10 @@ void TForm1::Finish() {
   meTitle->hide();
 
   // The plain report never reaches the screen or the disk: it goes straight from the record
-  // into the cipher.
-  const std::string& letters = cipher_.Crypt(ReportKey(), Assessment.Report);
-  unstoredLetters_ = letters;
+  // into the cipher, and is wiped with the choices once the letters exist.
+  const ReportKeyBytes key = ReportKey();
+  unstoredLetters_ = cipher_.Crypt(key.View(), Assessment.Report);
+  WipePlainReport(Assessment);
   StoreResult();
 }
 

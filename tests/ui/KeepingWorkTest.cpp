@@ -102,10 +102,21 @@ QStringList OutputFiles(const WindowRig& rig) {
   return QDir(rig.Path("Output")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-// The letters the finished record enciphers to.
-std::string LettersOf(const WindowRig& rig) {
+// The letters of the report that StartComparing and CompareToTheEnd make over `names` persons,
+// started at 10:00:00 and finished at `finish` (H:mm:ss) after `elapsed`, every left person marked.
+std::string ExpectedLetters(int names, const char* finish, const char* elapsed) {
+  const QStringList roster = Roster(names);
+  QString report = QStringLiteral("22.12.2026\r\nE-17\r\nИванов И.И.\r\nВремя начала теста\r\n10:00:00\r\n"
+                                  "Время окончания парных сравнений\r\n%1\r\nВремя выполнения парных сравнений\r\n"
+                                  "%2\r\n%3\r\n%4\r\n")
+                       .arg(finish, elapsed)
+                       .arg(names)
+                       .arg(names * (names - 1) / 2);
+  for (int k = 1; k <= names; ++k) report += roster[k] + QStringLiteral("\r\n");
+  report += QString(names * (names - 1) / 2, u'1');
+  const zorq::ReportKeyBytes key = zorq::ReportKey();
   zorq::UnitPC1 cipher;
-  return cipher.Crypt(zorq::ReportKey(), rig.form->Record().Report);
+  return cipher.Crypt(key.View(), zorq::ui::ToCp1251(report));
 }
 
 // Makes "Output" a file, so that the result cannot be stored until it is taken away.
@@ -269,7 +280,7 @@ void KeepingWorkTest::failedStoringCanBeRetriedAndIsNotClosedAwayUnasked() {
   StartComparing(rig);
   CompareToTheEnd(rig);
   auto& form = *rig.form;
-  const std::string letters = LettersOf(rig);
+  const std::string letters = ExpectedLetters(3, "10:01:00", "0:01:00");
   QVERIFY(form.StoredResult().empty());
   QCOMPARE(rig.errors.Messages.size(), 1);
   QVERIFY(form.BtnStoreAgain->isVisible());
@@ -314,7 +325,7 @@ void KeepingWorkTest::failureViewScrollsCopiesAndNamesTheFile() {
   StartComparing(rig, 40);
   CompareToTheEnd(rig);
   auto& form = *rig.form;
-  const std::string letters = LettersOf(rig);
+  const std::string letters = ExpectedLetters(40, "10:40:00", "0:40:00");
   QVERIFY(letters.size() > 2000);
   QCOMPARE(form.mInstruction->toPlainText(), QString::fromLatin1(letters));
 
