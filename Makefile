@@ -37,9 +37,9 @@ asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The Windows implementation of the workstation layer, with the storing of results, the reading
-# of small files and the resource script, built against the real windows.h; linked as a DLL so
-# that every Win32 call it makes must resolve.
+# The Windows implementations of the workstation layer and of the file operations (reading small
+# files, storing results), with the storing itself and the resource script, built against the
+# real windows.h; linked as a DLL so that every Win32 call it makes must resolve.
 WIN_CXX ?= x86_64-w64-mingw32-g++
 WIN_RC ?= x86_64-w64-mingw32-windres
 WIN_OUT = $(BUILD)/windows-layer
@@ -47,7 +47,9 @@ windows-layer: deps
 	@mkdir -p $(WIN_OUT)
 	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/WindowsWorkstation.cpp -o $(WIN_OUT)/WindowsWorkstation.o
 	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/WorkstationRules.cpp -o $(WIN_OUT)/WorkstationRules.o
-	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iassessment -c assessment/ReportStore.cpp -o $(WIN_OUT)/ReportStore.o
+	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/FileStoreWindows.cpp -o $(WIN_OUT)/FileStoreWindows.o
+	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/WindowsProcessPrivacy.cpp -o $(WIN_OUT)/WindowsProcessPrivacy.o
+	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iassessment -Iplatform -c assessment/ReportStore.cpp -o $(WIN_OUT)/ReportStore.o
 	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iassessment -c assessment/ReportCalendar.cpp -o $(WIN_OUT)/ReportCalendar.o
 	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/FileReadWindows.cpp -o $(WIN_OUT)/FileReadWindows.o
 	$(WIN_CXX) -shared -static-libgcc -static-libstdc++ -o $(WIN_OUT)/workstation.dll $(WIN_OUT)/*.o -lwinmm

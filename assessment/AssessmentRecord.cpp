@@ -5,6 +5,7 @@
 #include "ResultsReport.h"
 #include "RosterFile.h"
 #include "Texts.h"
+#include "Wipe.h"
 
 namespace zorq {
 
@@ -84,6 +85,11 @@ bool FinishAssessment(AssessmentRecord& record, const ReportCalendar& calendar) 
   record.State = AssessmentState::Finished;
   CompleteReport(record, calendar);
   return true;
+}
+
+void WipePlainReport(AssessmentRecord& record) {
+  WipeString(record.Report);
+  WipeVector(record.Choices);
 }
 
 const std::string& LeftName(const AssessmentRecord& record) {

@@ -76,6 +76,11 @@ bool Advance(AssessmentRecord& record);
 // Returns false, and changes nothing, unless every pair has been passed while comparing.
 bool FinishAssessment(AssessmentRecord& record, const ReportCalendar& calendar);
 
+// Wipes the plain report and the choices, once the enciphered letters have been made from
+// them: every byte of their buffers is cleared and the memory given back. Report and Choices
+// are empty afterwards; the rest of the record stays as it was.
+void WipePlainReport(AssessmentRecord& record);
+
 // Roster names of the pair on screen.
 const std::string& LeftName(const AssessmentRecord& record);
 const std::string& RightName(const AssessmentRecord& record);

@@ -1,91 +1,26 @@
 #include "ReportStore.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include <fstream>
+#include <iterator>
 
 namespace zorq {
 namespace {
 
+using platform::FileHandle;
+using platform::FileStore;
+
 // More files finishing in the same second than this means something else is wrong.
 constexpr int MaxSerial = 9999;
+// Far more than the letters of the largest roster's report; a larger file is not a result.
+constexpr std::uintmax_t MaxResultSize = 16u << 20;
 
-std::string ReasonOf(int error) { return std::generic_category().message(error); }
-
-#ifdef _WIN32
-int OpenNew(const std::filesystem::path& path) {
-  return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-int WriteSome(int file, const char* data, std::size_t size) {
-  return _write(file, data, static_cast<unsigned>(size));
-}
-int FlushToDisk(int file) { return _commit(file); }
-int CloseFile(int file) { return _close(file); }
-// Gives the temporary file its name; fails with EEXIST when the name is taken.
-int NameFile(const std::filesystem::path& temporary, const std::filesystem::path& final) {
-  std::error_code ignored;
-  if (std::filesystem::exists(final, ignored)) return EEXIST;
-  return _wrename(temporary.c_str(), final.c_str()) == 0 ? 0 : errno;
-}
-void FlushFolder(const std::filesystem::path&) {}
-#else
-int OpenNew(const std::filesystem::path& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-}
-int WriteSome(int file, const char* data, std::size_t size) {
-  return static_cast<int>(::write(file, data, size));
-}
-int FlushToDisk(int file) { return ::fsync(file); }
-int CloseFile(int file) { return ::close(file); }
-// A hard link never replaces an existing name, unlike rename.
-int NameFile(const std::filesystem::path& temporary, const std::filesystem::path& final) {
-  if (::link(temporary.c_str(), final.c_str()) != 0) return errno;
-  ::unlink(temporary.c_str());
-  return 0;
-}
-void FlushFolder(const std::filesystem::path& folder) {
-  const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0) return;
-  ::fsync(handle);
-  ::close(handle);
-}
-#endif
-
-// Writes all of `content` to a new temporary file in `folder`; returns 0 or the error.
-int WriteTemporary(const std::filesystem::path& folder, const std::string& stem,
-                   std::string_view content, std::filesystem::path& temporary) {
-  int file = -1;
-  for (int attempt = 1; attempt <= MaxSerial && file < 0; ++attempt) {
-    temporary = folder / ("." + stem + "-" + std::to_string(attempt) + ".tmp");
-    file = OpenNew(temporary);
-    if (file < 0 && errno != EEXIST) return errno;
-  }
-  if (file < 0) return EEXIST;
-
-  int error = 0;
-  std::size_t written = 0;
-  while (written < content.size()) {
-    const int n = WriteSome(file, content.data() + written, content.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : EIO;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (error == 0 && FlushToDisk(file) != 0) error = errno;
-  if (CloseFile(file) != 0 && error == 0) error = errno;
-  if (error != 0) std::remove(temporary.string().c_str());
-  return error;
-}
+constexpr std::string_view StemPrefix = "ZORQ-";
+constexpr std::string_view TemporarySuffix = ".tmp";
+// "ZORQ-YYYYMMDD-HHMMSS".
+constexpr std::size_t StemLength = 20;
 
 // ZORQ-YYYYMMDD-HHMMSS for `finish`.
 std::string ReportFileStem(Moment finish) {
@@ -98,45 +33,210 @@ std::string ReportFileStem(Moment finish) {
   return stem;
 }
 
+std::string FileNameOf(const std::string& stem, int serial) {
+  std::string result = stem;
+  if (serial >= 2) result += "-" + std::to_string(serial);
+  return result + ".txt";
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// The stem of a temporary file's name .ZORQ-YYYYMMDD-HHMMSS-n.tmp; empty for any other name.
+std::string StemOfTemporary(std::string_view name) {
+  const std::size_t serialStart = 1 + StemLength + 1;
+  if (name.size() <= serialStart + TemporarySuffix.size() || name[0] != '.' || !name.ends_with(TemporarySuffix)) {
+    return {};
+  }
+  const std::string_view stem = name.substr(1, StemLength);
+  if (!stem.starts_with(StemPrefix) || stem[13] != '-' || !AllDigits(stem.substr(5, 8)) ||
+      !AllDigits(stem.substr(14, 6)) || name[1 + StemLength] != '-' ||
+      !AllDigits(name.substr(serialStart, name.size() - serialStart - TemporarySuffix.size()))) {
+    return {};
+  }
+  return std::string(stem);
+}
+
+// Writes all of `content` into the open `file`, syncs and closes it; the first error, if any.
+std::error_code WriteWhole(FileStore& files, FileHandle file, std::string_view content) {
+  std::error_code error;
+  while (!content.empty()) {
+    std::size_t written = 0;
+    error = files.Write(file, content, written);
+    if (error) break;
+    content.remove_prefix(std::min(written, content.size()));
+  }
+  if (!error) error = files.Sync(file);
+  const std::error_code closed = files.Close(file);
+  return error ? error : closed;
+}
+
+// Writes `content` to a new temporary file of `folder`; on a failure nothing is left.
+std::error_code WriteTemporary(FileStore& files, const std::filesystem::path& folder, const std::string& stem,
+                               std::string_view content, std::filesystem::path& temporary) {
+  for (int attempt = 1; attempt <= MaxSerial; ++attempt) {
+    temporary = folder / ("." + stem + "-" + std::to_string(attempt) + std::string(TemporarySuffix));
+    FileHandle file = -1;
+    const std::error_code created = files.CreateNew(temporary, file);
+    if (created == std::errc::file_exists) continue;
+    if (created) return created;
+    const std::error_code error = WriteWhole(files, file, content);
+    if (error) files.Remove(temporary);
+    return error;
+  }
+  return std::make_error_code(std::errc::file_exists);
+}
+
+// The ways of giving a written file its name, in the order they are tried.
+enum class Naming { Link, Rename, Create };
+
+// True when `error` says the volume does not offer `naming` at all, so that the next way is
+// tried; any other error is the volume refusing this one file.
+bool NotOffered(Naming naming, std::error_code error) {
+  switch (naming) {
+    case Naming::Link:
+      return error == std::errc::operation_not_permitted || error == std::errc::operation_not_supported ||
+             error == std::errc::function_not_supported || error == std::errc::cross_device_link;
+    case Naming::Rename:
+      return error == std::errc::invalid_argument || error == std::errc::function_not_supported;
+    case Naming::Create: return false;
+  }
+  return false;
+}
+
+// Gives `temporary`, which holds `content`, the name `final` in the way `naming`; on success
+// the temporary file is gone.
+std::error_code NameOnce(FileStore& files, Naming naming, const std::filesystem::path& temporary,
+                         const std::filesystem::path& final, std::string_view content) {
+  switch (naming) {
+    case Naming::Link:
+      if (const std::error_code error = files.Link(temporary, final)) return error;
+      files.Remove(temporary);
+      return {};
+    case Naming::Rename: return files.RenameNoReplace(temporary, final);
+    case Naming::Create: {
+      FileHandle file = -1;
+      if (const std::error_code error = files.CreateNew(final, file)) return error;
+      if (const std::error_code error = WriteWhole(files, file, content)) {
+        // The name was made here, so what stands under it is this partial copy.
+        files.Remove(final);
+        return error;
+      }
+      files.Remove(temporary);
+      return {};
+    }
+  }
+  return std::make_error_code(std::errc::invalid_argument);
+}
+
+bool HoldsExactly(const std::filesystem::path& path, std::string_view content) {
+  std::error_code error;
+  if (std::filesystem::file_size(path, error) != content.size() || error) return false;
+  std::ifstream in(path, std::ios::binary);
+  const std::string held{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return held == content;
+}
+
+enum class OnFailure { RemoveTemporary, KeepTemporary };
+enum class WhenStored { NameAgain, Recognise };
+
+// Gives `temporary` the first free name that `stem` makes in `folder`. With Recognise, a taken
+// name that holds `content` already is taken as this result, and the temporary file goes.
+ReportStoreResult NameResult(FileStore& files, const std::filesystem::path& folder, const std::string& stem,
+                             const std::filesystem::path& temporary, std::string_view content,
+                             OnFailure onFailure, WhenStored whenStored) {
+  auto fail = [&](const std::filesystem::path& path, std::error_code error) -> ReportStoreResult {
+    if (onFailure == OnFailure::RemoveTemporary) files.Remove(temporary);
+    return ReportStoreError{path, error};
+  };
+  Naming naming = Naming::Link;
+  for (int serial = 1; serial <= MaxSerial; ++serial) {
+    const std::filesystem::path final = folder / FileNameOf(stem, serial);
+    std::error_code error = NameOnce(files, naming, temporary, final, content);
+    while (error && NotOffered(naming, error)) {
+      naming = static_cast<Naming>(static_cast<int>(naming) + 1);
+      error = NameOnce(files, naming, temporary, final, content);
+    }
+    if (!error) {
+      files.SyncFolder(folder);
+      return final;
+    }
+    if (error != std::errc::file_exists) return fail(final, error);
+    if (whenStored == WhenStored::Recognise && HoldsExactly(final, content)) {
+      files.Remove(temporary);
+      return final;
+    }
+  }
+  return fail(folder / FileNameOf(stem, 1), std::make_error_code(std::errc::file_exists));
+}
+
 }  // namespace
 
 std::filesystem::path OutputFolder(const std::filesystem::path& programFolder) {
   return programFolder / "Output";
 }
 
-std::string ReportFileName(Moment finish, int serial) {
-  std::string result = ReportFileStem(finish);
-  if (serial >= 2) result += "-" + std::to_string(serial);
-  return result + ".txt";
-}
+std::string ReportFileName(Moment finish, int serial) { return FileNameOf(ReportFileStem(finish), serial); }
 
-ReportStoreResult StoreReport(const std::filesystem::path& outputFolder, Moment finish,
-                              std::string_view letters) {
+ReportStoreResult StoreReport(const std::filesystem::path& outputFolder, Moment finish, std::string_view letters,
+                              FileStore& files) {
+  const std::string stem = ReportFileStem(finish);
+  const std::filesystem::path wanted = outputFolder / FileNameOf(stem, 1);
   std::error_code folderError;
   std::filesystem::create_directories(outputFolder, folderError);
-  if (folderError) return ReportStoreError{outputFolder, folderError.message()};
+  if (folderError) return ReportStoreError{wanted, folderError};
 
   std::string content(letters);
   content += "\r\n";
   std::filesystem::path temporary;
-  if (const int error = WriteTemporary(outputFolder, ReportFileStem(finish), content, temporary);
-      error != 0) {
-    return ReportStoreError{outputFolder / ReportFileName(finish), ReasonOf(error)};
+  if (const std::error_code error = WriteTemporary(files, outputFolder, stem, content, temporary)) {
+    return ReportStoreError{wanted, error};
   }
-  for (int serial = 1; serial <= MaxSerial; ++serial) {
-    const std::filesystem::path final = outputFolder / ReportFileName(finish, serial);
-    const int error = NameFile(temporary, final);
-    if (error == 0) {
-      FlushFolder(outputFolder);
-      return final;
+  return NameResult(files, outputFolder, stem, temporary, content, OnFailure::RemoveTemporary,
+                    WhenStored::NameAgain);
+}
+
+bool IsWholeResult(std::string_view content) {
+  if (!content.ends_with("\r\n")) return false;
+  const std::string_view letters = content.substr(0, content.size() - 2);
+  return !letters.empty() && letters.size() % 2 == 0 &&
+         std::all_of(letters.begin(), letters.end(), [](char c) { return c >= 'a' && c <= 'p'; });
+}
+
+TemporaryResults NameTemporaryResults(const std::filesystem::path& outputFolder, FileStore& files) {
+  TemporaryResults found;
+  std::vector<std::pair<std::filesystem::path, std::string>> temporaries;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(outputFolder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::string stem = StemOfTemporary(entry->path().filename().string());
+    std::error_code typeError;
+    if (!stem.empty() && entry->is_regular_file(typeError)) temporaries.emplace_back(entry->path(), std::move(stem));
+  }
+  std::sort(temporaries.begin(), temporaries.end());
+
+  for (const auto& [temporary, stem] : temporaries) {
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(temporary, sizeError);
+    std::string content;
+    if (!sizeError && size <= MaxResultSize) {
+      std::ifstream in(temporary, std::ios::binary);
+      content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    if (error != EEXIST) {
-      std::remove(temporary.string().c_str());
-      return ReportStoreError{final, ReasonOf(error)};
+    if (!IsWholeResult(content)) {
+      found.Incomplete.push_back(temporary);
+      continue;
+    }
+    const ReportStoreResult named =
+        NameResult(files, outputFolder, stem, temporary, content, OnFailure::KeepTemporary, WhenStored::Recognise);
+    if (const auto* path = std::get_if<std::filesystem::path>(&named)) {
+      found.Named.push_back(*path);
+    } else {
+      found.Failed.push_back(std::get<ReportStoreError>(named));
     }
   }
-  std::remove(temporary.string().c_str());
-  return ReportStoreError{outputFolder / ReportFileName(finish), ReasonOf(EEXIST)};
+  return found;
 }
 
 }  // namespace zorq

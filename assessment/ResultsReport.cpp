@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Texts.h"
+#include "Wipe.h"
 
 namespace zorq {
 
@@ -16,8 +17,15 @@ void WriteReportHeader(AssessmentRecord& record, const ReportCalendar& calendar)
   const Moment now = calendar.Now();
   record.StartMoment = now;
   record.SteadyStart = calendar.SteadyNow();
+  const std::string date = calendar.ShortDate(DateOf(now));
+  const std::string time = calendar.LongTime(TimeOf(now));
+  // The header holds the expert's code and name: built in one buffer, and an earlier report
+  // (a restart) is wiped rather than left behind on the heap.
   std::string& report = record.Report;
-  report = calendar.ShortDate(DateOf(now));
+  WipeString(report);
+  report.reserve(date.size() + record.ExpertCode.size() + record.ExpertName.size() +
+                 texts::StartTimeLabel.size() + time.size() + 5 * CrLf.size());
+  report += date;
   report += CrLf;
   report += record.ExpertCode;
   report += CrLf;
@@ -25,7 +33,7 @@ void WriteReportHeader(AssessmentRecord& record, const ReportCalendar& calendar)
   report += CrLf;
   report += texts::StartTimeLabel;
   report += CrLf;
-  report += calendar.LongTime(TimeOf(now));
+  report += time;
   report += CrLf;
 }
 
@@ -54,8 +62,9 @@ void CompleteReport(AssessmentRecord& record, const ReportCalendar& calendar) {
   std::size_t namesSize = 0;
   for (std::size_t k = 0; k < listed; ++k) namesSize += record.RosterNames[k].size() + CrLf.size();
 
+  // The whole report in one buffer: the header moves over once, and its old buffer is wiped.
   std::string& report = record.Report;
-  report.reserve(report.size() + tail.size() + namesSize + passed);
+  ReserveWiping(report, report.size() + tail.size() + namesSize + passed);
   report += tail;
   for (std::size_t k = 0; k < listed; ++k) {
     report += record.RosterNames[k];

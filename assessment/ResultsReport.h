@@ -8,8 +8,8 @@
 
 namespace zorq {
 
-// Sets Report anew to the header (date, code, name, start-time label and time) and sets
-// StartMoment to the same moment, SteadyStart to the steady clock's reading.
+// Sets Report anew to the header (date, code, name, start-time label and time), wiping what it
+// held, and sets StartMoment to the same moment, SteadyStart to the steady clock's reading.
 void WriteReportHeader(AssessmentRecord& record, const ReportCalendar& calendar);
 
 // Appends the finish time, the elapsed time, RosterCount, PairCount, the first RosterCount

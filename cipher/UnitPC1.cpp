@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "Wipe.h"
+
 namespace zorq {
 
 namespace {
@@ -88,7 +90,10 @@ const std::string& UnitPC1::Crypt(std::string_view key, std::string_view data) {
     *out++ = static_cast<char>('a' + (c & 0x0F));
   }
 
-  static_cast<Pc1State&>(*this) = s;
+  // The working key and the keystream words would give the key away; none of them outlives
+  // the call, here or in the object.
+  WipeBytes(&s, sizeof(s));
+  WipeBytes(static_cast<Pc1State*>(this), sizeof(Pc1State));
   return cryptBuffer_;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The PC1 stream cipher with a 128-bit key, enciphering direction only, writing every cipher
 // byte as two letters "a" to "p" (high half-byte first). The same key and text always give the
-// same letters: every call starts again from the key.
+// same letters: every call starts again from the key, and leaves all working values zero.
 
 #include <array>
 #include <cstdint>
@@ -22,6 +22,8 @@ struct Pc1State {
   std::uint16_t cfc = 0, cfd = 0;  // high and low byte of inter
   std::array<std::uint16_t, 8> x1a0{};
   std::array<std::uint8_t, 16> cle{};  // the working key, changed as bytes are enciphered
+
+  bool operator==(const Pc1State&) const = default;
 };
 
 // One step of the generator.

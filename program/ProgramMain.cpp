@@ -9,6 +9,7 @@
 #include "About.h"
 #include "ErrorBox.h"
 #include "QtNotices.h"
+#include "QuestionBox.h"
 #include "SystemCalendar.h"
 #include "WindowTexts.h"
 #include "Workstation.h"
@@ -57,7 +58,8 @@ int RunProgram(int& argc, char** argv, ShownHook onShown) {
   const std::filesystem::path programFolder =
       QFile::encodeName(QApplication::applicationDirPath()).toStdString();
 
-  ui::TForm1 form1(*workstation, errorBox, calendar, programFolder);
+  ui::MessageQuestionBox questionBox;
+  ui::TForm1 form1(*workstation, errorBox, questionBox, calendar, programFolder);
   ui::TAboutBox aboutBox(form1);
   form1.SetAboutBox(&aboutBox);
   form1.ShowOnWorkstation();

@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   cmake make g++ libc-bin
+  # strings, nm and readelf, with which the tests look for the report key in a build.
+  binutils
   libgtest-dev libgmock-dev
   libbenchmark-dev
   # The windows: Qt Widgets, Qt Multimedia for the sounds, Xlib for the keyboard layout, and
@@ -21,6 +23,9 @@ packages=(
   libboost-dev qt6-svg-dev fonts-dejavu-core
   # The Windows workstation layer is compiled against the real windows.h.
   g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  # Storing on volumes without hard links is tested on exFAT and FAT images mounted through
+  # FUSE, which needs no kernel module.
+  exfatprogs exfat-fuse dosfstools fusefat
   # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes, llvm-symbolizer for
   # readable crash reports, and patch for the check that planted faults are found.
   clang libclang-rt-14-dev llvm patch

@@ -195,6 +195,26 @@ TEST(PairSequence, NothingMovesPastTheLastPair) {
   EXPECT_EQ(record.State, AssessmentState::Finished);
 }
 
+TEST(PairSequence, WipingThePlainReportKeepsTheRestOfTheRecord) {
+  FixedCalendar calendar = Calendar();
+  AssessmentRecord record = StartedWith(4, calendar);
+  Walk(record);
+  ASSERT_TRUE(FinishAssessment(record, calendar));
+  const AssessmentRecord finished = record;
+
+  WipePlainReport(record);
+  EXPECT_TRUE(record.Report.empty());
+  EXPECT_TRUE(record.Choices.empty());
+  EXPECT_EQ(record.State, AssessmentState::Finished);
+  EXPECT_EQ(record.PairIndex, finished.PairIndex);
+  EXPECT_EQ(record.FinishMoment, finished.FinishMoment);
+  EXPECT_EQ(record.RosterNames, finished.RosterNames);
+  // A wiped record cannot be finished or started again.
+  EXPECT_FALSE(FinishAssessment(record, calendar));
+  EXPECT_FALSE(StartAssessment(record, "other", "expert", calendar));
+  EXPECT_TRUE(record.Report.empty());
+}
+
 TEST(PairSequence, StartingAgainWhileComparingGoesBackToTheFirstPair) {
   FixedCalendar calendar = Calendar();
   AssessmentRecord record = StartedWith(4, calendar);

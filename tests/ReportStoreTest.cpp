@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "FixedCalendar.h"
 #include "ReportStore.h"
@@ -10,12 +12,89 @@ namespace zorq {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::FileHandle;
 using test::At;
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+void WriteFile(const fs::path& path, std::string_view content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// The system's file operations, with chosen ones failing and every call written down as
+// "operation file-name [second-name]".
+class ScriptedFileStore final : public platform::FileStore {
+ public:
+  // Every `operation` ("create", "write", "sync", "close", "link", "rename") on a file whose name
+  // ends with `suffix` fails with `error`.
+  void Fail(const std::string& operation, const std::string& suffix, int error) {
+    failures_[operation + " " + suffix] = error;
+  }
+  // Writes at most this many bytes per call, as a device may.
+  std::size_t MostPerWrite = static_cast<std::size_t>(-1);
+  std::vector<std::string> Calls;
+
+  std::error_code CreateNew(const fs::path& path, FileHandle& file) override {
+    if (auto error = Call("create", path)) return error;
+    const std::error_code error = system_.CreateNew(path, file);
+    if (!error) open_[file] = path;
+    return error;
+  }
+  std::error_code Write(FileHandle file, std::string_view data, std::size_t& written) override {
+    if (auto error = Call("write", open_.at(file))) return error;
+    return system_.Write(file, data.substr(0, MostPerWrite), written);
+  }
+  std::error_code Sync(FileHandle file) override {
+    if (auto error = Call("sync", open_.at(file))) return error;
+    return system_.Sync(file);
+  }
+  std::error_code Close(FileHandle file) override {
+    const fs::path path = open_.at(file);
+    open_.erase(file);
+    // The file is closed even when the close reports an error, as the system does.
+    const std::error_code closed = system_.Close(file);
+    if (auto error = Call("close", path)) return error;
+    return closed;
+  }
+  std::error_code Link(const fs::path& existing, const fs::path& name) override {
+    if (auto error = Call("link", existing, name)) return error;
+    return system_.Link(existing, name);
+  }
+  std::error_code RenameNoReplace(const fs::path& from, const fs::path& to) override {
+    if (auto error = Call("rename", from, to)) return error;
+    return system_.RenameNoReplace(from, to);
+  }
+  std::error_code Remove(const fs::path& path) override {
+    Call("remove", path);
+    return system_.Remove(path);
+  }
+  void SyncFolder(const fs::path& folder) override {
+    Calls.push_back("sync-folder");
+    system_.SyncFolder(folder);
+  }
+
+  bool AllClosed() const { return open_.empty(); }
+
+ private:
+  std::error_code Call(const std::string& operation, const fs::path& path, const fs::path& second = {}) {
+    const std::string name = path.filename().string();
+    Calls.push_back(operation + " " + name + (second.empty() ? "" : " " + second.filename().string()));
+    for (const auto& [rule, error] : failures_) {
+      const std::string prefix = operation + " ";
+      if (rule.starts_with(prefix) && name.ends_with(rule.substr(prefix.size()))) {
+        return {error, std::generic_category()};
+      }
+    }
+    return {};
+  }
+
+  platform::FileStore& system_ = platform::SystemFileStore();
+  std::map<std::string, int> failures_;
+  std::map<FileHandle, fs::path> open_;
+};
 
 class ReportStoreTest : public ::testing::Test {
  protected:
@@ -28,7 +107,7 @@ class ReportStoreTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  // Names of the files in `folder`, sorted.
+  // Names of the files in `folder`, hidden ones too, sorted.
   static std::vector<std::string> FilesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -38,6 +117,10 @@ class ReportStoreTest : public ::testing::Test {
 
   fs::path folder_;
 };
+
+const Moment Finish = At(2026, 12, 22, 10, 15, 30);
+constexpr const char* Temporary = ".ZORQ-20261222-101530-1.tmp";
+constexpr const char* Stored = "ZORQ-20261222-101530.txt";
 
 TEST(ReportFileName, IsTheFinishingMomentWithASerialWhenTaken) {
   const struct {
@@ -56,43 +139,258 @@ TEST(ReportFileName, IsTheFinishingMomentWithASerialWhenTaken) {
 
 TEST_F(ReportStoreTest, StoresTheLettersAndALineEndInANewFolder) {
   const fs::path output = OutputFolder(folder_);
-  const auto result = StoreReport(output, At(2026, 12, 22, 10, 15, 30), "abcdop");
+  const auto result = StoreReport(output, Finish, "abcdop");
   ASSERT_TRUE(std::holds_alternative<fs::path>(result));
-  EXPECT_EQ(std::get<fs::path>(result), output / "ZORQ-20261222-101530.txt");
-  EXPECT_EQ(ReadAll(output / "ZORQ-20261222-101530.txt"), "abcdop\r\n");
+  EXPECT_EQ(std::get<fs::path>(result), output / Stored);
+  EXPECT_EQ(ReadAll(output / Stored), "abcdop\r\n");
   // No temporary file is left behind.
-  EXPECT_EQ(FilesIn(output), std::vector<std::string>{"ZORQ-20261222-101530.txt"});
+  EXPECT_EQ(FilesIn(output), std::vector<std::string>{Stored});
 }
 
 TEST_F(ReportStoreTest, NeverOverwritesAStoredResult) {
   const fs::path output = OutputFolder(folder_);
-  const Moment finish = At(2026, 12, 22, 10, 15, 30);
   fs::create_directories(output);
-  std::ofstream(output / "ZORQ-20261222-101530.txt", std::ios::binary) << "earlier\r\n";
+  WriteFile(output / Stored, "earlier\r\n");
 
-  const auto second = StoreReport(output, finish, "bbbb");
-  const auto third = StoreReport(output, finish, "cccc");
+  const auto second = StoreReport(output, Finish, "bbbb");
+  const auto third = StoreReport(output, Finish, "cccc");
   ASSERT_TRUE(std::holds_alternative<fs::path>(second));
   ASSERT_TRUE(std::holds_alternative<fs::path>(third));
   EXPECT_EQ(std::get<fs::path>(second).filename(), "ZORQ-20261222-101530-2.txt");
   EXPECT_EQ(std::get<fs::path>(third).filename(), "ZORQ-20261222-101530-3.txt");
-  EXPECT_EQ(ReadAll(output / "ZORQ-20261222-101530.txt"), "earlier\r\n");
+  EXPECT_EQ(ReadAll(output / Stored), "earlier\r\n");
   EXPECT_EQ(ReadAll(output / "ZORQ-20261222-101530-2.txt"), "bbbb\r\n");
   EXPECT_EQ(ReadAll(output / "ZORQ-20261222-101530-3.txt"), "cccc\r\n");
   EXPECT_EQ(FilesIn(output).size(), 3u);
 }
 
-TEST_F(ReportStoreTest, AFailureNamesThePathAndTheReasonAndLeavesNothing) {
+TEST_F(ReportStoreTest, AFolderFailureNamesTheFileItWasToWriteAndLeavesNothing) {
   // "Output" is taken by a file, so the folder cannot be made.
   const fs::path output = OutputFolder(folder_);
-  std::ofstream(output) << "not a folder";
-  const auto result = StoreReport(output, At(2026, 12, 22, 10, 15, 30), "abcd");
+  WriteFile(output, "not a folder");
+  const auto result = StoreReport(output, Finish, "abcd");
   ASSERT_TRUE(std::holds_alternative<ReportStoreError>(result));
   const auto& error = std::get<ReportStoreError>(result);
-  EXPECT_EQ(error.Path, output);
-  EXPECT_FALSE(error.Reason.empty());
+  EXPECT_EQ(error.Path, output / Stored);
+  EXPECT_EQ(error.Error, std::errc::not_a_directory) << error.Error.message();
   EXPECT_EQ(ReadAll(output), "not a folder");
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"Output"});
+}
+
+// The file is written and synced under a temporary name; then it gets its name by a link, by a
+// move that refuses a taken name where links are refused, and by an exclusive create where
+// that move is missing too (FAT, exFAT, network shares).
+TEST_F(ReportStoreTest, NamesTheSyncedFileInTheFirstWayTheVolumeOffers) {
+  const std::vector<std::string> written = {
+      std::string("create ") + Temporary, std::string("write ") + Temporary, std::string("sync ") + Temporary,
+      std::string("close ") + Temporary};
+  const std::string link = std::string("link ") + Temporary + " " + Stored;
+  const std::string rename = std::string("rename ") + Temporary + " " + Stored;
+  const std::vector<std::string> created = {
+      std::string("create ") + Stored, std::string("write ") + Stored, std::string("sync ") + Stored,
+      std::string("close ") + Stored, std::string("remove ") + Temporary};
+  auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    const char* volume;
+    int linkError;
+    int renameError;
+    std::vector<std::string> naming;
+  } cases[] = {
+      {"links", 0, 0, {link, std::string("remove ") + Temporary}},
+      {"exFAT refuses links", EPERM, 0, {link, rename}},
+      {"links not supported", EOPNOTSUPP, 0, {link, rename}},
+      {"no link call", ENOSYS, 0, {link, rename}},
+      {"links across devices", EXDEV, 0, {link, rename}},
+      {"no RENAME_NOREPLACE on the volume", EPERM, EINVAL, join({link, rename}, created)},
+      {"no renameat2 in the kernel", EPERM, ENOSYS, join({link, rename}, created)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.volume);
+    fs::remove_all(folder_ / "Output");
+    ScriptedFileStore files;
+    if (c.linkError != 0) files.Fail("link", ".tmp", c.linkError);
+    if (c.renameError != 0) files.Fail("rename", ".tmp", c.renameError);
+    files.MostPerWrite = 5;
+    const fs::path output = OutputFolder(folder_);
+    const auto result = StoreReport(output, Finish, "abcdefghijklmnop", files);
+    ASSERT_TRUE(std::holds_alternative<fs::path>(result)) << std::get<ReportStoreError>(result).Error.message();
+    EXPECT_EQ(std::get<fs::path>(result), output / Stored);
+    EXPECT_EQ(ReadAll(output / Stored), "abcdefghijklmnop\r\n");
+    EXPECT_EQ(FilesIn(output), std::vector<std::string>{Stored});
+    EXPECT_TRUE(files.AllClosed());
+
+    // Short writes are carried on until everything is written; the sync comes before any name.
+    std::vector<std::string> calls = files.Calls;
+    calls.erase(std::unique(calls.begin(), calls.end()), calls.end());
+    EXPECT_EQ(calls, join(join(written, c.naming), {"sync-folder"}));
+  }
+}
+
+TEST_F(ReportStoreTest, EveryWayOfNamingTakesTheNextSerialAndOverwritesNothing) {
+  const struct {
+    const char* way;
+    int linkError;
+    int renameError;
+  } cases[] = {{"link", 0, 0}, {"rename", EPERM, 0}, {"exclusive create", EPERM, EINVAL}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    const fs::path output = OutputFolder(folder_);
+    fs::remove_all(output);
+    fs::create_directories(output);
+    WriteFile(output / Stored, "earlier\r\n");
+    ScriptedFileStore files;
+    if (c.linkError != 0) files.Fail("link", ".tmp", c.linkError);
+    if (c.renameError != 0) files.Fail("rename", ".tmp", c.renameError);
+    const auto result = StoreReport(output, Finish, "bbbb", files);
+    ASSERT_TRUE(std::holds_alternative<fs::path>(result));
+    EXPECT_EQ(std::get<fs::path>(result).filename(), "ZORQ-20261222-101530-2.txt");
+    EXPECT_EQ(ReadAll(output / Stored), "earlier\r\n");
+    EXPECT_EQ(ReadAll(output / "ZORQ-20261222-101530-2.txt"), "bbbb\r\n");
+    EXPECT_EQ(FilesIn(output), (std::vector<std::string>{"ZORQ-20261222-101530-2.txt", Stored}));
+  }
+}
+
+TEST_F(ReportStoreTest, AFailureAnywhereLeavesNoFileAndSaysWhy) {
+  struct Failure {
+    const char* operation;
+    const char* suffix;
+    int error;
+  };
+  const struct {
+    const char* what;
+    std::vector<Failure> failures;
+    int reported;
+    const char* namedFile;
+    const char* neverCalled;
+  } cases[] = {
+      {"read-only volume", {{"create", ".tmp", EROFS}}, EROFS, Stored, "write"},
+      {"disk full while writing", {{"write", ".tmp", ENOSPC}}, ENOSPC, Stored, "link"},
+      {"stick pulled before the sync", {{"sync", ".tmp", EIO}}, EIO, Stored, "link"},
+      {"write error reported at close", {{"close", ".tmp", EIO}}, EIO, Stored, "link"},
+      {"folder refuses the name", {{"link", ".tmp", EACCES}}, EACCES, Stored, "rename"},
+      {"move refused", {{"link", ".tmp", EPERM}, {"rename", ".tmp", EACCES}}, EACCES, Stored, "create ZORQ"},
+      {"disk full writing the name",
+       {{"link", ".tmp", EPERM}, {"rename", ".tmp", EINVAL}, {"write", ".txt", ENOSPC}},
+       ENOSPC, Stored, "sync ZORQ"},
+      {"stick pulled syncing the name",
+       {{"link", ".tmp", EPERM}, {"rename", ".tmp", EINVAL}, {"sync", ".txt", ENODEV}},
+       ENODEV, Stored, "sync-folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path output = OutputFolder(folder_);
+    fs::remove_all(output);
+    ScriptedFileStore files;
+    for (const Failure& f : c.failures) files.Fail(f.operation, f.suffix, f.error);
+    const auto result = StoreReport(output, Finish, "abcd", files);
+    ASSERT_TRUE(std::holds_alternative<ReportStoreError>(result));
+    const auto& error = std::get<ReportStoreError>(result);
+    EXPECT_EQ(error.Error, std::error_code(c.reported, std::generic_category())) << error.Error.message();
+    EXPECT_EQ(error.Path, output / c.namedFile);
+    // Neither the temporary file nor a partial copy under the name stays behind.
+    EXPECT_EQ(FilesIn(output), std::vector<std::string>{});
+    EXPECT_TRUE(files.AllClosed());
+    for (const std::string& call : files.Calls) EXPECT_FALSE(call.starts_with(c.neverCalled)) << call;
+  }
+}
+
+TEST(IsWholeResult, OnlyAnEvenRunOfTheSixteenLettersAndCrLf) {
+  const struct {
+    std::string_view content;
+    bool whole;
+  } cases[] = {
+      {"ab\r\n", true},
+      {"abcdefghijklmnop\r\n", true},
+      {"", false},
+      {"\r\n", false},
+      {"abc\r\n", false},
+      {"abcd", false},
+      {"abcd\r", false},
+      {"abcd\n", false},
+      {"abcd\r\n\r\n", false},
+      {"abcd\r\nab", false},
+      {"abqd\r\n", false},
+      {"abCd\r\n", false},
+      {std::string_view("ab\0d\r\n", 6), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsWholeResult(c.content), c.whole) << c.content;
+}
+
+TEST_F(ReportStoreTest, TheStartNamesWholeTemporaryResultsAndLeavesTheRest) {
+  const fs::path output = OutputFolder(folder_);
+  fs::create_directories(output);
+  // Whole: one whose name is free, one whose name is taken by another result, one whose
+  // letters were stored already before the program stopped.
+  WriteFile(output / ".ZORQ-20261222-090000-1.tmp", "abcd\r\n");
+  WriteFile(output / "ZORQ-20261222-100000.txt", "earlier\r\n");
+  WriteFile(output / ".ZORQ-20261222-100000-3.tmp", "efgh\r\n");
+  WriteFile(output / "ZORQ-20261222-110000.txt", "ijkl\r\n");
+  WriteFile(output / ".ZORQ-20261222-110000-1.tmp", "ijkl\r\n");
+  // Not whole: cut off while it was written.
+  WriteFile(output / ".ZORQ-20261222-120000-1.tmp", "abcdef");
+  WriteFile(output / ".ZORQ-20261222-120000-2.tmp", "");
+  // Not temporary results of this program.
+  WriteFile(output / ".ZORQ-2026-1.tmp", "abcd\r\n");
+  WriteFile(output / ".notes.tmp", "abcd\r\n");
+  WriteFile(output / "ZORQ-20261222-130000-1.tmp", "abcd\r\n");
+
+  const TemporaryResults found = NameTemporaryResults(output);
+  EXPECT_EQ(found.Named, (std::vector<fs::path>{output / "ZORQ-20261222-090000.txt",
+                                                output / "ZORQ-20261222-100000-2.txt",
+                                                output / "ZORQ-20261222-110000.txt"}));
+  EXPECT_EQ(found.Incomplete, (std::vector<fs::path>{output / ".ZORQ-20261222-120000-1.tmp",
+                                                     output / ".ZORQ-20261222-120000-2.tmp"}));
+  EXPECT_TRUE(found.Failed.empty());
+  EXPECT_EQ(ReadAll(output / "ZORQ-20261222-090000.txt"), "abcd\r\n");
+  EXPECT_EQ(ReadAll(output / "ZORQ-20261222-100000.txt"), "earlier\r\n");
+  EXPECT_EQ(ReadAll(output / "ZORQ-20261222-100000-2.txt"), "efgh\r\n");
+  EXPECT_EQ(ReadAll(output / "ZORQ-20261222-110000.txt"), "ijkl\r\n");
+  EXPECT_EQ(ReadAll(output / ".ZORQ-20261222-120000-1.tmp"), "abcdef");
+  EXPECT_EQ(FilesIn(output),
+            (std::vector<std::string>{".ZORQ-2026-1.tmp", ".ZORQ-20261222-120000-1.tmp", ".ZORQ-20261222-120000-2.tmp",
+                                      ".notes.tmp", "ZORQ-20261222-090000.txt", "ZORQ-20261222-100000-2.txt",
+                                      "ZORQ-20261222-100000.txt", "ZORQ-20261222-110000.txt",
+                                      "ZORQ-20261222-130000-1.tmp"}));
+
+  // Nothing is found twice.
+  const TemporaryResults again = NameTemporaryResults(output);
+  EXPECT_TRUE(again.Named.empty());
+  EXPECT_EQ(again.Incomplete, found.Incomplete);
+}
+
+TEST_F(ReportStoreTest, TheStartNamesWithoutLinksAndKeepsTheOnlyCopyWhenNamingFails) {
+  const fs::path output = OutputFolder(folder_);
+  fs::create_directories(output);
+  {
+    // exFAT: no links, no RENAME_NOREPLACE.
+    WriteFile(output / Temporary, "abcd\r\n");
+    ScriptedFileStore files;
+    files.Fail("link", ".tmp", EPERM);
+    files.Fail("rename", ".tmp", EINVAL);
+    const TemporaryResults found = NameTemporaryResults(output, files);
+    EXPECT_EQ(found.Named, std::vector<fs::path>{output / Stored});
+    EXPECT_EQ(FilesIn(output), std::vector<std::string>{Stored});
+    EXPECT_EQ(ReadAll(output / Stored), "abcd\r\n");
+  }
+  {
+    // The temporary file may be the only copy: a failure leaves it where it is.
+    fs::remove(output / Stored);
+    WriteFile(output / Temporary, "abcd\r\n");
+    ScriptedFileStore files;
+    files.Fail("link", ".tmp", EACCES);
+    const TemporaryResults found = NameTemporaryResults(output, files);
+    EXPECT_TRUE(found.Named.empty());
+    ASSERT_EQ(found.Failed.size(), 1u);
+    EXPECT_EQ(found.Failed[0].Path, output / Stored);
+    EXPECT_EQ(found.Failed[0].Error, std::errc::permission_denied);
+    EXPECT_EQ(FilesIn(output), std::vector<std::string>{Temporary});
+    EXPECT_EQ(ReadAll(output / Temporary), "abcd\r\n");
+  }
+  // No output folder yet: nothing to find.
+  EXPECT_EQ(NameTemporaryResults(folder_ / "missing").Incomplete.size(), 0u);
 }
 
 }  // namespace

@@ -42,7 +42,12 @@ TEST(UnitPC1, KnownAnswers) {
        "knkhdefjjhbdabdlmfdjppfophac"},
       {"nothing in, nothing out", "Remsaalps!123456", "", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Letters(c.key, c.data), c.letters) << c.what;
+  for (const Case& c : cases) {
+    UnitPC1 cipher;
+    EXPECT_EQ(cipher.Crypt(c.key, c.data), c.letters) << c.what;
+    // The working key and keystream, which would give the key away, are wiped.
+    EXPECT_EQ(static_cast<const Pc1State&>(cipher), Pc1State{}) << c.what;
+  }
 }
 
 TEST(UnitPC1, EveryByteGivesTwoLettersFromAToP) {
@@ -57,15 +62,19 @@ TEST(UnitPC1, EveryByteGivesTwoLettersFromAToP) {
 
 TEST(UnitPC1, EachCallStartsAgainFromTheKey) {
   const std::string key = Cp1251("Пара-Key#2026ОК!");
+  const std::string first = Letters(key, "report text");
+  // Working values left in the object, as by a call that was cut short, change nothing...
   UnitPC1 cipher;
-  const std::string first = cipher.Crypt(key, "report text");
-  // The working key has moved on with the text...
-  EXPECT_FALSE(std::equal(cipher.cle.begin(), cipher.cle.end(), key.begin(),
-                          [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
-  // ...yet another text in between and a second call give the same letters.
+  cipher.cle.fill(0x5A);
+  cipher.si = 0x1234;
+  cipher.x1a2 = 0x4321;
+  cipher.i = 5;
+  cipher.x1a0.fill(0xBEEF);
+  EXPECT_EQ(cipher.Crypt(key, "report text"), first);
+  // ...nor does another text in between.
   cipher.Crypt("another key 1234", "something else entirely");
   EXPECT_EQ(cipher.Crypt(key, "report text"), first);
-  EXPECT_EQ(Letters(key, "report text"), first);
+  EXPECT_EQ(static_cast<const Pc1State&>(cipher), Pc1State{});
 }
 
 TEST(UnitPC1, TextsLongerThan16500BytesAreEncipheredWhole) {

@@ -129,6 +129,8 @@ void TAboutBox::OKButtonClick() {
   form1_.activateWindow();
   // After the finish the box only closes: there is nothing left to start.
   if (form1_.Tag() == static_cast<int>(AssessmentState::Finished)) return;
+  // A restart while comparing throws the comparisons away: only on the operator's word.
+  if (!form1_.ConfirmRestart()) return;
   for (QWidget* control : form1_.GateControls()) control->show();
   form1_.BtnEnterClick(this);
 }

@@ -44,8 +44,26 @@ const QString CloseEntry = QStringLiteral("Закрыть");
 const QString StoreFailed = QStringLiteral("Результат не сохранён в файл ");
 const QString StoreFailedReason = QStringLiteral("Причина: ");
 const QString StoreFailedAdvice = QStringLiteral(
-    "Зашифрованный результат показан в окне инструкции. Прежде чем закрыть программу, выделите "
-    "все буквы, скопируйте их (Ctrl+C) и сохраните в файл вручную.");
+    "Зашифрованный результат показан в окне инструкции. Исправьте папку (или вставьте диск снова) и "
+    "нажмите [Сохранить ещё раз]; или выделите все буквы (Ctrl+A), скопируйте их (Ctrl+C) и сохраните "
+    "в файл вручную, прежде чем закрыть программу.");
+const QString StoreAgainButton = QStringLiteral("Сохранить ещё раз");
+const QString TemporaryIncomplete = QStringLiteral(
+    "В папке результатов остались неполные временные файлы прерванной записи результата:");
+const QString TemporaryIncompleteAdvice = QStringLiteral(
+    "Программа их не меняет. Сообщение повторяется при каждом запуске, пока файлы лежат в папке; "
+    "перенесите их, когда они больше не нужны.");
+const QString TemporaryNotNamed =
+    QStringLiteral("Целый результат из временного файла не удалось сохранить под именем ");
+
+const QString AskAbortAssessment = QStringLiteral("Прервать оценку? Сделанные сравнения будут потеряны.");
+const QString AskRestartAssessment =
+    QStringLiteral("Начать оценку заново? Сделанные сравнения будут потеряны.");
+const QString AskCloseUnstored = QStringLiteral(
+    "Закрыть программу? Результат не сохранён в файл, и буквы в окне инструкции будут потеряны, "
+    "если их не скопировать.");
+const QString AnswerYes = QStringLiteral("Да");
+const QString AnswerNo = QStringLiteral("Нет");
 
 const QString UnexpectedError = QStringLiteral("Внутренняя ошибка программы: ");
 

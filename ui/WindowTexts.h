@@ -35,6 +35,18 @@ extern const QString CloseEntry;
 extern const QString StoreFailed;              // followed by the path
 extern const QString StoreFailedReason;        // followed by the system's reason
 extern const QString StoreFailedAdvice;
+extern const QString StoreAgainButton;         // in the failure view
+// Temporary results left by a program stopped while storing, found at the start.
+extern const QString TemporaryIncomplete;      // followed by the files, one a line
+extern const QString TemporaryIncompleteAdvice;
+extern const QString TemporaryNotNamed;        // followed by the name it was to get
+
+// Questions before work is lost, and their answers.
+extern const QString AskAbortAssessment;       // closing while comparing
+extern const QString AskRestartAssessment;     // the About box's OK while comparing
+extern const QString AskCloseUnstored;         // closing while the letters are not stored
+extern const QString AnswerYes;
+extern const QString AnswerNo;
 
 // A fault that reached a handler.
 extern const QString UnexpectedError;          // followed by what went wrong

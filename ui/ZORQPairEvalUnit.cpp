@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -17,16 +18,20 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <utility>
+
 #include "About.h"
 #include "Cp1251Text.h"
 #include "ErrorBox.h"
 #include "Fonts.h"
 #include "GlyphButton.h"
 #include "QtCodePage.h"
+#include "QuestionBox.h"
 #include "ReportKey.h"
 #include "ReportStore.h"
 #include "Resource.h"
 #include "RosterFile.h"
+#include "SystemReason.h"
 #include "WindowTexts.h"
 #include "Workstation.h"
 
@@ -89,6 +94,10 @@ GlyphButton* MakeGlyphButton(QWidget* parent, const QRect& geometry, const QStri
   return button;
 }
 
+QString PathText(const std::filesystem::path& path) {
+  return QDir::toNativeSeparators(QString::fromStdString(path.string()));
+}
+
 QLineEdit* MakeField(QGroupBox* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setGeometry(16, 28, 305, 28);
@@ -100,12 +109,13 @@ QLineEdit* MakeField(QGroupBox* parent) {
 
 }  // namespace
 
-TForm1::TForm1(platform::Workstation& workstation, ErrorBox& errorBox,
+TForm1::TForm1(platform::Workstation& workstation, ErrorBox& errorBox, QuestionBox& questionBox,
                const ReportCalendar& calendar, std::filesystem::path programFolder,
                QWidget* parent)
     : QWidget(parent),
       workstation_(workstation),
       errorBox_(errorBox),
+      questionBox_(questionBox),
       calendar_(calendar),
       programFolder_(std::move(programFolder)),
       checkedGlyph_(resources::LoadGlyph("CHECKBOX")),
@@ -185,6 +195,13 @@ void TForm1::BuildComparisonPanel() {
   bbContinue->setObjectName("bbContinue");
   SetColour(bbContinue, QPalette::ButtonText, Qt::black);
   connect(bbContinue, &QPushButton::clicked, this, [this] { bbContinueClick(); });
+
+  BtnStoreAgain = new QPushButton(texts::StoreAgainButton, paTest);
+  BtnStoreAgain->setObjectName("BtnStoreAgain");
+  BtnStoreAgain->setGeometry(bbContinue->geometry());
+  BtnStoreAgain->setFont(bbContinue->font());
+  BtnStoreAgain->hide();
+  connect(BtnStoreAgain, &QPushButton::clicked, this, [this] { BtnStoreAgainClick(); });
 
   sbShotInstr = new QStatusBar(paTest);
   sbShotInstr->setObjectName("sbShotInstr");
@@ -277,9 +294,36 @@ void TForm1::FormCreate() {
   BuildSystemMenu();
   workstation_.HideTaskbar();
   meTitle->clear();
+  LookForTemporaryResults();
 }
 
-void TForm1::FormShow() {}
+void TForm1::LookForTemporaryResults() {
+  const TemporaryResults found = NameTemporaryResults(OutputFolder(programFolder_));
+  QStringList parts;
+  if (!found.Incomplete.empty()) {
+    QStringList lines{texts::TemporaryIncomplete};
+    for (const auto& path : found.Incomplete) lines << PathText(path);
+    lines << texts::TemporaryIncompleteAdvice;
+    parts << lines.join(u'\n');
+  }
+  for (const ReportStoreError& failure : found.Failed) {
+    parts << texts::TemporaryNotNamed + PathText(failure.Path) + u'\n' + texts::StoreFailedReason +
+                 FromCp1251(SystemReason(failure.Error));
+  }
+  startMessage_ = parts.join(QStringLiteral("\n\n"));
+}
+
+void TForm1::FormShow() {
+  // The window comes first; a message about an interrupted storing follows once it is up.
+  if (startMessage_.isEmpty()) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        const QString message = std::exchange(startMessage_, QString());
+        if (!message.isEmpty()) errorBox_.Show(message);
+      },
+      Qt::QueuedConnection);
+}
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -301,11 +345,24 @@ void TForm1::OpenSystemMenu(const QPoint& globalPosition) {
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
-  OpenSystemMenu(event->globalPos());
+  // While comparing, a right click is the expert's slip: the menu under the pointer holds
+  // "Закрыть". The operator still has the keys.
+  if (Assessment.State != AssessmentState::Comparing) OpenSystemMenu(event->globalPos());
   event->accept();
 }
 
+QString TForm1::CloseQuestion() const {
+  if (Assessment.State == AssessmentState::Comparing) return texts::AskAbortAssessment;
+  if (!unstoredLetters_.empty()) return texts::AskCloseUnstored;
+  return {};
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
+  // Closing never throws away work without the operator's word.
+  if (const QString question = CloseQuestion(); !question.isEmpty() && !questionBox_.Ask(question)) {
+    event->ignore();
+    return;
+  }
   workstation_.ShowTaskbar();
   if (AboutBox != nullptr) AboutBox->hide();
   event->accept();
@@ -459,6 +516,10 @@ void TForm1::MakePairControls() {
 
 void TForm1::BtnExitClick() { close(); }
 
+bool TForm1::ConfirmRestart() {
+  return Assessment.State != AssessmentState::Comparing || questionBox_.Ask(texts::AskRestartAssessment);
+}
+
 // ---- Comparison ----
 
 void TForm1::SetCheckGlyph(QToolButton* button, bool checked) {
@@ -528,26 +589,50 @@ void TForm1::Finish() {
   meTitle->hide();
 
   // The plain report never reaches the screen or the disk: it goes straight from the record
-  // into the cipher.
-  const std::string& letters = cipher_.Crypt(ReportKey(), Assessment.Report);
-  const ReportStoreResult stored = StoreReport(OutputFolder(programFolder_), Assessment.FinishMoment, letters);
+  // into the cipher, and is wiped with the choices once the letters exist.
+  const ReportKeyBytes key = ReportKey();
+  unstoredLetters_ = cipher_.Crypt(key.View(), Assessment.Report);
+  WipePlainReport(Assessment);
+  StoreResult();
+}
+
+void TForm1::BtnStoreAgainClick() {
+  if (!unstoredLetters_.empty()) StoreResult();
+}
+
+void TForm1::StoreResult() {
+  const ReportStoreResult stored =
+      StoreReport(OutputFolder(programFolder_), Assessment.FinishMoment, unstoredLetters_);
   if (const auto* path = std::get_if<std::filesystem::path>(&stored)) {
     storedResult_ = *path;
+    unstoredLetters_.clear();
+    BtnStoreAgain->hide();
     ShowClosingMessage();
     return;
   }
-  // Nothing is lost: the letters stay on screen, selectable, until someone has copied them.
+  ShowUnstoredLetters();
   const auto& failure = std::get<ReportStoreError>(stored);
+  errorBox_.Show(texts::StoreFailed + PathText(failure.Path) + u'\n' + texts::StoreFailedReason +
+                 FromCp1251(SystemReason(failure.Error)) + u'\n' + texts::StoreFailedAdvice);
+}
+
+void TForm1::ShowUnstoredLetters() {
+  // Nothing is lost: the letters stay on screen, selectable and scrollable, until someone has
+  // copied them or storing them again has worked.
   mInstruction->setWordWrapMode(QTextOption::WrapAnywhere);
   mInstruction->setLineWrapMode(QTextEdit::WidgetWidth);
-  mInstruction->setPlainText(QString::fromLatin1(letters.data(), static_cast<qsizetype>(letters.size())));
+  mInstruction->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mInstruction->setPlainText(
+      QString::fromLatin1(unstoredLetters_.data(), static_cast<qsizetype>(unstoredLetters_.size())));
   mInstruction->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  errorBox_.Show(texts::StoreFailed + QString::fromStdString(failure.Path.string()) + u'\n' +
-                 texts::StoreFailedReason + QString::fromStdString(failure.Reason) + u'\n' +
-                 texts::StoreFailedAdvice);
+  mInstruction->setFocus();
+  BtnStoreAgain->show();
 }
 
 void TForm1::ShowClosingMessage() {
+  mInstruction->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mInstruction->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  mInstruction->setTextInteractionFlags(Qt::TextSelectableByMouse);
   mInstruction->clear();
   mInstruction->setFont(PointFont(mInstruction->font().family(), 24, true));
   SetColour(mInstruction, QPalette::Text, Blue);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
 
 #include "AssessmentRecord.h"
 #include "UnitPC1.h"
@@ -31,6 +32,7 @@ class Workstation;
 namespace zorq::ui {
 
 class ErrorBox;
+class QuestionBox;
 class TAboutBox;
 
 // The system-menu command that opens the About box.
@@ -45,8 +47,8 @@ class TForm1 final : public QWidget {
 
  public:
   // `programFolder` holds Input/Persons.txt and receives Output/.
-  TForm1(platform::Workstation& workstation, ErrorBox& errorBox, const ReportCalendar& calendar,
-         std::filesystem::path programFolder, QWidget* parent = nullptr);
+  TForm1(platform::Workstation& workstation, ErrorBox& errorBox, QuestionBox& questionBox,
+         const ReportCalendar& calendar, std::filesystem::path programFolder, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // The About box that the system-menu command opens; set once it is created.
@@ -61,6 +63,9 @@ class TForm1 final : public QWidget {
   QString StatusText(int panel) const;
   // The file the finished assessment was stored in; empty until then, or when storing failed.
   const std::filesystem::path& StoredResult() const { return storedResult_; }
+  // True when a restart may throw away the comparisons made: nothing is being compared, or the
+  // operator said so.
+  bool ConfirmRestart();
   QMenu* SystemMenu() const { return systemMenu_; }
   // The identification controls, hidden until the About box is confirmed.
   std::array<QWidget*, 4> GateControls() const;
@@ -72,6 +77,7 @@ class TForm1 final : public QWidget {
   void FormKeyDown(int key);
   void BtnEnterClick(QObject* sender);
   void BtnExitClick();
+  void BtnStoreAgainClick();
   void sbScaleClick();
   void bbContinueClick();
   void MoveCursorTo(std::uint16_t x, std::uint16_t y);
@@ -93,6 +99,8 @@ class TForm1 final : public QWidget {
   QGroupBox* gbInstr = nullptr;
   QTextEdit* mInstruction = nullptr;
   QTextEdit* meTitle = nullptr;
+  // Shown where Continue was when the result could not be stored.
+  QPushButton* BtnStoreAgain = nullptr;
   // Pair controls made at the start of an assessment: left, right.
   std::array<QToolButton*, 2> CheckButtons{};
   std::array<QLineEdit*, 2> NameBoxes{};
@@ -120,18 +128,27 @@ class TForm1 final : public QWidget {
   void SetCheckGlyph(QToolButton* button, bool checked);
   void ContinueRule();
   void Finish();
+  void StoreResult();
+  void ShowUnstoredLetters();
   void ShowClosingMessage();
+  void LookForTemporaryResults();
+  QString CloseQuestion() const;
   bool NeitherChecked() const;
   void OpenSystemMenu(const QPoint& globalPosition);
 
   platform::Workstation& workstation_;
   ErrorBox& errorBox_;
+  QuestionBox& questionBox_;
   const ReportCalendar& calendar_;
   const std::filesystem::path programFolder_;
 
   AssessmentRecord Assessment;
   UnitPC1 cipher_;
   std::filesystem::path storedResult_;
+  // The enciphered letters while they are not stored; empty otherwise.
+  std::string unstoredLetters_;
+  // What the start found of an interrupted storing, told once the window is on screen.
+  QString startMessage_;
   // The check buttons' two glyphs, made once: a fresh pixmap per click would leave a new entry
   // in Qt's pixmap cache on every pair.
   const QIcon checkedGlyph_;

@@ -92,6 +92,22 @@ void StartThreeNameAssessment(WindowRig& rig) {
   QCOMPARE(rig.form->Tag(), int(AssessmentState::Comparing));
 }
 
+// The report of the assessment StartThreeNameAssessment starts at 10:00:00, finished at
+// `finish` with the choice digits `digits`.
+std::string ThreeNameReport(const char* finish, const char* elapsed, const char* digits) {
+  return zorq::test::Cp1251(std::string("22.12.2026\r\nE-17\r\nИванов И.И.\r\nВремя начала теста\r\n10:00:00\r\n"
+                                        "Время окончания парных сравнений\r\n") +
+                            finish + "\r\nВремя выполнения парных сравнений\r\n" + elapsed +
+                            "\r\n3\r\n3\r\nАндреева А.А.\r\nБелов Б.Б.\r\nВасильева В.В.\r\n" + digits);
+}
+
+// The letters of `report` enciphered with the build's key.
+std::string LettersOf(const std::string& report) {
+  const zorq::ReportKeyBytes key = zorq::ReportKey();
+  zorq::UnitPC1 cipher;
+  return cipher.Crypt(key.View(), report);
+}
+
 QWidget* WidgetAt(zorq::ui::TForm1& form, QPoint point) { return form.childAt(point); }
 
 std::string ReadAll(const std::filesystem::path& path) {
@@ -541,14 +557,11 @@ void MainWindowTest::wholeAssessmentIsStoredEnciphered() {
   QCOMPARE(form.StatusText(1), texts::HintAfterChoice);
   QVERIFY(rig.errors.Messages.isEmpty());
 
-  // The stored file holds the letters of the report, enciphered with the build's key.
-  const std::string report = zorq::test::Cp1251(
-      "22.12.2026\r\nE-17\r\nИванов И.И.\r\nВремя начала теста\r\n10:00:00\r\n"
-      "Время окончания парных сравнений\r\n10:05:30\r\nВремя выполнения парных сравнений\r\n0:05:30\r\n"
-      "3\r\n3\r\nАндреева А.А.\r\nБелов Б.Б.\r\nВасильева В.В.\r\n101");
-  QCOMPARE(form.Record().Report, report);
-  zorq::UnitPC1 cipher;
-  const std::string letters = cipher.Crypt(zorq::ReportKey(), report);
+  // The stored file holds the letters of the report, enciphered with the build's key; the
+  // plain report and the choices are wiped.
+  const std::string letters = LettersOf(ThreeNameReport("10:05:30", "0:05:30", "101"));
+  QVERIFY(form.Record().Report.empty());
+  QVERIFY(form.Record().Choices.empty());
   const std::filesystem::path stored = form.StoredResult();
   QCOMPARE(QString::fromStdString(stored.filename().string()), QString("ZORQ-20261222-100530.txt"));
   QCOMPARE(QString::fromStdString(stored.parent_path().string()), rig.Path("Output"));
@@ -565,7 +578,10 @@ void MainWindowTest::okWhileComparingStartsAgain() {
   QTest::mouseClick(form.CheckButtons[0], Qt::LeftButton);
   QCOMPARE(form.Record().PairIndex, 1);
 
+  // The operator confirms that the comparisons made are given up.
+  rig.questions.Answers = {true};
   PassGate(rig);
+  QCOMPARE(rig.questions.Questions, QStringList{texts::AskRestartAssessment});
   QCOMPARE(form.Tag(), int(AssessmentState::Comparing));
   QCOMPARE(form.Record().PairIndex, 0);
   QCOMPARE(form.Record().Choices, (std::vector<std::uint8_t>{0, 0, 0}));
@@ -604,10 +620,13 @@ void MainWindowTest::okAfterTheFinishOnlyCloses() {
     QTest::mouseClick(rig.form->bbContinue, Qt::LeftButton);
   }
   QCOMPARE(rig.form->Tag(), int(AssessmentState::Finished));
-  const std::string report = rig.form->Record().Report;
+  const std::filesystem::path stored = rig.form->StoredResult();
+  const std::string letters = ReadAll(stored);
   PassGate(rig);
   QCOMPARE(rig.form->Tag(), int(AssessmentState::Finished));
-  QCOMPARE(rig.form->Record().Report, report);
+  QCOMPARE(rig.form->StoredResult(), stored);
+  QCOMPARE(ReadAll(stored), letters);
+  QCOMPARE(QDir(rig.Path("Output")).entryList(QDir::Files | QDir::Hidden).size(), 1);
   QVERIFY(!rig.form->gbQuestions->isVisible());
   QCOMPARE(rig.form->mInstruction->toPlainText().split(u'\n').last(), texts::ClosingLine2);
   QVERIFY(rig.errors.Messages.isEmpty());
@@ -640,9 +659,10 @@ void MainWindowTest::failedStoringKeepsTheLettersOnScreen() {
   QCOMPARE(form.Tag(), int(AssessmentState::Finished));
   QVERIFY(form.StoredResult().empty());
 
-  zorq::UnitPC1 cipher;
-  const std::string letters = cipher.Crypt(zorq::ReportKey(), form.Record().Report);
+  const std::string letters = LettersOf(ThreeNameReport("10:01:00", "0:01:00", "111"));
   QCOMPARE(form.mInstruction->toPlainText(), QString::fromLatin1(letters));
+  QVERIFY(form.Record().Report.empty());
+  QVERIFY(form.Record().Choices.empty());
   QVERIFY(form.mInstruction->textInteractionFlags() & Qt::TextSelectableByMouse);
   QVERIFY(form.mInstruction->textInteractionFlags() & Qt::TextSelectableByKeyboard);
 

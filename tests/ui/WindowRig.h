@@ -1,6 +1,7 @@
 #pragma once
 // A main window and its About box over a temporary program folder, with a recording
-// workstation, a recording error box and a calendar that hands out given moments.
+// workstation, a recording error box, a question box with scripted answers and a calendar that
+// hands out given moments.
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include "FakeWorkstation.h"
 #include "FixedCalendar.h"
 #include "RecordingErrorBox.h"
+#include "RecordingQuestionBox.h"
 #include "ZORQPairEvalUnit.h"
 
 namespace zorq::test {
@@ -33,7 +35,7 @@ inline void WriteRoster(const QString& folder, const QStringList& lines) {
 struct WindowRig {
   explicit WindowRig(std::deque<Moment> moments = {})
       : calendar(std::move(moments)),
-        form(std::make_unique<ui::TForm1>(workstation, errors, calendar,
+        form(std::make_unique<ui::TForm1>(workstation, errors, questions, calendar,
                                           QFile::encodeName(folder.path()).toStdString())),
         about(std::make_unique<ui::TAboutBox>(*form)) {
     form->SetAboutBox(about.get());
@@ -45,9 +47,19 @@ struct WindowRig {
 
   QString Path(const QString& relative) const { return folder.filePath(relative); }
 
+  // The program closed and started again over the same folder.
+  void Restart() {
+    about.reset();
+    form = std::make_unique<ui::TForm1>(workstation, errors, questions, calendar,
+                                        QFile::encodeName(folder.path()).toStdString());
+    about = std::make_unique<ui::TAboutBox>(*form);
+    form->SetAboutBox(about.get());
+  }
+
   QTemporaryDir folder;
   FakeWorkstation workstation;
   RecordingErrorBox errors;
+  RecordingQuestionBox questions;
   FixedCalendar calendar;
   std::unique_ptr<ui::TForm1> form;
   std::unique_ptr<ui::TAboutBox> about;

@@ -9,6 +9,7 @@ int RunMainWindowTests(int argc, char** argv);
 int RunTextAndWorkstationTests(int argc, char** argv);
 int RunRosterWindowTests(int argc, char** argv);
 int RunQtNoticesTests(int argc, char** argv);
+int RunKeepingWorkTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
   failures += RunTextAndWorkstationTests(argc, argv);
   failures += RunRosterWindowTests(argc, argv);
   failures += RunQtNoticesTests(argc, argv);
+  failures += RunKeepingWorkTests(argc, argv);
   return failures == 0 ? 0 : 1;
 }
