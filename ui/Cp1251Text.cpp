@@ -1,5 +1,6 @@
 #include "Cp1251Text.h"
 
+#include <QLineEdit>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -25,8 +26,26 @@ bool Cp1251CanHold(const QString& text) {
   return !encoder.hasError();
 }
 
-QValidator::State Cp1251Validator::validate(QString& input, int&) const {
-  return Cp1251CanHold(input) ? Acceptable : Invalid;
+bool FieldCanHold(const QString& text) {
+  for (const QChar c : text) {
+    if (c.category() == QChar::Other_Control) return false;
+  }
+  return Cp1251CanHold(text);
+}
+
+QValidator::State FieldValidator::validate(QString& input, int&) const {
+  return FieldCanHold(input) ? Acceptable : Invalid;
+}
+
+void GuardField(QLineEdit& field) {
+  field.setValidator(new FieldValidator(&field));
+  QObject::connect(&field, &QLineEdit::textChanged, &field, [&field, kept = field.text()](const QString& text) mutable {
+    if (FieldCanHold(text)) {
+      kept = text;
+    } else {
+      field.setText(kept);
+    }
+  });
 }
 
 }  // namespace zorq::ui

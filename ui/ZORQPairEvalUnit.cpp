@@ -93,7 +93,7 @@ QLineEdit* MakeField(QGroupBox* parent) {
   edit->setGeometry(16, 28, 305, 28);
   edit->setFont(PixelFont("MS Sans Serif", 16));
   SetColour(edit, QPalette::Text, Qt::black);
-  edit->setValidator(new Cp1251Validator(edit));
+  GuardField(*edit);
   return edit;
 }
 
