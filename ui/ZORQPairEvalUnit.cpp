@@ -343,27 +343,46 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  FormKeyDown(KeyCodeOf(key));
-  return false;  // the focused control still receives the key
+  // A key that ran a step ends here. A field passes Enter on to its parents, and the filter
+  // meets it again at each of them; the step may have opened a box, which takes the focus and
+  // leaves none behind until the window is active again, so at the window the key would pass
+  // for a new one and run the step a second time. Any other key goes on to the focused control.
+  return FormKeyDown(KeyCodeOf(key));
 }
 
-void TForm1::FormKeyDown(int key) {
+bool TForm1::FormKeyDown(int key) {
   switch (Assessment.State) {
     case AssessmentState::Idle:
       // Before the About box was confirmed there is nothing on screen to enter.
-      if (key == EnterKey && !GroupBoxUser->isHidden()) BtnEnterClick(this);
-      if (key == EscKey) BtnExitClick();
-      break;
+      if (key == EnterKey && !GroupBoxUser->isHidden()) {
+        BtnEnterClick(this);
+        return true;
+      }
+      if (key == EscKey) {
+        BtnExitClick();
+        return true;
+      }
+      return false;
     case AssessmentState::Identification:
-      if (key == EnterKey) BtnEnterClick(this);
-      if (key == EscKey) BtnExitClick();
-      break;
+      if (key == EnterKey) {
+        BtnEnterClick(this);
+        return true;
+      }
+      if (key == EscKey) {
+        BtnExitClick();
+        return true;
+      }
+      return false;
     case AssessmentState::Comparing:
-      if (key == EnterKey) ContinueRule();
-      break;
+      if (key == EnterKey) {
+        ContinueRule();
+        return true;
+      }
+      return false;
     case AssessmentState::Finished:
-      break;
+      return false;
   }
+  return false;
 }
 
 // ---- Identification ----

@@ -69,7 +69,8 @@ class TForm1 final : public QWidget {
   void FormCreate();
   void FormShow();
   void WMSysCommand(unsigned command);
-  void FormKeyDown(int key);
+  // Runs the step that `key` stands for in the current state; true when there was one.
+  bool FormKeyDown(int key);
   void BtnEnterClick(QObject* sender);
   void BtnExitClick();
   void sbScaleClick();
