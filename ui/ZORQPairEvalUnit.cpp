@@ -410,7 +410,8 @@ void TForm1::LoadRosterStep() {
     return;
   }
   const auto& roster = std::get<RosterFile>(loaded);
-  meTitle->append(FromCp1251(roster.Title));
+  // The title stands as it is in the file: plain text, never read as markup.
+  meTitle->setPlainText(FromCp1251(roster.Title));
   cbName->clear();
   for (const std::string& name : roster.Names) cbName->addItem(FromCp1251(name));
   AcceptRoster(Assessment, roster);
