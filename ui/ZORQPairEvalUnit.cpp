@@ -17,6 +17,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "About.h"
 #include "Cp1251Text.h"
 #include "ErrorBox.h"
@@ -34,6 +36,13 @@ namespace {
 
 constexpr int EnterKey = 13;
 constexpr int EscKey = 27;
+
+// Status bar: its height, the designed width of the progress panel, the room kept free on
+// either side of a progress text that needs more, and the gap before the hint panel.
+constexpr int StatusBarHeight = 22;
+constexpr int ProgressPanelWidth = 150;
+constexpr int ProgressPanelPadding = 4;
+constexpr int StatusPanelGap = 2;
 
 const QColor Maroon(128, 0, 0);
 const QColor Blue(0, 0, 255);
@@ -189,6 +198,8 @@ void TForm1::BuildComparisonPanel() {
   sbShotInstr->setObjectName("sbShotInstr");
   sbShotInstr->setSizeGripEnabled(false);
   sbShotInstr->setFont(PixelFont("Times New Roman", 17));
+  // The panels take the bar's whole height: the bar's own layout keeps five pixels of it free,
+  // which leaves less than a line of the bar's font and cuts the letters at the bottom.
   for (int panel = 0; panel < 2; ++panel) {
     auto* label = new QLabel(sbShotInstr);
     label->setAlignment(Qt::AlignCenter);
@@ -196,9 +207,6 @@ void TForm1::BuildComparisonPanel() {
     label->setFrameShadow(QFrame::Sunken);
     statusPanels_[panel] = label;
   }
-  statusPanels_[0]->setFixedWidth(150);
-  sbShotInstr->addWidget(statusPanels_[0]);
-  sbShotInstr->addWidget(statusPanels_[1], 1);
   statusPanels_[1]->setText(texts::HintAtStart);
 
   gbQuestions = new QGroupBox(paTest);
@@ -315,7 +323,14 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   // Both panels fill the window; the controls keep their designed places, without scaling.
   PaPassword->setGeometry(rect());
   paTest->setGeometry(rect());
-  sbShotInstr->setGeometry(0, height() - 22, width(), 22);
+  LayOutStatusBar();
+}
+
+void TForm1::LayOutStatusBar() {
+  sbShotInstr->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+  statusPanels_[0]->setGeometry(0, 0, progressPanelWidth_, StatusBarHeight);
+  const int hintLeft = progressPanelWidth_ + StatusPanelGap;
+  statusPanels_[1]->setGeometry(hintLeft, 0, std::max(0, width() - hintLeft), StatusBarHeight);
 }
 
 // ---- Keys ----
@@ -431,7 +446,18 @@ void TForm1::StartAssessmentStep() {
     return;
   }
   MakePairControls();
-  statusPanels_[0]->setText(FromCp1251(ProgressText(Assessment)));
+  // The progress panel is as wide as the last pair's text needs, the longest of this
+  // assessment, so that it neither clips a count nor grows under the expert's eyes.
+  AssessmentRecord lastPair;
+  lastPair.PairIndex = Assessment.PairCount - 1;
+  lastPair.PairCount = Assessment.PairCount;
+  lastPair.RosterNames = Assessment.RosterNames;
+  QLabel* progress = statusPanels_[0];
+  const int needed = progress->fontMetrics().horizontalAdvance(FromCp1251(ProgressText(lastPair))) +
+                     2 * (progress->frameWidth() + ProgressPanelPadding);
+  progressPanelWidth_ = std::max(ProgressPanelWidth, needed);
+  LayOutStatusBar();
+  progress->setText(FromCp1251(ProgressText(Assessment)));
   BringToFront(paTest);
   bbContinue->setFocus();
 }

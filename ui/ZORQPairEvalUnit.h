@@ -113,6 +113,7 @@ class TForm1 final : public QWidget {
   void BuildComparisonPanel();
   void BuildSystemMenu();
   void BringToFront(QFrame* panel);
+  void LayOutStatusBar();
   void LoadRosterStep();
   void StartAssessmentStep();
   void MakePairControls();
@@ -139,6 +140,8 @@ class TForm1 final : public QWidget {
   const QIcon uncheckedGlyph_;
 
   QLabel* statusPanels_[2] = {};
+  // Width of the progress panel: as designed, or what the assessment's longest text needs.
+  int progressPanelWidth_ = 150;
   QButtonGroup* checkGroup_ = nullptr;
   QMenu* systemMenu_ = nullptr;
 };
