@@ -479,6 +479,8 @@ void TForm1::MakePairControls() {
     nameBox->setFont(PointFont("Times New Roman", 16, true));
     nameBox->setAlignment(Qt::AlignCenter);
     nameBox->setReadOnly(true);
+    // A display, not a field: a focus frame on it would look like a choice made in advance.
+    nameBox->setFocusPolicy(Qt::NoFocus);
     nameBox->setProperty("Tag", k + 1);
     nameBox->setText(cbName->itemText(k));
     NameBoxes[k] = nameBox;
