@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyleFactory>
+#include <QStyleOptionFrame>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -95,6 +97,36 @@ GlyphButton* MakeGlyphButton(QWidget* parent, const QRect& geometry, const QStri
   button->setGeometry(geometry);
   button->setFont(font);
   return button;
+}
+
+constexpr int NameBoxPoints = 16;
+
+// The width in which a line edit draws its text: its contents as its style lays them out, less
+// its text margins and the two pixels it keeps free on either side.
+int TextRoom(const QLineEdit& edit) {
+  QStyleOptionFrame option;
+  option.initFrom(&edit);
+  option.rect = edit.rect();
+  option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+  const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+  return contents.marginsRemoved(edit.textMargins()).width() - 2 * 2;
+}
+
+// Shows `name` in a name box whole where it can: in the designed size when it fits, else in the
+// largest smaller size that fits, down to NameBoxSmallestPoints. The start of the name shows
+// first, where the surname is, and the full name is also the tooltip.
+void ShowName(QLineEdit* box, const QString& name) {
+  QFont font = box->font();
+  int points = NameBoxPoints;
+  for (; points > NameBoxSmallestPoints; --points) {
+    font.setPointSize(points);
+    if (QFontMetrics(font).horizontalAdvance(name) <= TextRoom(*box)) break;
+  }
+  font.setPointSize(points);
+  box->setFont(font);
+  box->setText(name);
+  box->setCursorPosition(0);
+  box->setToolTip(name);
 }
 
 QLineEdit* MakeField(QGroupBox* parent) {
@@ -476,13 +508,13 @@ void TForm1::MakePairControls() {
     auto* nameBox = new QLineEdit(gbQuestions);
     nameBox->setObjectName(k == 0 ? "NameBoxLeft" : "NameBoxRight");
     nameBox->setGeometry(k == 0 ? 24 : 605, 52, 377, 40);
-    nameBox->setFont(PointFont("Times New Roman", 16, true));
+    nameBox->setFont(PointFont("Times New Roman", NameBoxPoints, true));
     nameBox->setAlignment(Qt::AlignCenter);
     nameBox->setReadOnly(true);
     // A display, not a field: a focus frame on it would look like a choice made in advance.
     nameBox->setFocusPolicy(Qt::NoFocus);
     nameBox->setProperty("Tag", k + 1);
-    nameBox->setText(cbName->itemText(k));
+    ShowName(nameBox, cbName->itemText(k));
     NameBoxes[k] = nameBox;
 
     auto* check = new QToolButton(gbQuestions);
@@ -550,8 +582,8 @@ void TForm1::bbContinueClick() {
 }
 
 void TForm1::ShowPair() {
-  NameBoxes[0]->setText(cbName->itemText(Assessment.LeftIndex - 1));
-  NameBoxes[1]->setText(cbName->itemText(Assessment.RightIndex - 1));
+  ShowName(NameBoxes[0], cbName->itemText(Assessment.LeftIndex - 1));
+  ShowName(NameBoxes[1], cbName->itemText(Assessment.RightIndex - 1));
 }
 
 void TForm1::ReleaseCheckButtons() {

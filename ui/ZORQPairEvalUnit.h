@@ -40,6 +40,10 @@ inline constexpr unsigned AboutCommand = 1025;
 inline constexpr int DesignedWidth = 1024;
 inline constexpr int DesignedHeight = 753;
 
+// A name box shows its name in 16-point bold; a name too long for that is shown in the largest
+// smaller size that fits, but never below this size, under which it is no longer easy to read.
+inline constexpr int NameBoxSmallestPoints = 10;
+
 class TForm1 final : public QWidget {
   Q_OBJECT
 
