@@ -26,6 +26,7 @@
 #include "ErrorBox.h"
 #include "Fonts.h"
 #include "GlyphButton.h"
+#include "GroupBoxStyle.h"
 #include "ReportKey.h"
 #include "ReportStore.h"
 #include "Resource.h"
@@ -82,8 +83,9 @@ void DeferContextMenus(QWidget* root) {
 }
 
 QGroupBox* MakeGroupBox(QWidget* parent, const QRect& geometry, const QString& caption,
-                        const QFont& font, const QColor& colour) {
+                        const QFont& font, const QColor& colour, QStyle* style) {
   auto* box = new QGroupBox(caption, parent);
+  box->setStyle(style);
   box->setGeometry(geometry);
   box->setFont(font);
   SetColour(box, QPalette::WindowText, colour);
@@ -157,6 +159,10 @@ TForm1::TForm1(platform::Workstation& workstation, ErrorBox& errorBox,
   resize(DesignedWidth, DesignedHeight);
   setAutoFillBackground(true);
   SetColour(this, QPalette::Window, palette().color(QPalette::Button));
+  // Made before the controls and so deleted before them; a widget whose style is gone falls
+  // back to the application's.
+  groupBoxStyle_ = new GroupBoxStyle(QStyleFactory::create(style()->name()));
+  groupBoxStyle_->setParent(this);
 
   BuildIdentificationPanel();
   BuildComparisonPanel();
@@ -178,13 +184,13 @@ void TForm1::BuildIdentificationPanel() {
 
   const QFont fieldCaption = PixelFont("MS Sans Serif", 16);
   GroupBoxUser = MakeGroupBox(PaPassword, QRect(303, 208, 338, 73), texts::LoginCaption,
-                              fieldCaption, Maroon);
+                              fieldCaption, Maroon, groupBoxStyle_);
   GroupBoxUser->setObjectName("GroupBoxUser");
   EditUser = MakeField(GroupBoxUser);
   EditUser->setObjectName("EditUser");
 
   GroupBoxPasswrd = MakeGroupBox(PaPassword, QRect(303, 296, 338, 73), texts::PasswordCaption,
-                                 fieldCaption, Maroon);
+                                 fieldCaption, Maroon, groupBoxStyle_);
   GroupBoxPasswrd->setObjectName("GroupBoxPasswrd");
   EditPassword = MakeField(GroupBoxPasswrd);
   EditPassword->setObjectName("EditPassword");
@@ -241,14 +247,12 @@ void TForm1::BuildComparisonPanel() {
   }
   statusPanels_[1]->setText(texts::HintAtStart);
 
-  gbQuestions = new QGroupBox(paTest);
+  gbQuestions = MakeGroupBox(paTest, QRect(8, 432, 1008, 201), QString(), PixelFont("Courier New", 19),
+                             Qt::black, groupBoxStyle_);
   gbQuestions->setObjectName("gbQuestions");
-  gbQuestions->setGeometry(8, 432, 1008, 201);
-  gbQuestions->setFont(PixelFont("Courier New", 19));
-  SetColour(gbQuestions, QPalette::WindowText, Qt::black);
 
   gbInstr = MakeGroupBox(paTest, QRect(8, 8, 1008, 273), texts::InstructionCaption,
-                         PixelFont("Arial", 19), Maroon);
+                         PixelFont("Arial", 19), Maroon, groupBoxStyle_);
   gbInstr->setObjectName("gbInstr");
   mInstruction = new QTextEdit(gbInstr);
   mInstruction->setObjectName("mInstruction");

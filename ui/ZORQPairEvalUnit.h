@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QStyle;
 class QStatusBar;
 class QTextEdit;
 class QToolButton;
@@ -148,6 +149,8 @@ class TForm1 final : public QWidget {
   int progressPanelWidth_ = 150;
   QButtonGroup* checkGroup_ = nullptr;
   QMenu* systemMenu_ = nullptr;
+  // Draws the window's group boxes as they were laid out.
+  QStyle* groupBoxStyle_ = nullptr;
 };
 
 }  // namespace zorq::ui
