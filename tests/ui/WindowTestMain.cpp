@@ -7,6 +7,7 @@
 
 int RunMainWindowTests(int argc, char** argv);
 int RunTextAndWorkstationTests(int argc, char** argv);
+int RunScreenTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
   QApplication::setStyle("Fusion");
   int failures = RunMainWindowTests(argc, argv);
   failures += RunTextAndWorkstationTests(argc, argv);
+  failures += RunScreenTests(argc, argv);
   return failures == 0 ? 0 : 1;
 }
