@@ -7,7 +7,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-plain asan windows-layer bench clean
+.PHONY: all deps build run test test-plain asan windows-layer windows bench clean
 
 all: build
 
@@ -47,6 +47,16 @@ windows-layer: deps
 	$(WIN_RC) resources/ZORQPairEval.rc -O coff -o $(WIN_OUT)/ZORQPairEval.res
 	@echo "Windows workstation layer builds: $(WIN_OUT)/workstation.dll"
 
+# The whole program for Windows, ZORQPairEval.exe, static and stripped, against a static Qt
+# built once from Debian's qt6-base source into a cache folder outside the clone (the first run
+# takes some minutes; see scripts/build-qt-windows.sh).
+WIN_BUILD = build-windows
+windows: deps
+	JOBS=$(JOBS) bash scripts/build-qt-windows.sh
+	ZORQ_QT_WINDOWS_PREFIX="$$(bash scripts/build-qt-windows.sh --prefix)" cmake --preset windows $(CMAKE_ARGS)
+	cmake --build --preset windows -j $(JOBS)
+	@echo "Windows program: $(WIN_BUILD)/program/ZORQPairEval.exe"
+
 test: test-plain asan windows-layer
 
 # The cipher and report figures, start-up against a bare Qt window, and the pair step over a
@@ -57,4 +67,4 @@ bench: build
 	$(BUILD)/bench/zorq_pair_step_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD)
