@@ -7,7 +7,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-plain asan windows-layer windows bench clean
+.PHONY: all deps build run test test-plain asan windows-layer windows windows-e2e bench clean
 
 all: build
 
@@ -56,6 +56,11 @@ windows: deps
 	ZORQ_QT_WINDOWS_PREFIX="$$(bash scripts/build-qt-windows.sh --prefix)" cmake --preset windows $(CMAKE_ARGS)
 	cmake --build --preset windows -j $(JOBS)
 	@echo "Windows program: $(WIN_BUILD)/program/ZORQPairEval.exe"
+
+# A whole assessment with the Windows program under wine on a virtual desktop, driven by
+# xdotool; screenshots of each step in $(WIN_BUILD)/e2e.
+windows-e2e: windows
+	bash tests/windows/e2e.sh $(WIN_BUILD)/program/ZORQPairEval.exe $(WIN_BUILD)/e2e
 
 test: test-plain asan windows-layer
 

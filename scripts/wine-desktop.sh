@@ -47,7 +47,9 @@ wine_russian_locale() {
   mkdir -p "$dir"
   [ -f "$dir/ru_RU.UTF-8/LC_CTYPE" ] || localedef -i ru_RU -f UTF-8 "$dir/ru_RU.UTF-8" >/dev/null 2>&1 || true
   [ -f "$dir/ru_RU.UTF-8/LC_CTYPE" ] || { echo "Could not build the ru_RU.UTF-8 locale (package locales)." >&2; return 1; }
-  export LOCPATH=$dir LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
+  export LOCPATH=$dir
+  # The shell itself cannot load a locale from LOCPATH and would say so; the programs it starts can.
+  { export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8; } 2>/dev/null
 }
 
 wine_desktop_start() {

@@ -13,6 +13,7 @@ exe=${1:-$root/build-windows/program/ZORQPairEval.exe}
 shots=${2:-$root/build-windows/e2e}
 [ -f "$exe" ] || { echo "No program at $exe: run make windows first." >&2; exit 1; }
 mkdir -p "$shots"
+exe=$(realpath "$exe") shots=$(realpath "$shots")
 rm -f "$shots"/*.png
 
 source "$root/scripts/wine-desktop.sh"
