@@ -10,6 +10,9 @@ packages=(
   # The windows: Qt Widgets, Qt Multimedia for the sounds, Xlib for the keyboard layout, and
   # the fonts whose metrics the layout was designed with.
   qt6-base-dev qt6-multimedia-dev libx11-dev fonts-liberation2
+  # The analyst's side: Boost.Math for the chi-square distribution, Qt SVG for the charts, and
+  # a second font with Cyrillic letters for them.
+  libboost-dev qt6-svg-dev fonts-dejavu-core
   # The Windows workstation layer is compiled against the real windows.h.
   g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
 )

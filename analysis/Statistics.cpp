@@ -1,0 +1,338 @@
+#include "Statistics.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <mutex>
+#include <numeric>
+#include <stdexcept>
+
+#include <boost/math/distributions/chi_squared.hpp>
+
+namespace zorq::analysis {
+namespace {
+
+// C(k, 2) and C(k, 3) in 64 bits; k is at most a few thousand here.
+std::int64_t Pairs(std::int64_t k) { return k * (k - 1) / 2; }
+std::int64_t Triples(std::int64_t k) { return k * (k - 1) * (k - 2) / 6; }
+
+void RequireComplete(const Tournament& tournament) {
+  const int n = tournament.Size();
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      if (!tournament.Beats(i, j) && !tournament.Beats(j, i)) {
+        throw std::invalid_argument("the tournament leaves a pair undecided");
+      }
+    }
+  }
+}
+
+std::vector<int> WinsOf(const Tournament& tournament) {
+  const int n = tournament.Size();
+  std::vector<int> wins(n, 0);
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) wins[i] += tournament.Beats(i, j) ? 1 : 0;
+  }
+  return wins;
+}
+
+// d = C(n,3) - sum C(w_i,2): each transitive triple has exactly one person who beats the other
+// two, so sum C(w_i,2) counts the transitive triples. The same as n(n-1)(2n-1)/12 - 1/2 sum w^2.
+std::int64_t CircularTriadsOf(const std::vector<int>& wins) {
+  std::int64_t transitive = 0;
+  for (int w : wins) transitive += Pairs(w);
+  return Triples(static_cast<std::int64_t>(wins.size())) - transitive;
+}
+
+// Walks all tournaments over n persons in Gray-code order, so that each step reverses one pair:
+// the loser's wins go up by one and the winner's down by one, and sum C(w,2) changes by
+// (loser's wins) - (winner's wins - 1). Costs O(1) per tournament.
+std::vector<std::uint64_t> EnumerateCircularTriads(int n) {
+  std::vector<std::array<int, 2>> pairs;
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) pairs.push_back({i, j});
+  }
+  // Start with the order 0 > 1 > ... > n-1: every pair won by its smaller position.
+  std::vector<int> wins(n);
+  for (int i = 0; i < n; ++i) wins[i] = n - 1 - i;
+  std::vector<std::uint8_t> reversed(pairs.size(), 0);
+  std::int64_t transitive = 0;
+  for (int w : wins) transitive += Pairs(w);
+  const std::int64_t triples = Triples(n);
+
+  std::vector<std::uint64_t> counts(static_cast<std::size_t>(MaxCircularTriadsFor(n)) + 1, 0);
+  ++counts[triples - transitive];
+  const std::uint64_t total = std::uint64_t{1} << pairs.size();
+  for (std::uint64_t step = 1; step < total; ++step) {
+    const std::size_t k = static_cast<std::size_t>(std::countr_zero(step));
+    int winner = pairs[k][0];
+    int loser = pairs[k][1];
+    if (reversed[k]) std::swap(winner, loser);
+    reversed[k] ^= 1;
+    transitive += wins[loser] - (wins[winner] - 1);
+    ++wins[loser];
+    --wins[winner];
+    ++counts[triples - transitive];
+  }
+  return counts;
+}
+
+// Kendall's chi-square approximation of the distribution of d over n persons, with
+// nu = n(n-1)(n-2)/(n-4)^2 degrees of freedom. Few triads give a large chi2, so P(d_random <= d)
+// is the chi-square UPPER tail. The continuity correction goes towards more triads:
+// chi2 = 8/(n-4) (C(n,3)/4 - (d + 1/2)) + nu. The form with "- d + 1/2" follows P(d_random < d)
+// instead: against the full enumeration of the 2^28 tournaments over eight persons it gives
+// 0.036 for d = 8, where the exact P(d_random <= 8) is 0.063 and this form gives 0.059, and it
+// would disagree with the exact figures below eight persons by one whole triad.
+double ApproximateCircularTriadProbability(int n, double d) {
+  const double nn = n;
+  const double nu = nn * (nn - 1) * (nn - 2) / ((nn - 4) * (nn - 4));
+  const double chi2 = 8.0 / (nn - 4) * (static_cast<double>(Triples(n)) / 4 - (d + 0.5)) + nu;
+  return ChiSquareUpperTail(chi2, nu);
+}
+
+}  // namespace
+
+Tournament::Tournament(int n) : n_(n) {
+  if (n < 0) throw std::invalid_argument("a tournament needs a size of 0 or more");
+  beats_.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0);
+}
+
+int Tournament::Size() const { return n_; }
+
+void Tournament::SetWinner(int winner, int loser) {
+  if (winner < 0 || winner >= n_ || loser < 0 || loser >= n_) {
+    throw std::out_of_range("a tournament position is outside the roster");
+  }
+  if (winner == loser) throw std::invalid_argument("a person is not compared with themselves");
+  const std::size_t n = static_cast<std::size_t>(n_);
+  beats_[winner * n + loser] = 1;
+  beats_[loser * n + winner] = 0;
+}
+
+bool Tournament::Beats(int i, int j) const {
+  if (i < 0 || i >= n_ || j < 0 || j >= n_) return false;
+  return beats_[static_cast<std::size_t>(i) * static_cast<std::size_t>(n_) + j] != 0;
+}
+
+std::vector<double> RanksByWins(const std::vector<int>& wins) {
+  std::vector<std::size_t> order(wins.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&wins](std::size_t a, std::size_t b) { return wins[a] > wins[b]; });
+  std::vector<double> ranks(wins.size());
+  for (std::size_t first = 0; first < order.size();) {
+    std::size_t last = first;
+    while (last + 1 < order.size() && wins[order[last + 1]] == wins[order[first]]) ++last;
+    // Positions first..last (0-based) share the mean of the ranks first+1..last+1.
+    const double shared = (static_cast<double>(first) + static_cast<double>(last)) / 2 + 1;
+    for (std::size_t k = first; k <= last; ++k) ranks[order[k]] = shared;
+    first = last + 1;
+  }
+  return ranks;
+}
+
+double MaxCircularTriadsFor(int n) {
+  if (n < 3) return 0;
+  const std::int64_t k = n;
+  return static_cast<double>(n % 2 == 1 ? (k * k * k - k) / 24 : (k * k * k - 4 * k) / 24);
+}
+
+const std::vector<std::uint64_t>& CircularTriadCounts(int n) {
+  if (n < 0 || n > ExactCircularTriadLimit) {
+    throw std::invalid_argument("circular triads are enumerated only for small rosters");
+  }
+  static std::array<std::once_flag, ExactCircularTriadLimit + 1> once;
+  static std::array<std::vector<std::uint64_t>, ExactCircularTriadLimit + 1> counts;
+  std::call_once(once[n], [n] { counts[n] = EnumerateCircularTriads(n); });
+  return counts[n];
+}
+
+double RandomCircularTriadProbability(int n, double d) {
+  if (n < 2) throw std::invalid_argument("circular triads need a roster of two or more");
+  if (n > ExactCircularTriadLimit) return ApproximateCircularTriadProbability(n, d);
+  if (d < 0) return 0;
+  const std::vector<std::uint64_t>& counts = CircularTriadCounts(n);
+  const std::uint64_t total = std::accumulate(counts.begin(), counts.end(), std::uint64_t{0});
+  std::uint64_t atMost = 0;
+  for (std::size_t k = 0; k < counts.size() && static_cast<double>(k) <= d; ++k) atMost += counts[k];
+  return static_cast<double>(atMost) / static_cast<double>(total);
+}
+
+ExpertStatistics AnalyseExpert(const Tournament& tournament) {
+  RequireComplete(tournament);
+  const int n = tournament.Size();
+  ExpertStatistics result;
+  result.Wins = WinsOf(tournament);
+  result.Ranks = RanksByWins(result.Wins);
+  result.CircularTriads = static_cast<double>(CircularTriadsOf(result.Wins));
+  result.MaxCircularTriads = MaxCircularTriadsFor(n);
+  result.Consistency = result.MaxCircularTriads == 0
+                           ? 1
+                           : 1 - result.CircularTriads / result.MaxCircularTriads;
+  result.ExpectedCircularTriads = static_cast<double>(Triples(n)) / 4;
+  // With fewer than two persons there is nothing to choose: a random chooser matches exactly.
+  result.PValue = n < 2 ? 1 : RandomCircularTriadProbability(n, result.CircularTriads);
+  result.PValueExact = n <= ExactCircularTriadLimit;
+  result.Random = result.PValue >= RandomThreshold;
+  return result;
+}
+
+BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, double prior) {
+  if (!(prior > 0) || !std::isfinite(prior)) {
+    throw std::invalid_argument("the Bradley-Terry prior must be a positive number");
+  }
+  const std::size_t n = wins.size();
+  for (const auto& row : wins) {
+    if (row.size() != n) throw std::invalid_argument("the preference matrix must be square");
+    for (int a : row) {
+      if (a < 0) throw std::invalid_argument("the preference matrix holds a negative count");
+    }
+  }
+  BradleyTerryFit fit;
+  fit.Scale.assign(n, 0);
+  fit.ScaleError.assign(n, 0);
+  fit.Converged = true;
+  if (n < 2) return fit;
+
+  // Wins and comparisons of every pair with the virtual wins added.
+  std::vector<double> totalWins(n, 0);
+  std::vector<std::vector<double>> comparisons(n, std::vector<double>(n, 0));
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) {
+      if (i == j) continue;
+      totalWins[i] += wins[i][j] + prior;
+      comparisons[i][j] = wins[i][j] + wins[j][i] + 2 * prior;
+    }
+  }
+
+  // MM (Hunter 2004): gamma_i <- W_i / sum_j N_ij / (gamma_i + gamma_j), which never lowers the
+  // likelihood; after each sweep the log strengths are shifted to mean 0.
+  constexpr double Tolerance = 1e-10;
+  constexpr int MaxIterations = 100000;
+  std::vector<double> strength(n, 1.0);
+  std::vector<double> next(n);
+  fit.Converged = false;
+  for (fit.Iterations = 1; fit.Iterations <= MaxIterations; ++fit.Iterations) {
+    for (std::size_t i = 0; i < n; ++i) {
+      double denominator = 0;
+      for (std::size_t j = 0; j < n; ++j) {
+        if (j != i) denominator += comparisons[i][j] / (strength[i] + strength[j]);
+      }
+      next[i] = totalWins[i] / denominator;
+    }
+    double meanLog = 0;
+    for (double g : next) meanLog += std::log(g);
+    meanLog /= static_cast<double>(n);
+    double change = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double scaled = std::log(next[i]) - meanLog;
+      change = std::max(change, std::abs(scaled - fit.Scale[i]));
+      fit.Scale[i] = scaled;
+      strength[i] = std::exp(scaled);
+    }
+    if (change < Tolerance) {
+      fit.Converged = true;
+      break;
+    }
+  }
+  fit.Iterations = std::min(fit.Iterations, MaxIterations);
+
+  // Observed information in the log strengths: I_ii = sum_j N_ij p_ij p_ji, I_ij = -N_ij p_ij p_ji.
+  // It is singular along (1, ..., 1), the direction the mean-0 constraint removes; its
+  // pseudo-inverse, the covariance under that constraint, is (I + J/n)^-1 - J/n with J all ones.
+  std::vector<std::vector<double>> a(n, std::vector<double>(n, 1.0 / static_cast<double>(n)));
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) {
+      if (i == j) continue;
+      const double p = strength[i] / (strength[i] + strength[j]);
+      const double information = comparisons[i][j] * p * (1 - p);
+      a[i][j] -= information;
+      a[i][i] += information;
+    }
+  }
+  // Cholesky factor L (lower) of the positive definite I + J/n, in place.
+  for (std::size_t j = 0; j < n; ++j) {
+    double diagonal = a[j][j];
+    for (std::size_t k = 0; k < j; ++k) diagonal -= a[j][k] * a[j][k];
+    a[j][j] = std::sqrt(diagonal);
+    for (std::size_t i = j + 1; i < n; ++i) {
+      double value = a[i][j];
+      for (std::size_t k = 0; k < j; ++k) value -= a[i][k] * a[j][k];
+      a[i][j] = value / a[j][j];
+    }
+  }
+  // Diagonal of the inverse: ((L^-1)^T L^-1)_ii = sum over rows r of (L^-1)_ri^2. Column by
+  // column of L^-1 by forward substitution.
+  std::vector<double> column(n);
+  for (std::size_t c = 0; c < n; ++c) {
+    double sumSquares = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+      double value = r == c ? 1.0 : 0.0;
+      for (std::size_t k = c; k < r; ++k) value -= a[r][k] * column[k];
+      column[r] = r < c ? 0.0 : value / a[r][r];
+      sumSquares += column[r] * column[r];
+    }
+    const double variance = sumSquares - 1.0 / static_cast<double>(n);
+    fit.ScaleError[c] = std::sqrt(std::max(variance, 0.0));
+  }
+  return fit;
+}
+
+JointStatistics AnalyseJoint(const std::vector<Tournament>& experts) {
+  if (experts.size() < 2) throw std::invalid_argument("a joint analysis needs two experts or more");
+  const int n = experts.front().Size();
+  if (n < 2) throw std::invalid_argument("a joint analysis needs two persons or more");
+  for (const Tournament& expert : experts) {
+    if (expert.Size() != n) throw std::invalid_argument("the experts' rosters differ in size");
+    RequireComplete(expert);
+  }
+  const auto m = static_cast<std::int64_t>(experts.size());
+  JointStatistics result;
+  result.Experts = static_cast<int>(m);
+  result.Preferences.assign(n, std::vector<int>(n, 0));
+  for (const Tournament& expert : experts) {
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) result.Preferences[i][j] += expert.Beats(i, j) ? 1 : 0;
+    }
+  }
+  result.Wins.assign(n, 0);
+  std::int64_t agreeingPairs = 0;  // sum over i != j of C(a_ij, 2)
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      result.Wins[i] += result.Preferences[i][j];
+      if (i != j) agreeingPairs += Pairs(result.Preferences[i][j]);
+    }
+  }
+  result.Ranks = RanksByWins(result.Wins);
+
+  const double personPairs = static_cast<double>(Pairs(n));
+  const double expertPairs = static_cast<double>(Pairs(m));
+  const double sum = static_cast<double>(agreeingPairs);
+  result.Agreement = 2 * sum / (expertPairs * personPairs) - 1;
+  if (m >= 3) {
+    const double mm = static_cast<double>(m);
+    result.ChiSquare =
+        4 / (mm - 2) * (sum - 0.5 * personPairs * expertPairs * (mm - 3) / (mm - 2));
+    result.DegreesOfFreedom = personPairs * mm * (mm - 1) / ((mm - 2) * (mm - 2));
+    result.PValue = ChiSquareUpperTail(*result.ChiSquare, *result.DegreesOfFreedom);
+  }
+
+  BradleyTerryFit fit = FitBradleyTerry(result.Preferences, BradleyTerryPrior);
+  result.Scale = std::move(fit.Scale);
+  result.ScaleError = std::move(fit.ScaleError);
+  return result;
+}
+
+double ChiSquareUpperTail(double x, double df) {
+  if (!(df > 0) || !std::isfinite(df)) {
+    throw std::domain_error("chi-square degrees of freedom must be a positive number");
+  }
+  if (std::isnan(x)) throw std::domain_error("chi-square value is not a number");
+  if (x <= 0) return 1;
+  if (std::isinf(x)) return 0;
+  return boost::math::cdf(boost::math::complement(boost::math::chi_squared(df), x));
+}
+
+}  // namespace zorq::analysis

@@ -1,0 +1,115 @@
+#pragma once
+// Statistics of pairwise comparisons. One expert's choices form a tournament over the roster;
+// for it: the wins and ranks of the persons, the circular triads (i beats j, j beats k, k beats
+// i) with the consistency they leave, and how likely an expert choosing at random is to show as
+// few. For several experts over the same roster: the preference matrix, Kendall's coefficient
+// of agreement with its chi-square test, and a Bradley-Terry scale of the persons.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace zorq::analysis {
+
+// One expert's choices as a tournament over n persons (0-based roster positions): for every pair of
+// distinct persons exactly one of Beats(i, j) and Beats(j, i) is true.
+class Tournament {
+ public:
+  // Throws std::invalid_argument for a negative n.
+  explicit Tournament(int n);
+  int Size() const;
+  // Records that `winner` was preferred to `loser`; a later call for the same pair replaces it.
+  // Throws std::out_of_range for a position outside 0..n-1 and std::invalid_argument when the
+  // two are the same person.
+  void SetWinner(int winner, int loser);
+  bool Beats(int i, int j) const;
+ private:
+  int n_;
+  std::vector<std::uint8_t> beats_;  // n*n, row-major
+};
+
+struct ExpertStatistics {
+  std::vector<int> Wins;             // per person: pairs in which the person was chosen
+  std::vector<double> Ranks;         // 1 = most wins; equal wins share the mean rank (e.g. 2.5)
+  double CircularTriads = 0;         // d = n(n-1)(2n-1)/12 - 1/2 sum wins^2
+  double MaxCircularTriads = 0;      // (n^3-n)/24 for odd n, (n^3-4n)/24 for even n
+  double Consistency = 1;            // zeta = 1 - d/d_max (1 when d_max is 0)
+  double ExpectedCircularTriads = 0; // n(n-1)(n-2)/24
+  double PValue = 1;                 // P(d_random <= d): exact for n <= 7, chi-square for n >= 8
+  bool PValueExact = false;
+  bool Random = false;               // PValue >= RandomThreshold
+};
+inline constexpr double RandomThreshold = 0.05;
+
+// Every pair must have been decided (throws std::invalid_argument otherwise).
+//
+// With n <= 5 even a perfectly consistent expert is marked Random: a random chooser shows no
+// circular triad with probability 1 for n = 2 (no triad exists, d_max = 0, zeta = 1), 0.75 for
+// n = 3, 0.375 for n = 4 and 0.117 for n = 5; n = 6 is the first size at which d = 0 stands out
+// (p = 0.022). The mark says "not distinguishable", which is true of such small rosters.
+ExpertStatistics AnalyseExpert(const Tournament& tournament);
+
+struct JointStatistics {
+  int Experts = 0;                              // m >= 2
+  std::vector<std::vector<int>> Preferences;    // a_ij: experts who preferred i to j
+  std::vector<int> Wins;                        // sum over j of a_ij
+  std::vector<double> Ranks;                    // by Wins, ties share the mean rank
+  double Agreement = 0;                         // Kendall's u
+  std::optional<double> ChiSquare;              // for m >= 3
+  std::optional<double> DegreesOfFreedom;       // for m >= 3
+  std::optional<double> PValue;                 // for m >= 3 (upper tail)
+  std::vector<double> Scale;                    // Bradley-Terry log strengths, mean 0
+  std::vector<double> ScaleError;               // standard error of each
+};
+
+// Experts over the same roster (same Size()); requires at least two, and two persons or more.
+// Throws std::invalid_argument when there are fewer, when the sizes differ or a pair is
+// undecided.
+//
+// The Bradley-Terry scale is the maximum of the likelihood with half a virtual win added each
+// way to every pair (the Haldane-Anscombe correction; for two persons the scale difference is
+// the empirical logit log((a + 1/2) / (m - a + 1/2))). That keeps every strength finite when a
+// person wins or loses every comparison, pulls the scale towards 0 by the same share for every
+// roster size, and matters little once there are several experts. The standard errors come
+// from the observed information of that likelihood under the mean-0 constraint.
+JointStatistics AnalyseJoint(const std::vector<Tournament>& experts);
+
+// Upper tail probability of the chi-square distribution with `df` degrees of freedom at `x`:
+// 1 for x <= 0, 0 for x = +infinity. Throws std::domain_error unless df > 0 and finite and x is
+// a number.
+double ChiSquareUpperTail(double x, double df);
+
+// The parts behind the figures above, for checking and for other callers.
+
+// Ranks for the given wins: 1 = most wins, equal wins share the mean rank.
+std::vector<double> RanksByWins(const std::vector<int>& wins);
+
+// Largest number of circular triads a tournament over n persons can hold.
+double MaxCircularTriadsFor(int n);
+
+// How many of the 2^(n(n-1)/2) tournaments over n persons hold exactly d circular triads, for
+// d = 0..d_max; 2 <= n <= ExactCircularTriadLimit (throws std::invalid_argument otherwise).
+// Enumerated once per n and kept.
+inline constexpr int ExactCircularTriadLimit = 7;
+const std::vector<std::uint64_t>& CircularTriadCounts(int n);
+
+// P(d_random <= d) for an expert choosing every pair at random over n >= 2 persons: exact up to
+// ExactCircularTriadLimit, the chi-square approximation beyond.
+double RandomCircularTriadProbability(int n, double d);
+
+// Result of the Bradley-Terry fit, with the iterations it took.
+struct BradleyTerryFit {
+  std::vector<double> Scale;       // log strengths, mean 0
+  std::vector<double> ScaleError;  // standard errors
+  int Iterations = 0;
+  bool Converged = false;          // largest change of a log strength fell below the tolerance
+};
+
+// Fits the Bradley-Terry model to a square preference matrix (wins[i][j]: times i was preferred
+// to j; the diagonal is ignored) with `prior` virtual wins added each way to every pair, by the
+// MM algorithm. Throws std::invalid_argument unless the matrix is square, holds no negative
+// count and prior > 0 (which keeps every strength finite).
+BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, double prior);
+inline constexpr double BradleyTerryPrior = 0.5;
+
+}  // namespace zorq::analysis

@@ -1,0 +1,453 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Statistics.h"
+
+namespace zorq::analysis {
+namespace {
+
+using Choice = std::pair<int, int>;  // winner, loser
+
+Tournament Of(int n, const std::vector<Choice>& choices) {
+  Tournament t(n);
+  for (const auto& [winner, loser] : choices) t.SetWinner(winner, loser);
+  return t;
+}
+
+// Every pair won by the smaller position, or by the larger one.
+Tournament Transitive(int n, bool reversed = false) {
+  Tournament t(n);
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) reversed ? t.SetWinner(j, i) : t.SetWinner(i, j);
+  }
+  return t;
+}
+
+// Tournament number `bits` over n persons: bit k decides the k-th pair (i < j) in the order
+// (0,1), (0,2), ..., 1 meaning that the larger position wins.
+Tournament Numbered(int n, std::uint64_t bits) {
+  Tournament t(n);
+  int k = 0;
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j, ++k) (bits >> k & 1) ? t.SetWinner(j, i) : t.SetWinner(i, j);
+  }
+  return t;
+}
+
+TEST(Tournament, LaterChoiceForAPairReplacesTheEarlier) {
+  Tournament t(3);
+  t.SetWinner(0, 2);
+  t.SetWinner(2, 0);
+  EXPECT_TRUE(t.Beats(2, 0));
+  EXPECT_FALSE(t.Beats(0, 2));
+  EXPECT_FALSE(t.Beats(0, 1));
+  EXPECT_FALSE(t.Beats(1, 0));
+}
+
+TEST(Tournament, RefusesPositionsOutsideTheRosterAndSelfComparison) {
+  Tournament t(3);
+  EXPECT_THROW(t.SetWinner(3, 0), std::out_of_range);
+  EXPECT_THROW(t.SetWinner(0, -1), std::out_of_range);
+  EXPECT_THROW(t.SetWinner(1, 1), std::invalid_argument);
+  EXPECT_THROW(Tournament(-1), std::invalid_argument);
+}
+
+struct ExpertCase {
+  std::string Name;
+  Tournament Choices;
+  std::vector<int> Wins;
+  std::vector<double> Ranks;
+  double CircularTriads;
+  double MaxCircularTriads;
+  double Consistency;
+  double ExpectedCircularTriads;
+  double PValue;  // exact where PValueExact
+  bool PValueExact;
+  bool Random;
+};
+
+TEST(ExpertStatistics, HandWorkedCases) {
+  const std::vector<ExpertCase> cases = {
+      {"three-cycle", Of(3, {{0, 1}, {1, 2}, {2, 0}}), {1, 1, 1}, {2, 2, 2}, 1, 1, 0, 0.25,
+       1, true, true},
+      // 6 of the 8 tournaments over three persons are transitive.
+      {"transitive three", Transitive(3), {2, 1, 0}, {1, 2, 3}, 0, 1, 1, 0.25, 0.75, true, true},
+      // Only the 7! transitive tournaments of the 2^21 show no circular triad.
+      {"transitive seven, reversed", Transitive(7, true), {0, 1, 2, 3, 4, 5, 6},
+       {7, 6, 5, 4, 3, 2, 1}, 0, 14, 1, 35.0 / 4, 5040.0 / 2097152, true, false},
+      {"wins 4 2 4 1 2 2",
+       Of(6, {{0, 1}, {2, 0}, {0, 3}, {0, 4}, {0, 5}, {2, 1}, {3, 1}, {1, 4}, {1, 5}, {2, 3},
+              {4, 2}, {2, 5}, {4, 3}, {5, 3}, {5, 4}}),
+       {4, 2, 4, 1, 2, 2}, {1.5, 4, 1.5, 6, 4, 4}, 5, 8, 0.375, 5, 16688.0 / 32768, true, true},
+      // Two persons hold no triad: every expert, random or not, shows d = 0.
+      {"two persons", Of(2, {{1, 0}}), {0, 1}, {2, 1}, 0, 0, 1, 0, 1, true, true},
+      {"even four, one cycle", Of(4, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}}),
+       {2, 2, 2, 0}, {2, 2, 2, 4}, 1, 2, 0.5, 1, 40.0 / 64, true, true},
+  };
+  for (const ExpertCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const ExpertStatistics s = AnalyseExpert(c.Choices);
+    EXPECT_EQ(s.Wins, c.Wins);
+    EXPECT_EQ(s.Ranks, c.Ranks);
+    EXPECT_DOUBLE_EQ(s.CircularTriads, c.CircularTriads);
+    EXPECT_DOUBLE_EQ(s.MaxCircularTriads, c.MaxCircularTriads);
+    EXPECT_DOUBLE_EQ(s.Consistency, c.Consistency);
+    EXPECT_DOUBLE_EQ(s.ExpectedCircularTriads, c.ExpectedCircularTriads);
+    EXPECT_DOUBLE_EQ(s.PValue, c.PValue);
+    EXPECT_EQ(s.PValueExact, c.PValueExact);
+    EXPECT_EQ(s.Random, c.Random);
+  }
+}
+
+TEST(ExpertStatistics, CircularTriadsMatchTheClassicalFormula) {
+  // d = n(n-1)(2n-1)/12 - 1/2 sum wins^2 over a spread of tournaments of sizes 3 to 9.
+  std::mt19937_64 bits(20261222);
+  for (int n = 3; n <= 9; ++n) {
+    for (int round = 0; round < 20; ++round) {
+      const ExpertStatistics s = AnalyseExpert(Numbered(n, bits()));
+      double squares = 0;
+      for (int w : s.Wins) squares += static_cast<double>(w) * w;
+      EXPECT_DOUBLE_EQ(s.CircularTriads, n * (n - 1) * (2 * n - 1) / 12.0 - squares / 2)
+          << "n = " << n;
+    }
+  }
+}
+
+TEST(ExpertStatistics, RefusesAnUndecidedPair) {
+  EXPECT_THROW(AnalyseExpert(Of(3, {{0, 1}, {1, 2}})), std::invalid_argument);
+}
+
+TEST(ExpertStatistics, LargeRosterUsesTheChiSquareApproximation) {
+  const ExpertStatistics consistent = AnalyseExpert(Transitive(12));
+  EXPECT_FALSE(consistent.PValueExact);
+  EXPECT_LT(consistent.PValue, 1e-6);
+  EXPECT_FALSE(consistent.Random);
+  EXPECT_DOUBLE_EQ(consistent.MaxCircularTriads, (12.0 * 12 * 12 - 4 * 12) / 24);
+
+  // A regular tournament (every person beats the next (n-1)/2 round the circle) holds d_max.
+  Tournament regular(11);
+  for (int i = 0; i < 11; ++i) {
+    for (int k = 1; k <= 5; ++k) regular.SetWinner(i, (i + k) % 11);
+  }
+  const ExpertStatistics s = AnalyseExpert(regular);
+  EXPECT_DOUBLE_EQ(s.CircularTriads, (11.0 * 11 * 11 - 11) / 24);
+  EXPECT_DOUBLE_EQ(s.Consistency, 0);
+  EXPECT_GT(s.PValue, 0.99);
+  EXPECT_TRUE(s.Random);
+}
+
+TEST(CircularTriadDistribution, EnumerationHasTheKnownShape) {
+  for (int n = 2; n <= ExactCircularTriadLimit; ++n) {
+    SCOPED_TRACE("n = " + std::to_string(n));
+    const std::vector<std::uint64_t>& counts = CircularTriadCounts(n);
+    ASSERT_EQ(counts.size(), static_cast<std::size_t>(MaxCircularTriadsFor(n)) + 1);
+    const std::uint64_t total = std::accumulate(counts.begin(), counts.end(), std::uint64_t{0});
+    EXPECT_EQ(total, std::uint64_t{1} << (n * (n - 1) / 2));
+    std::uint64_t factorial = 1;
+    for (int k = 2; k <= n; ++k) factorial *= k;
+    EXPECT_EQ(counts.front(), factorial);  // the transitive ones: one per order
+    EXPECT_GT(counts.back(), 0u);          // d_max is reached
+    // The mean is E(d) = C(n,3)/4: each triple is circular with probability 1/4.
+    double sum = 0;
+    for (std::size_t d = 0; d < counts.size(); ++d) sum += static_cast<double>(d * counts[d]);
+    EXPECT_DOUBLE_EQ(sum / static_cast<double>(total), n * (n - 1) * (n - 2) / 24.0);
+  }
+  const std::vector<std::uint64_t>& six = CircularTriadCounts(6);
+  EXPECT_EQ(std::accumulate(six.begin(), six.begin() + 6, std::uint64_t{0}), 16688u);
+  EXPECT_THROW(CircularTriadCounts(ExactCircularTriadLimit + 1), std::invalid_argument);
+}
+
+TEST(CircularTriadDistribution, ChiSquareApproximationFollowsSimulationAtNine) {
+  // 200,000 random experts over nine persons; P(d <= x) from the approximation against the
+  // share of simulated experts with d <= x. Reading the chi-square's lower tail instead would
+  // miss by up to 0.9.
+  constexpr int n = 9;
+  constexpr int samples = 200000;
+  std::mt19937_64 bits(8);
+  std::vector<int> counts(static_cast<std::size_t>(MaxCircularTriadsFor(n)) + 1, 0);
+  for (int s = 0; s < samples; ++s) {
+    ++counts[static_cast<std::size_t>(AnalyseExpert(Numbered(n, bits())).CircularTriads)];
+  }
+  double atMost = 0;
+  double worst = 0;
+  for (std::size_t d = 0; d < counts.size(); ++d) {
+    atMost += counts[d];
+    const double simulated = atMost / samples;
+    const double approximated = RandomCircularTriadProbability(n, static_cast<double>(d));
+    worst = std::max(worst, std::abs(simulated - approximated));
+    // Where it decides (around 0.05) it must be close.
+    if (simulated > 0.01 && simulated < 0.2) {
+      EXPECT_NEAR(approximated, simulated, 0.01) << "d = " << d;
+    }
+  }
+  EXPECT_LT(worst, 0.02);
+}
+
+TEST(CircularTriadDistribution, ChiSquareApproximationFollowsTheExactFiguresAtEight) {
+  // Tournaments over eight persons with at most d circular triads, counted once by walking all
+  // 2^28 of them (the enumeration above, run for n = 8; too slow to repeat here).
+  const std::vector<std::pair<int, std::uint64_t>> atMost = {
+      {4, 1706880}, {5, 3011456}, {6, 6054272}, {7, 9924992}, {8, 16851072}, {9, 25183872}};
+  for (const auto& [d, count] : atMost) {
+    const double exact = static_cast<double>(count) / static_cast<double>(std::uint64_t{1} << 28);
+    EXPECT_NEAR(RandomCircularTriadProbability(8, d), exact, 0.005) << "d = " << d;
+  }
+}
+
+TEST(ChiSquare, UpperTailMatchesPublishedCriticalValues) {
+  struct Row {
+    double X, Df, Tail;
+  };
+  // Critical values from the standard chi-square table (three decimals).
+  const std::vector<Row> rows = {{3.841, 1, 0.05},  {6.635, 1, 0.01},  {18.307, 10, 0.05},
+                                 {23.209, 10, 0.01}, {43.773, 30, 0.05}, {2.706, 1, 0.10},
+                                 {124.342, 100, 0.05}};
+  for (const Row& r : rows) {
+    EXPECT_NEAR(ChiSquareUpperTail(r.X, r.Df), r.Tail, r.Tail * 2e-3) << r.X << " " << r.Df;
+  }
+  EXPECT_EQ(ChiSquareUpperTail(0, 5), 1);
+  EXPECT_EQ(ChiSquareUpperTail(-3, 5), 1);
+  EXPECT_EQ(ChiSquareUpperTail(INFINITY, 5), 0);
+  EXPECT_THROW(ChiSquareUpperTail(1, 0), std::domain_error);
+  EXPECT_THROW(ChiSquareUpperTail(NAN, 3), std::domain_error);
+}
+
+TEST(Ranks, EqualWinsShareTheMeanRank) {
+  const std::vector<std::pair<std::vector<int>, std::vector<double>>> cases = {
+      {{3, 1, 2, 0}, {1, 3, 2, 4}},
+      {{2, 2, 2}, {2, 2, 2}},
+      {{5, 5, 1, 1, 1, 0}, {1.5, 1.5, 4, 4, 4, 6}},
+      {{0, 7, 0, 7}, {3.5, 1.5, 3.5, 1.5}},
+      {{}, {}},
+  };
+  for (const auto& [wins, ranks] : cases) EXPECT_EQ(RanksByWins(wins), ranks);
+}
+
+TEST(JointStatistics, AgreementAtItsBounds) {
+  // Two experts in full disagreement: no pair of experts agrees on any pair of persons.
+  const JointStatistics opposed = AnalyseJoint({Transitive(5), Transitive(5, true)});
+  EXPECT_EQ(opposed.Experts, 2);
+  EXPECT_DOUBLE_EQ(opposed.Agreement, -1);
+  EXPECT_FALSE(opposed.ChiSquare.has_value());
+  EXPECT_FALSE(opposed.PValue.has_value());
+  EXPECT_EQ(opposed.Wins, (std::vector<int>{4, 4, 4, 4, 4}));
+  EXPECT_EQ(opposed.Ranks, (std::vector<double>{3, 3, 3, 3, 3}));
+
+  const Tournament cycle = Of(3, {{0, 1}, {1, 2}, {2, 0}});
+  const JointStatistics same = AnalyseJoint({cycle, cycle, cycle});
+  EXPECT_DOUBLE_EQ(same.Agreement, 1);
+  EXPECT_EQ(same.Preferences,
+            (std::vector<std::vector<int>>{{0, 3, 0}, {0, 0, 3}, {3, 0, 0}}));
+  ASSERT_TRUE(same.PValue.has_value());
+  // chi2 = 4/(m-2) (sum C(a_ij,2) - 0) = 4 * 9 with 3 * 3 * 2 = 18 degrees of freedom.
+  EXPECT_DOUBLE_EQ(*same.ChiSquare, 36);
+  EXPECT_DOUBLE_EQ(*same.DegreesOfFreedom, 18);
+  EXPECT_LT(*same.PValue, 0.01);  // the table's 0.01 point for 18 df is 34.805
+}
+
+TEST(JointStatistics, FourExpertsWorkedByHand) {
+  // Four identical experts over three persons: sum C(a_ij,2) = 3 * C(4,2) = 18;
+  // chi2 = 4/2 (18 - 1/2 * 3 * 6 * 1/2) = 27 with 3 * 4 * 3 / 4 = 9 df; the table puts 27
+  // between the 0.01 point (21.666) and the 0.001 point (27.877).
+  const JointStatistics same = AnalyseJoint({Transitive(3), Transitive(3), Transitive(3), Transitive(3)});
+  EXPECT_DOUBLE_EQ(same.Agreement, 1);
+  EXPECT_DOUBLE_EQ(*same.ChiSquare, 27);
+  EXPECT_DOUBLE_EQ(*same.DegreesOfFreedom, 9);
+  EXPECT_LT(*same.PValue, 0.01);
+  EXPECT_GT(*same.PValue, 0.001);
+  EXPECT_EQ(same.Wins, (std::vector<int>{8, 4, 0}));
+
+  // Split two against two on every pair: u = -1/(m-1), the least an even m allows.
+  const JointStatistics split =
+      AnalyseJoint({Transitive(3), Transitive(3), Transitive(3, true), Transitive(3, true)});
+  EXPECT_DOUBLE_EQ(split.Agreement, -1.0 / 3);
+  EXPECT_DOUBLE_EQ(*split.ChiSquare, 3);
+}
+
+TEST(JointStatistics, ChiSquareHasItsDegreesOfFreedomAsMeanUnderRandomChoosing) {
+  // Over every combination of tournaments (each equally likely under random choosing) the
+  // mean of the statistic is exactly its degrees of freedom.
+  for (int m : {3, 4}) {
+    constexpr int n = 3;
+    const std::uint64_t perExpert = 1u << 3;
+    std::uint64_t combinations = 1;
+    for (int e = 0; e < m; ++e) combinations *= perExpert;
+    double sum = 0;
+    double df = 0;
+    for (std::uint64_t c = 0; c < combinations; ++c) {
+      std::vector<Tournament> experts;
+      for (std::uint64_t rest = c; experts.size() < static_cast<std::size_t>(m); rest /= perExpert) {
+        experts.push_back(Numbered(n, rest % perExpert));
+      }
+      const JointStatistics s = AnalyseJoint(experts);
+      sum += *s.ChiSquare;
+      df = *s.DegreesOfFreedom;
+    }
+    EXPECT_NEAR(sum / static_cast<double>(combinations), df, 1e-9) << "m = " << m;
+  }
+}
+
+TEST(JointStatistics, RefusesTooFewExpertsOrDifferentRosters) {
+  EXPECT_THROW(AnalyseJoint({Transitive(4)}), std::invalid_argument);
+  EXPECT_THROW(AnalyseJoint({Transitive(4), Transitive(5)}), std::invalid_argument);
+  EXPECT_THROW(AnalyseJoint({Transitive(3), Of(3, {{0, 1}})}), std::invalid_argument);
+  EXPECT_THROW(AnalyseJoint({Transitive(1), Transitive(1)}), std::invalid_argument);
+}
+
+// The penalised Bradley-Terry log-likelihood in the log strengths theta, written out directly.
+double LogLikelihood(const std::vector<std::vector<int>>& a, const std::vector<double>& theta,
+                     double prior) {
+  double sum = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    for (std::size_t j = 0; j < a.size(); ++j) {
+      if (i == j) continue;
+      sum += (a[i][j] + prior) * (theta[i] - std::log(std::exp(theta[i]) + std::exp(theta[j])));
+    }
+  }
+  return sum;
+}
+
+// Solves the small dense system h x = g by Gaussian elimination with pivoting.
+std::vector<double> Solve(std::vector<std::vector<double>> h, std::vector<double> g) {
+  const std::size_t k = g.size();
+  for (std::size_t c = 0; c < k; ++c) {
+    std::size_t pivot = c;
+    for (std::size_t r = c + 1; r < k; ++r) {
+      if (std::abs(h[r][c]) > std::abs(h[pivot][c])) pivot = r;
+    }
+    std::swap(h[c], h[pivot]);
+    std::swap(g[c], g[pivot]);
+    for (std::size_t r = 0; r < k; ++r) {
+      if (r == c) continue;
+      const double f = h[r][c] / h[c][c];
+      for (std::size_t q = c; q < k; ++q) h[r][q] -= f * h[c][q];
+      g[r] -= f * g[c];
+    }
+  }
+  for (std::size_t c = 0; c < k; ++c) g[c] /= h[c][c];
+  return g;
+}
+
+// Second method: the last strength fixed by the mean-0 constraint, theta_n = -sum of the
+// others, the likelihood maximised by Newton's method on finite-difference derivatives, and
+// the covariance of theta = T free taken from the inverse of the negative Hessian.
+struct DirectFit {
+  std::vector<double> Scale, Error;
+};
+DirectFit MaximiseDirectly(const std::vector<std::vector<int>>& a, double prior) {
+  const std::size_t n = a.size();
+  const std::size_t k = n - 1;
+  const auto full = [](const std::vector<double>& free) {
+    std::vector<double> theta(free);
+    theta.push_back(-std::accumulate(free.begin(), free.end(), 0.0));
+    return theta;
+  };
+  const auto f = [&](const std::vector<double>& free) { return LogLikelihood(a, full(free), prior); };
+  const double h = 1e-4;
+  std::vector<double> x(k, 0.0);
+  std::vector<std::vector<double>> hessian(k, std::vector<double>(k));
+  for (int round = 0; round < 50; ++round) {
+    std::vector<double> gradient(k);
+    for (std::size_t i = 0; i < k; ++i) {
+      std::vector<double> up = x, down = x;
+      up[i] += h;
+      down[i] -= h;
+      gradient[i] = (f(up) - f(down)) / (2 * h);
+      for (std::size_t j = 0; j < k; ++j) {
+        std::vector<double> pp = x, pm = x, mp = x, mm = x;
+        pp[i] += h, pp[j] += h;
+        pm[i] += h, pm[j] -= h;
+        mp[i] -= h, mp[j] += h;
+        mm[i] -= h, mm[j] -= h;
+        hessian[i][j] = -(f(pp) - f(pm) - f(mp) + f(mm)) / (4 * h * h);
+      }
+    }
+    const std::vector<double> step = Solve(hessian, gradient);
+    for (std::size_t i = 0; i < k; ++i) x[i] += step[i];
+  }
+  // Covariance of theta = T x, T the (n x k) map [I; -1 ... -1]: T C T^T.
+  std::vector<std::vector<double>> covariance(k);
+  for (std::size_t c = 0; c < k; ++c) {
+    std::vector<double> unit(k, 0.0);
+    unit[c] = 1;
+    covariance[c] = Solve(hessian, unit);  // column c of the inverse (symmetric)
+  }
+  DirectFit fit{full(x), std::vector<double>(n)};
+  double last = 0;
+  for (std::size_t i = 0; i < k; ++i) {
+    fit.Error[i] = std::sqrt(covariance[i][i]);
+    for (std::size_t j = 0; j < k; ++j) last += covariance[i][j];
+  }
+  fit.Error[k] = std::sqrt(last);
+  return fit;
+}
+
+TEST(BradleyTerry, TwoPersonsWorkedByHand) {
+  // Three experts all prefer person 0: the difference is log((3 + 1/2) / (0 + 1/2)) = log 7; the
+  // information of the difference is N p (1 - p) with N = 3 + 1 and p = 7/8, so each
+  // strength, half the difference, has variance 1 / (4 * 4 * 7/64).
+  const BradleyTerryFit fit = FitBradleyTerry({{0, 3}, {0, 0}}, 0.5);
+  EXPECT_TRUE(fit.Converged);
+  EXPECT_NEAR(fit.Scale[0], std::log(7.0) / 2, 1e-9);
+  EXPECT_NEAR(fit.Scale[1], -std::log(7.0) / 2, 1e-9);
+  EXPECT_NEAR(fit.ScaleError[0], std::sqrt(64.0 / (16 * 7)), 1e-9);
+  EXPECT_NEAR(fit.ScaleError[1], fit.ScaleError[0], 1e-12);
+}
+
+TEST(BradleyTerry, AgreesWithDirectMaximisation) {
+  // Five persons, four experts; person 0 wins every comparison and person 4 loses every one.
+  const std::vector<std::vector<int>> a = {{0, 4, 4, 4, 4},
+                                           {0, 0, 3, 1, 4},
+                                           {0, 1, 0, 2, 4},
+                                           {0, 3, 2, 0, 4},
+                                           {0, 0, 0, 0, 0}};
+  for (double prior : {0.5, 0.1}) {
+    SCOPED_TRACE("prior " + std::to_string(prior));
+    const BradleyTerryFit fit = FitBradleyTerry(a, prior);
+    const DirectFit direct = MaximiseDirectly(a, prior);
+    EXPECT_TRUE(fit.Converged);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_NEAR(fit.Scale[i], direct.Scale[i], 1e-6) << "person " << i;
+      EXPECT_NEAR(fit.ScaleError[i], direct.Error[i], 1e-4) << "person " << i;
+      EXPECT_TRUE(std::isfinite(fit.Scale[i]));
+    }
+    EXPECT_NEAR(std::accumulate(fit.Scale.begin(), fit.Scale.end(), 0.0), 0, 1e-9);
+  }
+}
+
+TEST(BradleyTerry, JointScaleFollowsTheWinsAndStaysFinite) {
+  const JointStatistics s = AnalyseJoint({Transitive(6), Transitive(6)});
+  ASSERT_EQ(s.Scale.size(), 6u);
+  for (std::size_t i = 0; i + 1 < s.Scale.size(); ++i) EXPECT_GT(s.Scale[i], s.Scale[i + 1]);
+  for (double e : s.ScaleError) EXPECT_TRUE(std::isfinite(e) && e > 0);
+  // Symmetric data give a symmetric scale.
+  EXPECT_NEAR(s.Scale.front(), -s.Scale.back(), 1e-9);
+}
+
+TEST(BradleyTerry, ConvergesOnTheLargestRoster) {
+  // Two experts who agree on a strict order of 255 persons: the widest spread a roster allows.
+  std::vector<std::vector<int>> a(255, std::vector<int>(255, 0));
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    for (std::size_t j = i + 1; j < a.size(); ++j) a[i][j] = 2;
+  }
+  const BradleyTerryFit fit = FitBradleyTerry(a, BradleyTerryPrior);
+  EXPECT_TRUE(fit.Converged) << fit.Iterations << " iterations";
+  for (std::size_t i = 0; i + 1 < a.size(); ++i) EXPECT_GT(fit.Scale[i], fit.Scale[i + 1]);
+}
+
+TEST(BradleyTerry, RefusesAMatrixItCannotFit) {
+  EXPECT_THROW(FitBradleyTerry({{0, 1}, {1}}, 0.5), std::invalid_argument);
+  EXPECT_THROW(FitBradleyTerry({{0, -1}, {1, 0}}, 0.5), std::invalid_argument);
+  EXPECT_THROW(FitBradleyTerry({{0, 1}, {0, 0}}, 0), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace zorq::analysis
