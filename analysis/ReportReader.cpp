@@ -5,6 +5,7 @@
 
 #include "AssessmentRecord.h"
 #include "RosterFile.h"
+#include "Statistics.h"
 #include "Texts.h"
 #include "UnitPC1.h"
 
@@ -150,6 +151,22 @@ ReportReading ReadStoredReport(std::string_view content, std::string_view key) {
   auto plain = DecipherStored(content, key);
   if (auto* problem = std::get_if<ReportProblem>(&plain)) return std::move(*problem);
   return ParseReport(std::get<std::string>(plain));
+}
+
+Tournament TournamentOf(const ReportFields& fields) {
+  Tournament tournament(fields.Persons);
+  PairPositions pair;
+  for (const char digit : fields.Choices) {
+    const int left = pair.Left - 1;
+    const int right = pair.Right - 1;
+    if (digit == '1') {
+      tournament.SetWinner(left, right);
+    } else {
+      tournament.SetWinner(right, left);
+    }
+    pair = NextPair(pair, fields.Persons);
+  }
+  return tournament;
 }
 
 std::optional<std::int64_t> ElapsedSeconds(const ReportFields& fields) {

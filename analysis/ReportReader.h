@@ -68,6 +68,10 @@ std::variant<std::string, ReportProblem> DecipherStored(std::string_view content
 // DecipherStored, then ParseReport.
 ReportReading ReadStoredReport(std::string_view content, std::string_view key);
 
+// The expert's choices as a tournament over the roster positions 0 to N-1: digit k belongs to
+// the k-th pair of the assessment's pair order, and "1" means its left person was chosen.
+Tournament TournamentOf(const ReportFields& fields);
+
 // The elapsed time in seconds, when its text holds hours, minutes and seconds.
 std::optional<std::int64_t> ElapsedSeconds(const ReportFields& fields);
 

@@ -129,7 +129,9 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
                        std::string(texts::ReportAdvice);
       return;
     }
-    ExpertResult expert{files[k], std::get<analysis::ReportFields>(std::move(reading))};
+    ExpertResult expert;
+    expert.File = files[k];
+    expert.Fields = std::get<analysis::ReportFields>(std::move(reading));
     expert.Choices = analysis::TournamentOf(expert.Fields);
     std::string().swap(expert.Fields.Choices);
     expert.Statistics = analysis::AnalyseExpert(expert.Choices);

@@ -6,6 +6,7 @@
 #include "ReportReader.h"
 #include "ResultsReport.h"
 #include "RosterFile.h"
+#include "Statistics.h"
 #include "UnitPC1.h"
 
 namespace zorq::analysis {
@@ -61,6 +62,31 @@ TEST(ReportReader, ReadsEveryFieldOfAStoredResult) {
   EXPECT_EQ(f.Names, (std::vector<std::string>{Cp1251("Иванов, И.И."), Cp1251("Петрова \"А\""), "Sidorov"}));
   EXPECT_EQ(f.Choices, "101");
   EXPECT_EQ(ElapsedSeconds(f), 754);
+}
+
+// Digit k belongs to the k-th pair of the pair order, 1 for its left person: "101" over three
+// names is (1 over 2), (3 over 1), (2 over 3), a cycle.
+TEST(ReportReader, TheChoicesFollowThePairOrder) {
+  const ReportReading reading = ReadStoredReport(Stored(ThreeNameReport()), Key);
+  ASSERT_TRUE(std::holds_alternative<ReportFields>(reading));
+  const Tournament t = TournamentOf(std::get<ReportFields>(reading));
+  ASSERT_EQ(t.Size(), 3);
+  EXPECT_TRUE(t.Beats(0, 1));
+  EXPECT_TRUE(t.Beats(2, 0));
+  EXPECT_TRUE(t.Beats(1, 2));
+
+  ReportFields four;
+  four.Persons = 4;
+  four.Choices = "110100";  // (1,2) (1,3) (1,4) (2,3) (2,4) (3,4)
+  const Tournament u = TournamentOf(four);
+  const bool expected[][4] = {{0, 1, 1, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}, {1, 1, 1, 0}};
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      if (i != j) {
+        EXPECT_EQ(u.Beats(i, j), expected[i][j]) << i << " over " << j;
+      }
+    }
+  }
 }
 
 TEST(ReportReader, LettersCopiedByHandWithoutOrWithALineFeedReadToo) {
