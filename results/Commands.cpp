@@ -207,11 +207,13 @@ int Summarise(const Options& options, std::string_view key, std::ostream& out, s
               const CodePage& codePage) {
   std::vector<std::string> errors;
   const std::vector<fs::path> files = ResultFilesOf(options.Paths, errors, codePage);
-  Summary summary = results::Summarise(files, key, options.DropRandom, codePage);
+  std::vector<std::string> expertTexts;
+  Summary summary = results::Summarise(files, key, options.DropRandom, codePage,
+                                       [&](const Summary& read) { expertTexts = ExpertTexts(read, codePage); });
   errors.insert(errors.end(), summary.Errors.begin(), summary.Errors.end());
   for (const std::string& error : errors) err << "zorq-results: " << error << '\n';
 
-  WriteSummaryText(summary, out, codePage);
+  WriteSummaryText(summary, out, codePage, std::move(expertTexts));
   out << '\n' << texts::Summary << summary.Experts.size() << " / " << files.size() << '\n';
 
   bool written = true;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 #include "ResultsTexts.h"
 
@@ -94,10 +95,13 @@ std::string NumberText(double value) {
   return error == std::errc() ? std::string(text, end) : "null";
 }
 
-void WriteSummaryText(const Summary& summary, std::ostream& out, const CodePage& codePage) {
-  for (const ExpertResult& expert : summary.Experts) {
+std::vector<std::string> ExpertTexts(const Summary& summary, const CodePage& codePage) {
+  std::vector<std::string> blocks(summary.Experts.size());
+  ParallelFor(summary.Experts.size(), [&](std::size_t e) {
+    const ExpertResult& expert = summary.Experts[e];
     const analysis::ReportFields& f = expert.Fields;
     const ExpertStatistics& s = expert.Statistics;
+    std::ostringstream out;
     out << Sv(texts::File) << ": " << expert.File.string() << '\n';
     out << Sv(texts::Expert) << ": " << Utf8(f.ExpertCode, codePage) << ", " << Utf8(f.ExpertName, codePage) << '\n';
     out << Sv(texts::Date) << ": " << Utf8(f.Date, codePage) << ", " << Utf8(f.Start.Time, codePage) << " - "
@@ -121,7 +125,15 @@ void WriteSummaryText(const Summary& summary, std::ostream& out, const CodePage&
         << Sv(s.PValueExact ? texts::Exact : texts::ChiSquareApproximation) << ")"
         << (s.Random ? ", " + Sv(texts::RandomMark) : std::string()) << '\n'
         << ExpertSentence(s) << "\n\n";
-  }
+    blocks[e] = std::move(out).str();
+  });
+  return blocks;
+}
+
+void WriteSummaryText(const Summary& summary, std::ostream& out, const CodePage& codePage,
+                      std::vector<std::string> experts) {
+  if (experts.size() != summary.Experts.size()) experts = ExpertTexts(summary, codePage);
+  for (const std::string& text : experts) out << text;
 
   if (summary.Joint) {
     const JointResult& joint = *summary.Joint;

@@ -11,8 +11,13 @@
 
 namespace zorq::results {
 
-// The tables, figures and the sentences that read them.
-void WriteSummaryText(const Summary& summary, std::ostream& out, const CodePage& codePage);
+// Each expert's table, figures and the sentence that reads them, made in parallel.
+std::vector<std::string> ExpertTexts(const Summary& summary, const CodePage& codePage);
+
+// The experts' texts (ExpertTexts, or made here when `experts` is empty), then the joint
+// analysis.
+void WriteSummaryText(const Summary& summary, std::ostream& out, const CodePage& codePage,
+                      std::vector<std::string> experts = {});
 
 // CSV: a header row and one row per person of every expert, then of the joint analysis, with
 // the figures of the expert (or of the joint analysis) on each row. RFC 4180: fields with a

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <future>
 #include <map>
 #include <set>
 #include <thread>
@@ -111,7 +112,7 @@ std::optional<RosterDifference> FirstDifference(const std::vector<std::string>& 
 }  // namespace
 
 Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool dropRandom,
-                  const CodePage& codePage) {
+                  const CodePage& codePage, const std::function<void(const Summary&)>& whileJoint) {
   struct Slot {
     std::optional<ExpertResult> Expert;
     std::string Error;
@@ -167,7 +168,10 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
       roster = &summary.Experts[k].Fields.Names;
     }
   }
-  if (candidates.size() < 2) return summary;
+  if (candidates.size() < 2) {
+    if (whileJoint) whileJoint(summary);
+    return summary;
+  }
 
   JointResult joint;
   joint.Names = *roster;
@@ -193,12 +197,18 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
         shown(difference->There, difference->Position <= joint.Names.size()) + std::string(texts::InFile) +
         rosterFile->string() + ". " + std::string(texts::RosterDiffersAdvice));
   }
-  if (joint.Experts.size() < 2) return summary;
+  if (joint.Experts.size() < 2) {
+    if (whileJoint) whileJoint(summary);
+    return summary;
+  }
 
   std::vector<analysis::Tournament> tournaments;
   tournaments.reserve(joint.Experts.size());
   for (const std::size_t k : joint.Experts) tournaments.push_back(std::move(summary.Experts[k].Choices));
-  joint.Statistics = analysis::AnalyseJoint(tournaments);
+  // The joint analysis runs on one core; what needs only the experts runs beside it.
+  auto statistics = std::async(std::launch::async, [&tournaments] { return analysis::AnalyseJoint(tournaments); });
+  if (whileJoint) whileJoint(summary);
+  joint.Statistics = statistics.get();
   summary.Joint = std::move(joint);
   return summary;
 }

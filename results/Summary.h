@@ -53,8 +53,9 @@ struct Summary {
   std::vector<std::string> Errors;     // one line per file that failed, UTF-8, naming it
 };
 
-// Reads `files` with `key`; every file is processed whatever the others do.
+// Reads `files` with `key`; every file is processed whatever the others do. `whileJoint`, when
+// given, runs once the experts are read, alongside the joint analysis (Joint is then empty).
 Summary Summarise(const std::vector<std::filesystem::path>& files, std::string_view key, bool dropRandom,
-                  const CodePage& codePage);
+                  const CodePage& codePage, const std::function<void(const Summary&)>& whileJoint = {});
 
 }  // namespace zorq::results
