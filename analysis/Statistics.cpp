@@ -92,6 +92,127 @@ double ApproximateCircularTriadProbability(int n, double d) {
   return ChiSquareUpperTail(chi2, nu);
 }
 
+// The Bradley-Terry log-likelihood in the log strengths theta, with `prior` virtual wins added
+// each way to every pair: sum over i != j of (a_ij + prior) log p_ij, p_ij = 1 / (1 + e^(theta_j -
+// theta_i)), the probability that i is preferred to j.
+class BradleyTerryModel {
+ public:
+  BradleyTerryModel(const std::vector<std::vector<int>>& wins, double prior)
+      : n_(wins.size()), wins_(n_ * n_, 0), totalWins_(n_, 0) {
+    for (std::size_t i = 0; i < n_; ++i) {
+      for (std::size_t j = 0; j < n_; ++j) {
+        if (i == j) continue;
+        wins_[i * n_ + j] = wins[i][j] + prior;
+        totalWins_[i] += wins[i][j] + prior;
+      }
+    }
+  }
+  double Wins(std::size_t i, std::size_t j) const { return wins_[i * n_ + j]; }
+  double Comparisons(std::size_t i, std::size_t j) const { return Wins(i, j) + Wins(j, i); }
+  double TotalWins(std::size_t i) const { return totalWins_[i]; }
+
+  double LogLikelihood(const std::vector<double>& theta) const {
+    double sum = 0;
+    for (std::size_t i = 0; i < n_; ++i) {
+      for (std::size_t j = 0; j < n_; ++j) {
+        if (i != j) sum -= Wins(i, j) * LogOnePlusExp(theta[j] - theta[i]);
+      }
+    }
+    return sum;
+  }
+  // d logL / d theta_i = W_i - sum_j N_ij p_ij; sums to 0.
+  std::vector<double> Gradient(const std::vector<double>& theta) const {
+    std::vector<double> gradient(n_);
+    for (std::size_t i = 0; i < n_; ++i) {
+      gradient[i] = TotalWins(i);
+      for (std::size_t j = 0; j < n_; ++j) {
+        if (j != i) gradient[i] -= Comparisons(i, j) / (1 + std::exp(theta[j] - theta[i]));
+      }
+    }
+    return gradient;
+  }
+  // The observed information (minus the Hessian), I_ii = sum_j N_ij p_ij p_ji and
+  // I_ij = -N_ij p_ij p_ji, plus 1/n in every entry.
+  std::vector<std::vector<double>> InformationPlusMean(const std::vector<double>& theta) const {
+    std::vector<std::vector<double>> a(n_, std::vector<double>(n_, 1.0 / static_cast<double>(n_)));
+    for (std::size_t i = 0; i < n_; ++i) {
+      for (std::size_t j = 0; j < n_; ++j) {
+        if (i == j) continue;
+        const double p = 1 / (1 + std::exp(theta[j] - theta[i]));
+        const double information = Comparisons(i, j) * p * (1 - p);
+        a[i][j] -= information;
+        a[i][i] += information;
+      }
+    }
+    return a;
+  }
+
+ private:
+  static double LogOnePlusExp(double x) { return x > 0 ? x + std::log1p(std::exp(-x)) : std::log1p(std::exp(x)); }
+
+  std::size_t n_;
+  std::vector<double> wins_;  // n*n, with the prior
+  std::vector<double> totalWins_;
+};
+
+// Shifts `theta` to mean 0 into `shifted` and returns the largest change against the old
+// `shifted`.
+double ShiftToMeanZero(const std::vector<double>& theta, std::vector<double>& shifted) {
+  const double mean = std::accumulate(theta.begin(), theta.end(), 0.0) / static_cast<double>(theta.size());
+  double change = 0;
+  for (std::size_t i = 0; i < theta.size(); ++i) {
+    change = std::max(change, std::abs(theta[i] - mean - shifted[i]));
+    shifted[i] = theta[i] - mean;
+  }
+  return change;
+}
+
+// Replaces the lower triangle of a positive definite matrix by its Cholesky factor L.
+void CholeskyInPlace(std::vector<std::vector<double>>& a) {
+  const std::size_t n = a.size();
+  for (std::size_t j = 0; j < n; ++j) {
+    double diagonal = a[j][j];
+    for (std::size_t k = 0; k < j; ++k) diagonal -= a[j][k] * a[j][k];
+    a[j][j] = std::sqrt(diagonal);
+    for (std::size_t i = j + 1; i < n; ++i) {
+      double value = a[i][j];
+      for (std::size_t k = 0; k < j; ++k) value -= a[i][k] * a[j][k];
+      a[i][j] = value / a[j][j];
+    }
+  }
+}
+
+// Solves L L^T x = b.
+std::vector<double> CholeskySolve(const std::vector<std::vector<double>>& l, std::vector<double> b) {
+  const std::size_t n = l.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t k = 0; k < i; ++k) b[i] -= l[i][k] * b[k];
+    b[i] /= l[i][i];
+  }
+  for (std::size_t i = n; i-- > 0;) {
+    for (std::size_t k = i + 1; k < n; ++k) b[i] -= l[k][i] * b[k];
+    b[i] /= l[i][i];
+  }
+  return b;
+}
+
+// Diagonal of (L L^T)^-1: entry c is the squared length of L^-1 e_c, found by forward
+// substitution (its first c entries are 0).
+std::vector<double> CholeskyInverseDiagonal(const std::vector<std::vector<double>>& l) {
+  const std::size_t n = l.size();
+  std::vector<double> diagonal(n, 0);
+  std::vector<double> column(n);
+  for (std::size_t c = 0; c < n; ++c) {
+    for (std::size_t r = c; r < n; ++r) {
+      double value = r == c ? 1.0 : 0.0;
+      for (std::size_t k = c; k < r; ++k) value -= l[r][k] * column[k];
+      column[r] = value / l[r][r];
+      diagonal[c] += column[r] * column[r];
+    }
+  }
+  return diagonal;
+}
+
 }  // namespace
 
 Tournament::Tournament(int n) : n_(n) {
@@ -196,86 +317,60 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
   fit.Converged = true;
   if (n < 2) return fit;
 
-  // Wins and comparisons of every pair with the virtual wins added.
-  std::vector<double> totalWins(n, 0);
-  std::vector<std::vector<double>> comparisons(n, std::vector<double>(n, 0));
-  for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = 0; j < n; ++j) {
-      if (i == j) continue;
-      totalWins[i] += wins[i][j] + prior;
-      comparisons[i][j] = wins[i][j] + wins[j][i] + 2 * prior;
-    }
-  }
-
-  // MM (Hunter 2004): gamma_i <- W_i / sum_j N_ij / (gamma_i + gamma_j), which never lowers the
-  // likelihood; after each sweep the log strengths are shifted to mean 0.
-  constexpr double Tolerance = 1e-10;
-  constexpr int MaxIterations = 100000;
-  std::vector<double> strength(n, 1.0);
-  std::vector<double> next(n);
+  BradleyTerryModel model(wins, prior);
+  std::vector<double>& theta = fit.Scale;
   fit.Converged = false;
-  for (fit.Iterations = 1; fit.Iterations <= MaxIterations; ++fit.Iterations) {
+
+  // MM (Hunter 2004): gamma_i <- W_i / sum_j N_ij / (gamma_i + gamma_j) never lowers the
+  // likelihood and needs no start near the answer, but it slows down when the strengths spread
+  // far apart (many experts who agree). After MmIterations sweeps Newton's method, halving the
+  // step until the likelihood rises, finishes in a few steps.
+  constexpr double Tolerance = 1e-10;  // largest change of a log strength in the last step
+  constexpr int MmIterations = 500;
+  constexpr int NewtonIterations = 100;
+  std::vector<double> next(n);
+  std::vector<double> strength(n);
+  while (fit.Iterations < MmIterations && !fit.Converged) {
+    ++fit.Iterations;
+    // The update is the same for strengths scaled by a common factor: the largest is 1.
+    const double largest = *std::max_element(theta.begin(), theta.end());
+    for (std::size_t i = 0; i < n; ++i) strength[i] = std::exp(theta[i] - largest);
     for (std::size_t i = 0; i < n; ++i) {
       double denominator = 0;
       for (std::size_t j = 0; j < n; ++j) {
-        if (j != i) denominator += comparisons[i][j] / (strength[i] + strength[j]);
+        if (j != i) denominator += model.Comparisons(i, j) / (strength[i] + strength[j]);
       }
-      next[i] = totalWins[i] / denominator;
+      next[i] = std::log(model.TotalWins(i) / denominator);
     }
-    double meanLog = 0;
-    for (double g : next) meanLog += std::log(g);
-    meanLog /= static_cast<double>(n);
-    double change = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const double scaled = std::log(next[i]) - meanLog;
-      change = std::max(change, std::abs(scaled - fit.Scale[i]));
-      fit.Scale[i] = scaled;
-      strength[i] = std::exp(scaled);
-    }
-    if (change < Tolerance) {
-      fit.Converged = true;
-      break;
-    }
+    fit.Converged = ShiftToMeanZero(next, theta) < Tolerance;
   }
-  fit.Iterations = std::min(fit.Iterations, MaxIterations);
+  double logLikelihood = model.LogLikelihood(theta);
+  for (int step = 0; step < NewtonIterations && !fit.Converged; ++step) {
+    ++fit.Iterations;
+    // The information is singular along (1, ..., 1); adding J/n fixes that direction without
+    // changing the step, since the gradient sums to 0.
+    std::vector<std::vector<double>> factor = model.InformationPlusMean(theta);
+    CholeskyInPlace(factor);
+    const std::vector<double> delta = CholeskySolve(factor, model.Gradient(theta));
+    double length = 1;
+    for (int halving = 0; halving < 60; ++halving, length /= 2) {
+      for (std::size_t i = 0; i < n; ++i) next[i] = theta[i] + length * delta[i];
+      const double candidate = model.LogLikelihood(next);
+      if (candidate >= logLikelihood) {
+        logLikelihood = candidate;
+        break;
+      }
+    }
+    fit.Converged = ShiftToMeanZero(next, theta) < Tolerance;
+  }
 
-  // Observed information in the log strengths: I_ii = sum_j N_ij p_ij p_ji, I_ij = -N_ij p_ij p_ji.
-  // It is singular along (1, ..., 1), the direction the mean-0 constraint removes; its
-  // pseudo-inverse, the covariance under that constraint, is (I + J/n)^-1 - J/n with J all ones.
-  std::vector<std::vector<double>> a(n, std::vector<double>(n, 1.0 / static_cast<double>(n)));
+  // Standard errors: the covariance under the mean-0 constraint is the pseudo-inverse of the
+  // information, (I + J/n)^-1 - J/n.
+  std::vector<std::vector<double>> factor = model.InformationPlusMean(theta);
+  CholeskyInPlace(factor);
+  const std::vector<double> inverseDiagonal = CholeskyInverseDiagonal(factor);
   for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = 0; j < n; ++j) {
-      if (i == j) continue;
-      const double p = strength[i] / (strength[i] + strength[j]);
-      const double information = comparisons[i][j] * p * (1 - p);
-      a[i][j] -= information;
-      a[i][i] += information;
-    }
-  }
-  // Cholesky factor L (lower) of the positive definite I + J/n, in place.
-  for (std::size_t j = 0; j < n; ++j) {
-    double diagonal = a[j][j];
-    for (std::size_t k = 0; k < j; ++k) diagonal -= a[j][k] * a[j][k];
-    a[j][j] = std::sqrt(diagonal);
-    for (std::size_t i = j + 1; i < n; ++i) {
-      double value = a[i][j];
-      for (std::size_t k = 0; k < j; ++k) value -= a[i][k] * a[j][k];
-      a[i][j] = value / a[j][j];
-    }
-  }
-  // Diagonal of the inverse: ((L^-1)^T L^-1)_ii = sum over rows r of (L^-1)_ri^2. Column by
-  // column of L^-1 by forward substitution.
-  std::vector<double> column(n);
-  for (std::size_t c = 0; c < n; ++c) {
-    double sumSquares = 0;
-    for (std::size_t r = 0; r < n; ++r) {
-      double value = r == c ? 1.0 : 0.0;
-      for (std::size_t k = c; k < r; ++k) value -= a[r][k] * column[k];
-      column[r] = r < c ? 0.0 : value / a[r][r];
-      sumSquares += column[r] * column[r];
-    }
-    const double variance = sumSquares - 1.0 / static_cast<double>(n);
-    fit.ScaleError[c] = std::sqrt(std::max(variance, 0.0));
+    fit.ScaleError[i] = std::sqrt(std::max(inverseDiagonal[i] - 1.0 / static_cast<double>(n), 0.0));
   }
   return fit;
 }

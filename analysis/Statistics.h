@@ -101,14 +101,15 @@ double RandomCircularTriadProbability(int n, double d);
 struct BradleyTerryFit {
   std::vector<double> Scale;       // log strengths, mean 0
   std::vector<double> ScaleError;  // standard errors
-  int Iterations = 0;
-  bool Converged = false;          // largest change of a log strength fell below the tolerance
+  int Iterations = 0;              // MM sweeps and Newton steps
+  bool Converged = false;          // the last step moved no log strength by 1e-10 or more
 };
 
 // Fits the Bradley-Terry model to a square preference matrix (wins[i][j]: times i was preferred
-// to j; the diagonal is ignored) with `prior` virtual wins added each way to every pair, by the
-// MM algorithm. Throws std::invalid_argument unless the matrix is square, holds no negative
-// count and prior > 0 (which keeps every strength finite).
+// to j; the diagonal is ignored) with `prior` virtual wins added each way to every pair: up to
+// 500 sweeps of the MM algorithm (Hunter 2004), then, if it has not settled, up to 100 steps of
+// Newton's method with step halving. Throws std::invalid_argument unless the matrix is square,
+// holds no negative count and prior > 0 (which keeps every strength finite).
 BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, double prior);
 inline constexpr double BradleyTerryPrior = 0.5;
 

@@ -404,20 +404,26 @@ TEST(BradleyTerry, TwoPersonsWorkedByHand) {
 
 TEST(BradleyTerry, AgreesWithDirectMaximisation) {
   // Five persons, four experts; person 0 wins every comparison and person 4 loses every one.
-  const std::vector<std::vector<int>> a = {{0, 4, 4, 4, 4},
-                                           {0, 0, 3, 1, 4},
-                                           {0, 1, 0, 2, 4},
-                                           {0, 3, 2, 0, 4},
-                                           {0, 0, 0, 0, 0}};
-  for (double prior : {0.5, 0.1}) {
-    SCOPED_TRACE("prior " + std::to_string(prior));
+  const std::vector<std::vector<int>> four = {{0, 4, 4, 4, 4},
+                                              {0, 0, 3, 1, 4},
+                                              {0, 1, 0, 2, 4},
+                                              {0, 3, 2, 0, 4},
+                                              {0, 0, 0, 0, 0}};
+  // The same shares from 1,000 experts: the strengths spread far apart.
+  std::vector<std::vector<int>> thousand = four;
+  for (auto& row : thousand) {
+    for (int& a : row) a *= 250;
+  }
+  const std::vector<std::pair<std::vector<std::vector<int>>, double>> cases = {
+      {four, 0.5}, {four, 0.1}, {thousand, 0.5}};
+  for (const auto& [a, prior] : cases) {
+    SCOPED_TRACE(std::to_string(a[0][1]) + " wins, prior " + std::to_string(prior));
     const BradleyTerryFit fit = FitBradleyTerry(a, prior);
     const DirectFit direct = MaximiseDirectly(a, prior);
     EXPECT_TRUE(fit.Converged);
     for (std::size_t i = 0; i < a.size(); ++i) {
       EXPECT_NEAR(fit.Scale[i], direct.Scale[i], 1e-6) << "person " << i;
       EXPECT_NEAR(fit.ScaleError[i], direct.Error[i], 1e-4) << "person " << i;
-      EXPECT_TRUE(std::isfinite(fit.Scale[i]));
     }
     EXPECT_NEAR(std::accumulate(fit.Scale.begin(), fit.Scale.end(), 0.0), 0, 1e-9);
   }
@@ -433,14 +439,20 @@ TEST(BradleyTerry, JointScaleFollowsTheWinsAndStaysFinite) {
 }
 
 TEST(BradleyTerry, ConvergesOnTheLargestRoster) {
-  // Two experts who agree on a strict order of 255 persons: the widest spread a roster allows.
-  std::vector<std::vector<int>> a(255, std::vector<int>(255, 0));
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    for (std::size_t j = i + 1; j < a.size(); ++j) a[i][j] = 2;
+  // Experts who all agree on a strict order of 255 persons: the widest spread a roster allows,
+  // and with many experts the slowest case for MM alone.
+  for (int experts : {2, 1000}) {
+    SCOPED_TRACE(std::to_string(experts) + " experts");
+    std::vector<std::vector<int>> a(255, std::vector<int>(255, 0));
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      for (std::size_t j = i + 1; j < a.size(); ++j) a[i][j] = experts;
+    }
+    const BradleyTerryFit fit = FitBradleyTerry(a, BradleyTerryPrior);
+    EXPECT_TRUE(fit.Converged) << fit.Iterations << " iterations";
+    for (std::size_t i = 0; i + 1 < a.size(); ++i) EXPECT_GT(fit.Scale[i], fit.Scale[i + 1]);
+    EXPECT_NEAR(fit.Scale.front(), -fit.Scale.back(), 1e-6);
+    for (double e : fit.ScaleError) EXPECT_TRUE(std::isfinite(e) && e > 0);
   }
-  const BradleyTerryFit fit = FitBradleyTerry(a, BradleyTerryPrior);
-  EXPECT_TRUE(fit.Converged) << fit.Iterations << " iterations";
-  for (std::size_t i = 0; i + 1 < a.size(); ++i) EXPECT_GT(fit.Scale[i], fit.Scale[i + 1]);
 }
 
 TEST(BradleyTerry, RefusesAMatrixItCannotFit) {
