@@ -111,9 +111,9 @@ std::vector<std::string> ExpertTexts(const Summary& summary, const CodePage& cod
         << (expert.SecondsPerPair ? Fixed(*expert.SecondsPerPair, 1) : Sv(texts::Unknown)) << "\n\n";
 
     std::vector<std::vector<std::string>> rows{{Sv(texts::Position), Sv(texts::Name), Sv(texts::Wins), Sv(texts::Rank)}};
-    for (int k = 0; k < f.Persons; ++k) {
-      const auto at = static_cast<std::size_t>(k);
-      rows.push_back({std::to_string(k + 1), Utf8(f.Names[at], codePage), std::to_string(s.Wins[at]), RankText(s.Ranks[at])});
+    const std::vector<std::string> names = texts::Utf8Lines(f.Names, codePage, true);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      rows.push_back({std::to_string(k + 1), names[k], std::to_string(s.Wins[k]), RankText(s.Ranks[k])});
     }
     WriteTable(out, rows, 1);
     out << '\n'
@@ -144,8 +144,9 @@ void WriteSummaryText(const Summary& summary, std::ostream& out, const CodePage&
     out << '\n';
     std::vector<std::vector<std::string>> rows{{Sv(texts::Position), Sv(texts::Name), Sv(texts::Wins), Sv(texts::Rank),
                                                 Sv(texts::Scale), Sv(texts::ScaleError)}};
-    for (std::size_t k = 0; k < joint.Names.size(); ++k) {
-      rows.push_back({std::to_string(k + 1), Utf8(joint.Names[k], codePage), std::to_string(s.Wins[k]),
+    const std::vector<std::string> names = texts::Utf8Lines(joint.Names, codePage, true);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      rows.push_back({std::to_string(k + 1), names[k], std::to_string(s.Wins[k]),
                       RankText(s.Ranks[k]), Fixed(s.Scale[k], 3), Fixed(s.ScaleError[k], 3)});
     }
     WriteTable(out, rows, 1);
@@ -185,9 +186,10 @@ std::string SummaryCsv(const Summary& summary, const CodePage& codePage) {
   for (const ExpertResult& expert : summary.Experts) {
     const analysis::ReportFields& f = expert.Fields;
     const ExpertStatistics& s = expert.Statistics;
-    for (std::size_t k = 0; k < f.Names.size(); ++k) {
+    const std::vector<std::string> names = texts::Utf8Lines(f.Names, codePage, false);
+    for (std::size_t k = 0; k < names.size(); ++k) {
       row({"expert", expert.File.string(), codePage.Cp1251ToUtf8(f.ExpertCode), codePage.Cp1251ToUtf8(f.ExpertName),
-           codePage.Cp1251ToUtf8(f.Date), std::to_string(k + 1), codePage.Cp1251ToUtf8(f.Names[k]),
+           codePage.Cp1251ToUtf8(f.Date), std::to_string(k + 1), names[k],
            std::to_string(s.Wins[k]), NumberText(s.Ranks[k]), "", "", NumberText(s.CircularTriads),
            NumberText(s.MaxCircularTriads), NumberText(s.Consistency), NumberText(s.ExpectedCircularTriads),
            NumberText(s.PValue), s.Random ? "true" : "false", optional(expert.SecondsPerPair), "", "", "", ""});
@@ -195,8 +197,9 @@ std::string SummaryCsv(const Summary& summary, const CodePage& codePage) {
   }
   if (summary.Joint) {
     const JointStatistics& s = summary.Joint->Statistics;
-    for (std::size_t k = 0; k < summary.Joint->Names.size(); ++k) {
-      row({"joint", "", "", "", "", std::to_string(k + 1), codePage.Cp1251ToUtf8(summary.Joint->Names[k]),
+    const std::vector<std::string> names = texts::Utf8Lines(summary.Joint->Names, codePage, false);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      row({"joint", "", "", "", "", std::to_string(k + 1), names[k],
            std::to_string(s.Wins[k]), NumberText(s.Ranks[k]), NumberText(s.Scale[k]), NumberText(s.ScaleError[k]),
            "", "", "", "", optional(s.PValue), "", "", std::to_string(s.Experts), NumberText(s.Agreement),
            optional(s.ChiSquare), optional(s.DegreesOfFreedom)});
@@ -240,9 +243,10 @@ std::string SummaryJson(const Summary& summary, const CodePage& codePage) {
             JsonString(codePage.Cp1251ToUtf8(f.ExpertCode)) + ",\"name\":" +
             JsonString(codePage.Cp1251ToUtf8(f.ExpertName)) + ",\"date\":" + JsonString(codePage.Cp1251ToUtf8(f.Date)) +
             ",\"persons\":[";
-    for (std::size_t k = 0; k < f.Names.size(); ++k) {
+    const std::vector<std::string> names = texts::Utf8Lines(f.Names, codePage, false);
+    for (std::size_t k = 0; k < names.size(); ++k) {
       if (k > 0) json += ',';
-      json += "{\"position\":" + std::to_string(k + 1) + ",\"name\":" + JsonString(codePage.Cp1251ToUtf8(f.Names[k])) +
+      json += "{\"position\":" + std::to_string(k + 1) + ",\"name\":" + JsonString(names[k]) +
               ",\"wins\":" + std::to_string(s.Wins[k]) + ",\"rank\":" + NumberText(s.Ranks[k]) + "}";
     }
     json += "],\"circular_triads\":" + NumberText(s.CircularTriads) +
@@ -256,10 +260,10 @@ std::string SummaryJson(const Summary& summary, const CodePage& codePage) {
   if (summary.Joint) {
     const JointStatistics& s = summary.Joint->Statistics;
     json += ",\"joint\":{\"experts\":" + std::to_string(s.Experts) + ",\"persons\":[";
-    for (std::size_t k = 0; k < summary.Joint->Names.size(); ++k) {
+    const std::vector<std::string> names = texts::Utf8Lines(summary.Joint->Names, codePage, false);
+    for (std::size_t k = 0; k < names.size(); ++k) {
       if (k > 0) json += ',';
-      json += "{\"position\":" + std::to_string(k + 1) + ",\"name\":" +
-              JsonString(codePage.Cp1251ToUtf8(summary.Joint->Names[k])) + ",\"wins\":" + std::to_string(s.Wins[k]) +
+      json += "{\"position\":" + std::to_string(k + 1) + ",\"name\":" + JsonString(names[k]) + ",\"wins\":" + std::to_string(s.Wins[k]) +
               ",\"rank\":" + NumberText(s.Ranks[k]) + ",\"scale\":" + NumberText(s.Scale[k]) +
               ",\"scale_se\":" + NumberText(s.ScaleError[k]) + "}";
     }

@@ -1,5 +1,6 @@
 #include "ResultsTexts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 
@@ -117,23 +118,41 @@ const std::string_view ChartWinsAxis = "число побед";
 const std::string_view ChartScaleTitle = "Шкала Брэдли - Терри, экспертов: ";
 const std::string_view ChartScaleAxis = "шкала (логарифм силы) и её стандартная ошибка";
 
-std::string Printable(std::string_view bytes, const CodePage& codePage) {
+namespace {
+
+// Control characters are the same single bytes in Windows-1251 and in UTF-8.
+std::string EscapeControls(std::string utf8) {
+  const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+  if (std::none_of(utf8.begin(), utf8.end(), control)) return utf8;
   std::string shown;
-  std::size_t from = 0;
-  auto flush = [&](std::size_t to) {
-    if (to > from) shown += codePage.Cp1251ToUtf8(bytes.substr(from, to - from));
-  };
-  for (std::size_t k = 0; k < bytes.size(); ++k) {
-    const unsigned char c = static_cast<unsigned char>(bytes[k]);
-    if (c >= 0x20 && c != 0x7F) continue;
-    flush(k);
+  for (const char c : utf8) {
+    if (!control(c)) {
+      shown += c;
+      continue;
+    }
     char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
     shown += escaped;
-    from = k + 1;
   }
-  flush(bytes.size());
   return shown;
+}
+
+}  // namespace
+
+std::string Printable(std::string_view bytes, const CodePage& codePage) {
+  return EscapeControls(codePage.Cp1251ToUtf8(bytes));
+}
+
+std::vector<std::string> Utf8Lines(const std::vector<std::string>& lines, const CodePage& codePage, bool printable) {
+  std::string joined;
+  for (const std::string& line : lines) (joined += line) += '\n';
+  const std::string utf8 = codePage.Cp1251ToUtf8(joined);
+  std::vector<std::string> converted;
+  converted.reserve(lines.size());
+  for (std::size_t at = 0, end; (end = utf8.find('\n', at)) != std::string::npos; at = end + 1) {
+    converted.push_back(printable ? EscapeControls(utf8.substr(at, end - at)) : utf8.substr(at, end - at));
+  }
+  return converted;
 }
 
 namespace {
