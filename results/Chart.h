@@ -1,6 +1,7 @@
 #pragma once
 // Bar charts of the figures of an assessment, drawn with Qt's painter, as SVG or PNG.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,7 +19,17 @@ struct ChartBar {
 // file's extension (".svg", ".png"), titled `title` with the value axis labelled `valueLabel` (UTF-8).
 // Needs a QGuiApplication (the offscreen platform does). Returns an empty string on success, else
 // what went wrong (UTF-8, for the terminal).
+//
+// Names stand at the left (elided past 320 pixels), the value of each bar at the right
+// ("12", "0.53 ± 0.12"), error bars in dark grey; values below 0 run left from the zero line.
+// The chart is ChartWidth pixels wide and ChartHeight(bars.size()) high: every bar takes
+// ChartRowHeight pixels, so 255 names stay readable. The file is replaced as a whole or not at
+// all.
 std::string WriteBarChart(const std::filesystem::path& file, const std::string& title,
                           const std::string& valueLabel, std::vector<ChartBar> bars);
+
+inline constexpr int ChartWidth = 960;
+inline constexpr int ChartRowHeight = 18;
+int ChartHeight(std::size_t bars);
 
 }  // namespace zorq::results
