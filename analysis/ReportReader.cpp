@@ -1,5 +1,6 @@
 #include "ReportReader.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -20,6 +21,14 @@ ReportProblem Problem(Kind what, int line, std::string_view found = {}, std::str
   return ReportProblem{what, line, position, std::string(found.substr(0, FoundLimit)), std::move(expected)};
 }
 
+// The first CR or LF at or after `from`, or npos. (find_first_of searches the set once per
+// character, which is slow over the 32,385 digits of a full roster.)
+std::size_t LineEnd(std::string_view text, std::size_t from) {
+  const auto end = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size())), text.end(),
+                                [](char c) { return c == '\r' || c == '\n'; });
+  return end == text.end() ? std::string_view::npos : static_cast<std::size_t>(end - text.begin());
+}
+
 // Walks the report line by line; every line but the last must end with CR LF.
 class Lines {
  public:
@@ -30,7 +39,7 @@ class Lines {
   // The next CR LF-terminated line, or the problem that stops it.
   std::variant<std::string_view, ReportProblem> Next() {
     ++number_;
-    const std::size_t end = text_.find_first_of("\r\n", at_);
+    const std::size_t end = LineEnd(text_, at_);
     const std::string_view line = text_.substr(at_, end == std::string_view::npos ? std::string_view::npos : end - at_);
     if (end == std::string_view::npos) return Problem(Kind::MissingLine, number_, line);
     if (text_[end] == '\n') return Problem(Kind::BareLineFeed, number_, line);
@@ -108,7 +117,7 @@ ReportReading ParseReport(std::string_view plain) {
 
   const std::string_view digits = plain.substr(plain.size() - lines.Rest().size());
   const int choiceLine = lines.Number() + 1;
-  const std::size_t lineEnd = digits.find_first_of("\r\n");
+  const std::size_t lineEnd = LineEnd(digits, 0);
   if (lineEnd != std::string_view::npos) {
     // M digits and then a line end: the digits are whole and something was added behind them.
     // Anything else is a further line: more names than N says.
