@@ -322,7 +322,7 @@ class Sheet {
 }  // namespace
 
 std::string WriteSummaryWorkbook(const Summary& summary, const std::filesystem::path& file, const CodePage& codePage) {
-  lxw_workbook* book = workbook_new(file.c_str());
+  lxw_workbook* book = workbook_new(file.string().c_str());
   if (book == nullptr) return file.string() + ": " + std::string(texts::CannotWrite);
   lxw_format* bold = workbook_add_format(book);
   format_set_bold(bold);

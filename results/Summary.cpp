@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <future>
 #include <map>
 #include <set>
@@ -80,15 +81,10 @@ std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, s
 
 FileContent ReadWholeFile(const fs::path& path) {
   FileContent content;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    content.Error = std::error_code(errno, std::generic_category());
-    return content;
-  }
-  char buffer[1 << 16];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) content.Bytes.append(buffer, got);
-  if (std::ferror(file)) content.Error = std::error_code(errno ? errno : EIO, std::generic_category());
-  std::fclose(file);
+  errno = 0;
+  std::ifstream file(path, std::ios::binary);
+  if (file) content.Bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (!file && !file.eof()) content.Error = std::error_code(errno ? errno : EIO, std::generic_category());
   return content;
 }
 
