@@ -95,17 +95,19 @@ TEST(ReportReader, LettersCopiedByHandWithoutOrWithALineFeedReadToo) {
   EXPECT_TRUE(std::holds_alternative<ReportFields>(ReadStoredReport(letters + "\n", Key)));
 }
 
-// Each field wrong in turn, the text cut or lengthened, the line ends changed, and the letters
-// themselves damaged: every one is refused, with the line and what was found there.
+// Each field wrong in turn, the text cut or lengthened, the line ends changed, the letters
+// themselves damaged, and a wrong key: every one is refused, with the line and what was found
+// there. A wrong key deciphers to other bytes, which fail somewhere in the text (kind left open).
 TEST(ReportReader, RefusesEveryDamagedReport) {
   const std::string good = ThreeNameReport();
   const std::string cut = good.substr(0, good.find("Sidorov"));
   const struct {
     const char* what;
     std::string content;  // the stored file's content
-    Kind kind;
+    std::optional<Kind> kind;
     int line;
     std::string found;
+    std::string key = Key;
   } cases[] = {
       {"start label", Stored(Replaced(good, Cp1251("теста"), Cp1251("тест"))), Kind::WrongLabel, 4,
        Cp1251("Время начала тест")},
@@ -142,25 +144,22 @@ TEST(ReportReader, RefusesEveryDamagedReport) {
       {"a letter outside a..p", Replaced(Stored(good), "a", "q"), Kind::NotLetters, 0, "q"},
       {"the plain report itself", good, Kind::NotLetters, 0, "22.12.2026"},
       {"letters then a space", Stored(good) + " ", Kind::NotLetters, 0, "\r\n "},
+      {"last key byte off", Stored(good), std::nullopt, 0, "", Cp1251("Ключ-для-тестов?")},
+      {"another key", Stored(good), std::nullopt, 0, "", "Remsaalps!123456"},
+      {"no key", Stored(good), std::nullopt, 0, "", ""},
   };
   for (const auto& c : cases) {
-    const ReportReading reading = ReadStoredReport(c.content, Key);
+    const ReportReading reading = ReadStoredReport(c.content, c.key);
     const auto* problem = std::get_if<ReportProblem>(&reading);
     ASSERT_NE(problem, nullptr) << c.what;
-    EXPECT_EQ(problem->What, c.kind) << c.what;
+    if (!c.kind) {
+      EXPECT_NE(problem->What, Kind::NotLetters) << c.what;
+      EXPECT_NE(problem->What, Kind::OddLetters) << c.what;
+      continue;
+    }
+    EXPECT_EQ(problem->What, *c.kind) << c.what;
     EXPECT_EQ(problem->Line, c.line) << c.what;
     EXPECT_EQ(problem->Found.substr(0, c.found.size()), c.found) << c.what;
-  }
-}
-
-TEST(ReportReader, AWrongKeyGivesATextThatDoesNotParse) {
-  const std::string stored = Stored(ThreeNameReport());
-  for (const std::string& key : {Cp1251("Ключ-для-тестов?"), std::string("Remsaalps!123456"), std::string()}) {
-    const ReportReading reading = ReadStoredReport(stored, key);
-    const auto* problem = std::get_if<ReportProblem>(&reading);
-    ASSERT_NE(problem, nullptr) << key;
-    EXPECT_NE(problem->What, Kind::NotLetters);
-    EXPECT_NE(problem->What, Kind::OddLetters);
   }
 }
 
