@@ -82,9 +82,9 @@ std::vector<std::uint64_t> EnumerateCircularTriads(int n) {
 // nu = n(n-1)(n-2)/(n-4)^2 degrees of freedom. Few triads give a large chi2, so P(d_random <= d)
 // is the chi-square UPPER tail. The continuity correction goes towards more triads:
 // chi2 = 8/(n-4) (C(n,3)/4 - (d + 1/2)) + nu. The form with "- d + 1/2" follows P(d_random < d)
-// instead: against the full enumeration of the 2^28 tournaments over eight persons it gives
-// 0.036 for d = 8, where the exact P(d_random <= 8) is 0.063 and this form gives 0.059, and it
-// would disagree with the exact figures below eight persons by one whole triad.
+// instead (one triad fewer than the exact figures up to seven persons count): against the
+// full enumeration of the 2^28 tournaments over eight persons it gives 0.036 for d = 8, where
+// the exact P(d_random <= 8) is 0.063 and this form gives 0.059.
 double ApproximateCircularTriadProbability(int n, double d) {
   const double nn = n;
   const double nu = nn * (nn - 1) * (nn - 2) / ((nn - 4) * (nn - 4));

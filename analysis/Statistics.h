@@ -22,6 +22,7 @@ class Tournament {
   // Throws std::out_of_range for a position outside 0..n-1 and std::invalid_argument when the
   // two are the same person.
   void SetWinner(int winner, int loser);
+  // False too for a pair not yet decided and for a position outside the roster.
   bool Beats(int i, int j) const;
  private:
   int n_;
@@ -94,7 +95,8 @@ inline constexpr int ExactCircularTriadLimit = 7;
 const std::vector<std::uint64_t>& CircularTriadCounts(int n);
 
 // P(d_random <= d) for an expert choosing every pair at random over n >= 2 persons: exact up to
-// ExactCircularTriadLimit, the chi-square approximation beyond.
+// ExactCircularTriadLimit, beyond it Kendall's chi-square approximation with its continuity
+// correction taken at d + 1/2, so that it too counts d_random = d in.
 double RandomCircularTriadProbability(int n, double d);
 
 // Result of the Bradley-Terry fit, with the iterations it took.
