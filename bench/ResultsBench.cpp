@@ -54,6 +54,10 @@ class BenchCalendar : public zorq::ReportCalendar {
     next_ += std::chrono::minutes(40);
     return now;
   }
+  // The steady clock's reading, for calendars that measure the elapsed time by it: the next moment.
+  std::chrono::steady_clock::time_point SteadyNow() const {
+    return std::chrono::steady_clock::time_point(next_.time_since_epoch());
+  }
   std::string ShortDate(std::chrono::year_month_day) const override { return "22.12.2026"; }
   std::string LongTime(const zorq::ClockTime& t) const override {
     char text[32];
