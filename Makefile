@@ -73,12 +73,13 @@ windows-e2e: windows
 
 test: test-plain asan windows-layer
 
-# The cipher and report figures, start-up against a bare Qt window, and the pair step over a
-# 255-name assessment.
+# The cipher and report figures, start-up against a bare Qt window, the pair step over a
+# 255-name assessment, and zorq-results summary over 1,000 stored results.
 bench: build
 	$(BUILD)/bench/zorq_core_bench
 	$(BUILD)/bench/zorq_startup_bench
 	$(BUILD)/bench/zorq_pair_step_bench
+	$(BUILD)/bench/zorq_results_bench
 
 # The build folders only; $(RUN)/ keeps the roster and the stored results.
 clean:
