@@ -10,7 +10,7 @@ RUN ?= run
 ASAN_BUILD ?= build-asan
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-plain asan windows-layer bench clean
+.PHONY: all deps build run test test-plain asan windows-layer windows windows-e2e bench clean
 
 all: build
 
@@ -56,6 +56,21 @@ windows-layer: deps
 	$(WIN_RC) resources/ZORQPairEval.rc -O coff -o $(WIN_OUT)/ZORQPairEval.res
 	@echo "Windows workstation layer builds: $(WIN_OUT)/workstation.dll"
 
+# The whole program for Windows, ZORQPairEval.exe, static and stripped, against a static Qt
+# built once from Debian's qt6-base source into a cache folder outside the clone (the first run
+# takes some minutes; see scripts/build-qt-windows.sh).
+WIN_BUILD = build-windows
+windows: deps
+	JOBS=$(JOBS) bash scripts/build-qt-windows.sh
+	ZORQ_QT_WINDOWS_PREFIX="$$(bash scripts/build-qt-windows.sh --prefix)" cmake --preset windows $(CMAKE_ARGS)
+	cmake --build --preset windows -j $(JOBS)
+	@echo "Windows program: $(WIN_BUILD)/program/ZORQPairEval.exe"
+
+# A whole assessment with the Windows program under wine on a virtual desktop, driven by
+# xdotool; screenshots of each step in $(WIN_BUILD)/e2e.
+windows-e2e: windows
+	bash tests/windows/e2e.sh $(WIN_BUILD)/program/ZORQPairEval.exe $(WIN_BUILD)/e2e
+
 test: test-plain asan windows-layer
 
 # The fuzz targets, built with clang in a configuration of their own. `make fuzz` runs each for
@@ -81,13 +96,14 @@ clean-fuzz:
 	rm -rf $(FUZZ_BUILD)
 clean: clean-fuzz
 
-# The cipher and report figures, start-up against a bare Qt window, and the pair step over a
-# 255-name assessment.
+# The cipher and report figures, start-up against a bare Qt window, the pair step over a
+# 255-name assessment, and zorq-results summary over 1,000 stored results.
 bench: build
 	$(BUILD)/bench/zorq_core_bench
 	$(BUILD)/bench/zorq_startup_bench
 	$(BUILD)/bench/zorq_pair_step_bench
+	$(BUILD)/bench/zorq_results_bench
 
 # The build folders only; $(RUN)/ keeps the roster and the stored results.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD)

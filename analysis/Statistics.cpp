@@ -18,14 +18,14 @@ std::int64_t Pairs(std::int64_t k) { return k * (k - 1) / 2; }
 std::int64_t Triples(std::int64_t k) { return k * (k - 1) * (k - 2) / 6; }
 
 void RequireComplete(const Tournament& tournament) {
+  // SetWinner keeps at most one of Beats(i, j) and Beats(j, i) and never Beats(i, i), so the
+  // pairs are all decided exactly when C(n, 2) of them are set; counted row by row.
   const int n = tournament.Size();
+  std::int64_t decided = 0;
   for (int i = 0; i < n; ++i) {
-    for (int j = i + 1; j < n; ++j) {
-      if (!tournament.Beats(i, j) && !tournament.Beats(j, i)) {
-        throw std::invalid_argument("the tournament leaves a pair undecided");
-      }
-    }
+    for (int j = 0; j < n; ++j) decided += tournament.Beats(i, j) ? 1 : 0;
   }
+  if (decided != Pairs(n)) throw std::invalid_argument("the tournament leaves a pair undecided");
 }
 
 std::vector<int> WinsOf(const Tournament& tournament) {
@@ -381,16 +381,24 @@ JointStatistics AnalyseJoint(const std::vector<Tournament>& experts) {
   if (n < 2) throw std::invalid_argument("a joint analysis needs two persons or more");
   for (const Tournament& expert : experts) {
     if (expert.Size() != n) throw std::invalid_argument("the experts' rosters differ in size");
-    RequireComplete(expert);
   }
   const auto m = static_cast<std::int64_t>(experts.size());
   JointStatistics result;
   result.Experts = static_cast<int>(m);
   result.Preferences.assign(n, std::vector<int>(n, 0));
+  // One pass over each expert both sums the preferences and counts the decided pairs, as
+  // RequireComplete does (a thousand experts over 255 persons are 65 million cells).
   for (const Tournament& expert : experts) {
+    std::int64_t decided = 0;
     for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < n; ++j) result.Preferences[i][j] += expert.Beats(i, j) ? 1 : 0;
+      std::vector<int>& row = result.Preferences[i];
+      for (int j = 0; j < n; ++j) {
+        const int beats = expert.Beats(i, j) ? 1 : 0;
+        row[j] += beats;
+        decided += beats;
+      }
     }
+    if (decided != Pairs(n)) throw std::invalid_argument("the tournament leaves a pair undecided");
   }
   result.Wins.assign(n, 0);
   std::int64_t agreeingPairs = 0;  // sum over i != j of C(a_ij, 2)

@@ -34,6 +34,15 @@ std::int32_t PairCountFor(std::size_t n) {
   return static_cast<std::int32_t>(std::llround((count * count - count) / 2.0));
 }
 
+PairPositions NextPair(PairPositions pair, std::int32_t n) {
+  pair.Right += 1;
+  if (n < pair.Right) {
+    pair.Left += 1;
+    pair.Right = pair.Left + 1;
+  }
+  return pair;
+}
+
 void AcceptRoster(AssessmentRecord& record, const RosterFile& roster) {
   record.RosterNames = roster.Names;
   record.RosterCount = static_cast<std::uint8_t>(roster.Names.size() & 0xFF);
@@ -51,8 +60,8 @@ bool StartAssessment(AssessmentRecord& record, std::string expertCode, std::stri
   record.ExpertName = std::move(expertName);
   WriteReportHeader(record, calendar);
   record.PairIndex = 0;
-  record.LeftIndex = 1;
-  record.RightIndex = 2;
+  record.LeftIndex = PairPositions{}.Left;
+  record.RightIndex = PairPositions{}.Right;
   record.PairCount = PairCountFor(record.RosterNames.size());
   record.Choices.assign(static_cast<std::size_t>(record.PairCount), 0);
   record.State = AssessmentState::Comparing;
@@ -69,11 +78,9 @@ bool Advance(AssessmentRecord& record) {
   if (!PairOnScreen(record)) return false;
   record.PairIndex += 1;
   if (record.PairIndex >= record.PairCount) return false;
-  record.RightIndex += 1;
-  if (RosterSize(record) < record.RightIndex) {
-    record.LeftIndex += 1;
-    record.RightIndex = record.LeftIndex + 1;
-  }
+  const PairPositions next = NextPair({record.LeftIndex, record.RightIndex}, RosterSize(record));
+  record.LeftIndex = next.Left;
+  record.RightIndex = next.Right;
   return true;
 }
 

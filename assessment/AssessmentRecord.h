@@ -53,6 +53,18 @@ struct AssessmentRecord {
 // Number of pairs for a roster of n names.
 std::int32_t PairCountFor(std::size_t n);
 
+// 1-based roster positions of one pair, the smaller on the left.
+struct PairPositions {
+  std::int32_t Left = 1;
+  std::int32_t Right = 2;
+
+  friend bool operator==(const PairPositions&, const PairPositions&) = default;
+};
+
+// The pair that follows `pair` in the pair order over n names: (Left, Right + 1), or
+// (Left + 1, Left + 2) once Right has passed the last name. The first pair is PairPositions{}.
+PairPositions NextPair(PairPositions pair, std::int32_t n);
+
 // Takes a loaded roster: the names, RosterCount, RosterLoaded and the state Identification.
 // The window shows the title itself.
 void AcceptRoster(AssessmentRecord& record, const RosterFile& roster);

@@ -64,6 +64,21 @@ inline void AssembleStep(Pc1State& s) {
   s.i = 0;
 }
 
+// A fresh state over `key`: at most its first 16 bytes, up to a zero byte, padded with zeros.
+Pc1State KeyedState(std::string_view key) {
+  Pc1State s;  // all words zero: si, x1a2 and i start afresh, cle is zero-padded
+  const std::size_t keyBytes = std::min(key.size(), UnitPC1::KeyLength);
+  for (std::size_t k = 0; k < keyBytes && key[k] != '\0'; ++k) {
+    s.cle[k] = static_cast<std::uint8_t>(key[k]);
+  }
+  return s;
+}
+
+inline int HalfByte(char letter) {
+  const int value = static_cast<unsigned char>(letter) - 'a';
+  return value >= 0 && value < 16 ? value : -1;
+}
+
 }  // namespace
 
 void Code(Pc1State& s) { CodeStep(s); }
@@ -71,11 +86,7 @@ void Code(Pc1State& s) { CodeStep(s); }
 void Assemble(Pc1State& s) { AssembleStep(s); }
 
 const std::string& UnitPC1::Crypt(std::string_view key, std::string_view data) {
-  Pc1State s;  // all words zero: si, x1a2 and i start afresh, cle is zero-padded
-  const std::size_t keyBytes = std::min(key.size(), KeyLength);
-  for (std::size_t k = 0; k < keyBytes && key[k] != '\0'; ++k) {
-    s.cle[k] = static_cast<std::uint8_t>(key[k]);
-  }
+  Pc1State s = KeyedState(key);
 
   cryptBuffer_.resize(2 * data.size());
   char* out = cryptBuffer_.data();
@@ -95,6 +106,30 @@ const std::string& UnitPC1::Crypt(std::string_view key, std::string_view data) {
   WipeBytes(&s, sizeof(s));
   WipeBytes(static_cast<Pc1State*>(this), sizeof(Pc1State));
   return cryptBuffer_;
+}
+
+DecipherResult Decipher(std::string_view key, std::string_view letters) {
+  for (std::size_t k = 0; k < letters.size(); ++k) {
+    if (HalfByte(letters[k]) < 0) return DecipherError{DecipherError::Kind::NotALetter, k};
+  }
+  if (letters.size() % 2 != 0) return DecipherError{DecipherError::Kind::OddCount, letters.size()};
+
+  Pc1State s = KeyedState(key);
+  std::string plain(letters.size() / 2, '\0');
+  const char* in = letters.data();
+  for (char& byte : plain) {
+    std::uint8_t c = static_cast<std::uint8_t>((HalfByte(in[0]) << 4) | HalfByte(in[1]));
+    in += 2;
+    AssembleStep(s);
+    s.cfc = static_cast<std::uint16_t>(s.inter >> 8);
+    s.cfd = static_cast<std::uint16_t>(s.inter & 0xFF);
+    // The working key moves on by the plain byte, so that byte comes first.
+    c = static_cast<std::uint8_t>(c ^ (s.cfc ^ s.cfd));
+    for (std::uint8_t& k : s.cle) k ^= c;
+    byte = static_cast<char>(c);
+  }
+  WipeBytes(&s, sizeof(s));
+  return plain;
 }
 
 }  // namespace zorq

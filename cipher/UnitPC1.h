@@ -1,12 +1,13 @@
 #pragma once
-// The PC1 stream cipher with a 128-bit key, enciphering direction only, writing every cipher
-// byte as two letters "a" to "p" (high half-byte first). The same key and text always give the
+// The PC1 stream cipher with a 128-bit key, writing every cipher byte as two letters "a" to "p"
+// (high half-byte first), and reading such letters back. The same key and text always give the
 // same letters: every call starts again from the key, and leaves all working values zero.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace zorq {
 
@@ -46,5 +47,23 @@ class UnitPC1 : public Pc1State {
  private:
   std::string cryptBuffer_;
 };
+
+// Why letters could not be deciphered.
+struct DecipherError {
+  enum class Kind {
+    OddCount,    // the number of letters is odd, so the last byte is cut in half
+    NotALetter,  // a character other than "a" to "p"
+  };
+  Kind What = Kind::OddCount;
+  // 0-based position of the first character outside "a" to "p" (NotALetter), else the count.
+  std::size_t Position = 0;
+};
+
+// The deciphered bytes, or why the letters were refused.
+using DecipherResult = std::variant<std::string, DecipherError>;
+
+// Deciphers letters made by Crypt with the same `key` (read as Crypt reads it) and returns the
+// original bytes. The cipher carries no check: a wrong key gives other bytes, not an error.
+DecipherResult Decipher(std::string_view key, std::string_view letters);
 
 }  // namespace zorq

@@ -1,6 +1,7 @@
 #pragma once
-// Windows-1251 through Qt Core's converter: between the core's bytes and Qt's text, and as the
-// core's CodePage.
+// Windows-1251 between the core's bytes and Qt's text, and as the core's CodePage. The conversion
+// itself is the system's: Qt's converter on Linux (Cp1251Qt.cpp), Win32's on Windows
+// (Cp1251Windows.cpp).
 
 #include <QString>
 

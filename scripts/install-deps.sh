@@ -21,6 +21,8 @@ packages=(
   # The analyst's side: Boost.Math for the chi-square distribution, Qt SVG for the charts, and
   # a second font with Cyrillic letters for them.
   libboost-dev qt6-svg-dev fonts-dejavu-core
+  # zorq-results writes workbooks with libxlsxwriter, found through pkg-config.
+  libxlsxwriter-dev pkg-config
   # The Windows workstation layer is compiled against the real windows.h.
   g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
   # Storing on volumes without hard links is tested on exFAT and FAT images mounted through

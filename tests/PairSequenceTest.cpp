@@ -82,6 +82,21 @@ TEST(PairSequence, EveryPairComesOnceWithTheSmallerPositionOnTheLeft) {
   }
 }
 
+// Whoever reads the choices back walks the pairs with NextPair; it must give what the record showed.
+TEST(PairSequence, NextPairWalksThePairsTheRecordShows) {
+  for (const std::size_t n : {2u, 3u, 7u, 255u}) {
+    FixedCalendar calendar = Calendar();
+    AssessmentRecord record = StartedWith(n, calendar);
+    const std::vector<Pair> shown = Walk(record);
+    std::vector<Pair> walked;
+    PairPositions pair;
+    for (std::size_t k = 0; k < shown.size(); ++k, pair = NextPair(pair, static_cast<std::int32_t>(n))) {
+      walked.emplace_back(pair.Left, pair.Right);
+    }
+    EXPECT_EQ(walked, shown) << "N = " << n;
+  }
+}
+
 TEST(PairSequence, StartSetsTheFirstPairAndTheState) {
   FixedCalendar calendar = Calendar();
   AssessmentRecord record;

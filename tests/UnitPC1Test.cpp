@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <variant>
 
 #include "Cp1251.h"
 #include "UnitPC1.h"
@@ -22,14 +23,15 @@ std::string Letters(std::string_view key, std::string_view data) {
   return cipher.Crypt(key, data);
 }
 
+struct KnownAnswer {
+  const char* what;
+  std::string key, data, letters;
+};
+
 // Expected letters come from the published test vector and, for the rest, from a separate
 // implementation of the published algorithm written in another language.
-TEST(UnitPC1, KnownAnswers) {
-  struct Case {
-    const char* what;
-    std::string key, data, letters;
-  };
-  const std::vector<Case> cases = {
+const std::vector<KnownAnswer>& KnownAnswers() {
+  static const std::vector<KnownAnswer> cases = {
       {"published vector", "Remsaalps!123456", "This is a test", "knkhdefjjhbdabdlmfdjppfophac"},
       {"Cyrillic key and data", Cp1251("Пара-Key#2026ОК!"), Cp1251("Иванов И.И.\r\nПетрова А.Б."),
        "egcnclpcjijkgjpekncploagpcigpjmpglmokdalagkchbieob"},
@@ -42,7 +44,11 @@ TEST(UnitPC1, KnownAnswers) {
        "knkhdefjjhbdabdlmfdjppfophac"},
       {"nothing in, nothing out", "Remsaalps!123456", "", ""},
   };
-  for (const Case& c : cases) {
+  return cases;
+}
+
+TEST(UnitPC1, KnownAnswers) {
+  for (const KnownAnswer& c : KnownAnswers()) {
     UnitPC1 cipher;
     EXPECT_EQ(cipher.Crypt(c.key, c.data), c.letters) << c.what;
     // The working key and keystream, which would give the key away, are wiped.
@@ -90,6 +96,75 @@ TEST(UnitPC1, TextsLongerThan16500BytesAreEncipheredWhole) {
   }
   // And the end of the text depends on what came before it.
   EXPECT_NE(Letters(key, std::string_view(data).substr(20'000)), letters.substr(40'000));
+}
+
+// The bytes that Decipher gives back, or a failure naming the refusal.
+std::string Plain(std::string_view key, std::string_view letters) {
+  const DecipherResult result = Decipher(key, letters);
+  if (const auto* error = std::get_if<DecipherError>(&result)) {
+    ADD_FAILURE() << "refused at " << error->Position;
+    return {};
+  }
+  return std::get<std::string>(result);
+}
+
+TEST(UnitPC1Decipher, KnownAnswersGiveBackTheirBytes) {
+  for (const KnownAnswer& c : KnownAnswers()) EXPECT_EQ(Plain(c.key, c.letters), c.data) << c.what;
+}
+
+TEST(UnitPC1Decipher, EveryByteValueRoundTrips) {
+  const std::string key = Cp1251("Пара-Key#2026ОК!");
+  // Each byte alone, right after the key, and all of them in a row after each other, so that
+  // every value also passes through a working key that earlier bytes have changed.
+  for (unsigned b = 0; b <= 0xFF; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(Plain(key, Letters(key, one)), one) << b;
+  }
+  std::string all = Bytes(0x00, 0xFF) + Bytes(0x00, 0xFF);
+  std::reverse(all.begin() + 256, all.end());
+  EXPECT_EQ(Plain(key, Letters(key, all)), all);
+  EXPECT_EQ(Plain(Bytes(0xF0, 0xFF), Letters(Bytes(0xF0, 0xFF), all)), all);
+}
+
+TEST(UnitPC1Decipher, LongTextsRoundTripAndAWrongKeyGivesOtherBytes) {
+  std::string data;
+  for (std::size_t k = 0; data.size() < 100'000; ++k) data += Cp1251("Строка ") + std::to_string(k) + "\r\n";
+  const std::string key = Cp1251("Пара-Key#2026ОК!");
+  const std::string letters = Letters(key, data);
+  EXPECT_EQ(Plain(key, letters), data);
+
+  // One key byte off: no error (the cipher carries no check), but nothing like the text.
+  std::string wrongKey = key;
+  wrongKey[15] = static_cast<char>(wrongKey[15] ^ 1);
+  const std::string wrong = Plain(wrongKey, letters);
+  ASSERT_EQ(wrong.size(), data.size());
+  EXPECT_NE(wrong.substr(0, 64), data.substr(0, 64));
+}
+
+TEST(UnitPC1Decipher, RefusesWhatIsNotLettersAToP) {
+  const struct {
+    const char* what;
+    std::string letters;
+    DecipherError::Kind kind;
+    std::size_t position;
+  } cases[] = {
+      {"odd count", "knkhd", DecipherError::Kind::OddCount, 5},
+      {"a single letter", "k", DecipherError::Kind::OddCount, 1},
+      {"letter after p", "knkq", DecipherError::Kind::NotALetter, 3},
+      {"capital letter", "Knkh", DecipherError::Kind::NotALetter, 0},
+      {"letter before a", "kn`h", DecipherError::Kind::NotALetter, 2},
+      {"line end left on", "knkh\r\n", DecipherError::Kind::NotALetter, 4},
+      {"zero byte", "kn\0h"s, DecipherError::Kind::NotALetter, 2},
+      {"byte above 0x7F", "kn\xE0h", DecipherError::Kind::NotALetter, 2},
+      {"foreign character before an odd end", "kxnkh", DecipherError::Kind::NotALetter, 1},
+  };
+  for (const auto& c : cases) {
+    const DecipherResult result = Decipher("Remsaalps!123456", c.letters);
+    const auto* error = std::get_if<DecipherError>(&result);
+    ASSERT_NE(error, nullptr) << c.what;
+    EXPECT_EQ(error->What, c.kind) << c.what;
+    EXPECT_EQ(error->Position, c.position) << c.what;
+  }
 }
 
 }  // namespace

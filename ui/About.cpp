@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <qdrawutil.h>
 
 #include "Fonts.h"
@@ -59,8 +60,10 @@ TAboutBox::TAboutBox(TForm1& form1) : QDialog(&form1), form1_(form1) {
   setObjectName("AboutBox");
   setWindowTitle(texts::AboutCaption);
   setWindowIcon(resources::ProgramIcon());
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
+  // A dialog with a title and a close button only: the hints are given explicitly, so that
+  // the platform adds no minimise or maximise button of its own.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
   setModal(false);
   const QFont font = PixelFont("MS Sans Serif", 11);
   setFont(font);
@@ -112,15 +115,24 @@ TAboutBox::TAboutBox(TForm1& form1) : QDialog(&form1), form1_(form1) {
 }
 
 void TAboutBox::Open() {
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect place(QPoint(), frameGeometry().size());
-    place.moveCenter(screen->geometry().center());
-    move(place.topLeft());
-  }
+  if (!isVisible()) PlaceAtScreenCentre();
   show();
   raise();
   activateWindow();
   OKButton->setFocus();
+}
+
+void TAboutBox::PlaceAtScreenCentre() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  // The box's own window is made first, so that the frame it gets is known before it is
+  // shown, and the place given is the client area's: the box appears where it stays, with
+  // nothing left to correct once the frame is drawn.
+  create();
+  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  QRect outer(QPoint(), size().grownBy(frame));
+  outer.moveCenter(screen->geometry().center());
+  setGeometry(outer.marginsRemoved(frame));
 }
 
 void TAboutBox::OKButtonClick() {

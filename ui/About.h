@@ -37,6 +37,9 @@ class TAboutBox final : public QDialog {
   QFrame* Bevel1 = nullptr;
 
  private:
+  // Centres the box, frame and all, on the screen.
+  void PlaceAtScreenCentre();
+
   TForm1& form1_;
 };
 

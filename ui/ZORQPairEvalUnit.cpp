@@ -15,9 +15,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyleFactory>
+#include <QStyleOptionFrame>
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 
 #include "About.h"
@@ -25,6 +28,7 @@
 #include "ErrorBox.h"
 #include "Fonts.h"
 #include "GlyphButton.h"
+#include "GroupBoxStyle.h"
 #include "QtCodePage.h"
 #include "QuestionBox.h"
 #include "ReportKey.h"
@@ -40,6 +44,13 @@ namespace {
 
 constexpr int EnterKey = 13;
 constexpr int EscKey = 27;
+
+// Status bar: its height, the designed width of the progress panel, the room kept free on
+// either side of a progress text that needs more, and the gap before the hint panel.
+constexpr int StatusBarHeight = 22;
+constexpr int ProgressPanelWidth = 150;
+constexpr int ProgressPanelPadding = 4;
+constexpr int StatusPanelGap = 2;
 
 const QColor Maroon(128, 0, 0);
 const QColor Blue(0, 0, 255);
@@ -77,8 +88,9 @@ void DeferContextMenus(QWidget* root) {
 }
 
 QGroupBox* MakeGroupBox(QWidget* parent, const QRect& geometry, const QString& caption,
-                        const QFont& font, const QColor& colour) {
+                        const QFont& font, const QColor& colour, QStyle* style) {
   auto* box = new QGroupBox(caption, parent);
+  box->setStyle(style);
   box->setGeometry(geometry);
   box->setFont(font);
   SetColour(box, QPalette::WindowText, colour);
@@ -98,12 +110,42 @@ QString PathText(const std::filesystem::path& path) {
   return QDir::toNativeSeparators(QString::fromStdString(path.string()));
 }
 
+constexpr int NameBoxPoints = 16;
+
+// The width in which a line edit draws its text: its contents as its style lays them out, less
+// its text margins and the two pixels it keeps free on either side.
+int TextRoom(const QLineEdit& edit) {
+  QStyleOptionFrame option;
+  option.initFrom(&edit);
+  option.rect = edit.rect();
+  option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+  const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+  return contents.marginsRemoved(edit.textMargins()).width() - 2 * 2;
+}
+
+// Shows `name` in a name box whole where it can: in the designed size when it fits, else in the
+// largest smaller size that fits, down to NameBoxSmallestPoints. The start of the name shows
+// first, where the surname is, and the full name is also the tooltip.
+void ShowName(QLineEdit* box, const QString& name) {
+  QFont font = box->font();
+  int points = NameBoxPoints;
+  for (; points > NameBoxSmallestPoints; --points) {
+    font.setPointSize(points);
+    if (QFontMetrics(font).horizontalAdvance(name) <= TextRoom(*box)) break;
+  }
+  font.setPointSize(points);
+  box->setFont(font);
+  box->setText(name);
+  box->setCursorPosition(0);
+  box->setToolTip(name);
+}
+
 QLineEdit* MakeField(QGroupBox* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setGeometry(16, 28, 305, 28);
   edit->setFont(PixelFont("MS Sans Serif", 16));
   SetColour(edit, QPalette::Text, Qt::black);
-  edit->setValidator(new Cp1251Validator(edit));
+  GuardField(*edit);
   return edit;
 }
 
@@ -127,6 +169,10 @@ TForm1::TForm1(platform::Workstation& workstation, ErrorBox& errorBox, QuestionB
   resize(DesignedWidth, DesignedHeight);
   setAutoFillBackground(true);
   SetColour(this, QPalette::Window, palette().color(QPalette::Button));
+  // Made before the controls and so deleted before them; a widget whose style is gone falls
+  // back to the application's.
+  groupBoxStyle_ = new GroupBoxStyle(QStyleFactory::create(style()->name()));
+  groupBoxStyle_->setParent(this);
 
   BuildIdentificationPanel();
   BuildComparisonPanel();
@@ -148,13 +194,13 @@ void TForm1::BuildIdentificationPanel() {
 
   const QFont fieldCaption = PixelFont("MS Sans Serif", 16);
   GroupBoxUser = MakeGroupBox(PaPassword, QRect(303, 208, 338, 73), texts::LoginCaption,
-                              fieldCaption, Maroon);
+                              fieldCaption, Maroon, groupBoxStyle_);
   GroupBoxUser->setObjectName("GroupBoxUser");
   EditUser = MakeField(GroupBoxUser);
   EditUser->setObjectName("EditUser");
 
   GroupBoxPasswrd = MakeGroupBox(PaPassword, QRect(303, 296, 338, 73), texts::PasswordCaption,
-                                 fieldCaption, Maroon);
+                                 fieldCaption, Maroon, groupBoxStyle_);
   GroupBoxPasswrd->setObjectName("GroupBoxPasswrd");
   EditPassword = MakeField(GroupBoxPasswrd);
   EditPassword->setObjectName("EditPassword");
@@ -207,6 +253,8 @@ void TForm1::BuildComparisonPanel() {
   sbShotInstr->setObjectName("sbShotInstr");
   sbShotInstr->setSizeGripEnabled(false);
   sbShotInstr->setFont(PixelFont("Times New Roman", 17));
+  // The panels take the bar's whole height: the bar's own layout keeps five pixels of it free,
+  // which leaves less than a line of the bar's font and cuts the letters at the bottom.
   for (int panel = 0; panel < 2; ++panel) {
     auto* label = new QLabel(sbShotInstr);
     label->setAlignment(Qt::AlignCenter);
@@ -214,19 +262,14 @@ void TForm1::BuildComparisonPanel() {
     label->setFrameShadow(QFrame::Sunken);
     statusPanels_[panel] = label;
   }
-  statusPanels_[0]->setFixedWidth(150);
-  sbShotInstr->addWidget(statusPanels_[0]);
-  sbShotInstr->addWidget(statusPanels_[1], 1);
   statusPanels_[1]->setText(texts::HintAtStart);
 
-  gbQuestions = new QGroupBox(paTest);
+  gbQuestions = MakeGroupBox(paTest, QRect(8, 432, 1008, 201), QString(), PixelFont("Courier New", 19),
+                             Qt::black, groupBoxStyle_);
   gbQuestions->setObjectName("gbQuestions");
-  gbQuestions->setGeometry(8, 432, 1008, 201);
-  gbQuestions->setFont(PixelFont("Courier New", 19));
-  SetColour(gbQuestions, QPalette::WindowText, Qt::black);
 
   gbInstr = MakeGroupBox(paTest, QRect(8, 8, 1008, 273), texts::InstructionCaption,
-                         PixelFont("Arial", 19), Maroon);
+                         PixelFont("Arial", 19), Maroon, groupBoxStyle_);
   gbInstr->setObjectName("gbInstr");
   mInstruction = new QTextEdit(gbInstr);
   mInstruction->setObjectName("mInstruction");
@@ -373,7 +416,14 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   // Both panels fill the window; the controls keep their designed places, without scaling.
   PaPassword->setGeometry(rect());
   paTest->setGeometry(rect());
-  sbShotInstr->setGeometry(0, height() - 22, width(), 22);
+  LayOutStatusBar();
+}
+
+void TForm1::LayOutStatusBar() {
+  sbShotInstr->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+  statusPanels_[0]->setGeometry(0, 0, progressPanelWidth_, StatusBarHeight);
+  const int hintLeft = progressPanelWidth_ + StatusPanelGap;
+  statusPanels_[1]->setGeometry(hintLeft, 0, std::max(0, width() - hintLeft), StatusBarHeight);
 }
 
 // ---- Keys ----
@@ -401,27 +451,46 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  FormKeyDown(KeyCodeOf(key));
-  return false;  // the focused control still receives the key
+  // A key that ran a step ends here. A field passes Enter on to its parents, and the filter
+  // meets it again at each of them; the step may have opened a box, which takes the focus and
+  // leaves none behind until the window is active again, so at the window the key would pass
+  // for a new one and run the step a second time. Any other key goes on to the focused control.
+  return FormKeyDown(KeyCodeOf(key));
 }
 
-void TForm1::FormKeyDown(int key) {
+bool TForm1::FormKeyDown(int key) {
   switch (Assessment.State) {
     case AssessmentState::Idle:
       // Before the About box was confirmed there is nothing on screen to enter.
-      if (key == EnterKey && !GroupBoxUser->isHidden()) BtnEnterClick(this);
-      if (key == EscKey) BtnExitClick();
-      break;
+      if (key == EnterKey && !GroupBoxUser->isHidden()) {
+        BtnEnterClick(this);
+        return true;
+      }
+      if (key == EscKey) {
+        BtnExitClick();
+        return true;
+      }
+      return false;
     case AssessmentState::Identification:
-      if (key == EnterKey) BtnEnterClick(this);
-      if (key == EscKey) BtnExitClick();
-      break;
+      if (key == EnterKey) {
+        BtnEnterClick(this);
+        return true;
+      }
+      if (key == EscKey) {
+        BtnExitClick();
+        return true;
+      }
+      return false;
     case AssessmentState::Comparing:
-      if (key == EnterKey) ContinueRule();
-      break;
+      if (key == EnterKey) {
+        ContinueRule();
+        return true;
+      }
+      return false;
     case AssessmentState::Finished:
-      break;
+      return false;
   }
+  return false;
 }
 
 // ---- Identification ----
@@ -449,7 +518,8 @@ void TForm1::LoadRosterStep() {
     return;
   }
   const auto& roster = std::get<RosterFile>(loaded);
-  meTitle->append(FromCp1251(roster.Title));
+  // The title stands as it is in the file: plain text, never read as markup.
+  meTitle->setPlainText(FromCp1251(roster.Title));
   cbName->clear();
   for (const std::string& name : roster.Names) cbName->addItem(FromCp1251(name));
   AcceptRoster(Assessment, roster);
@@ -469,7 +539,18 @@ void TForm1::StartAssessmentStep() {
     return;
   }
   MakePairControls();
-  statusPanels_[0]->setText(FromCp1251(ProgressText(Assessment)));
+  // The progress panel is as wide as the last pair's text needs, the longest of this
+  // assessment, so that it neither clips a count nor grows under the expert's eyes.
+  AssessmentRecord lastPair;
+  lastPair.PairIndex = Assessment.PairCount - 1;
+  lastPair.PairCount = Assessment.PairCount;
+  lastPair.RosterNames = Assessment.RosterNames;
+  QLabel* progress = statusPanels_[0];
+  const int needed = progress->fontMetrics().horizontalAdvance(FromCp1251(ProgressText(lastPair))) +
+                     2 * (progress->frameWidth() + ProgressPanelPadding);
+  progressPanelWidth_ = std::max(ProgressPanelWidth, needed);
+  LayOutStatusBar();
+  progress->setText(FromCp1251(ProgressText(Assessment)));
   BringToFront(paTest);
   bbContinue->setFocus();
 }
@@ -488,11 +569,13 @@ void TForm1::MakePairControls() {
     auto* nameBox = new QLineEdit(gbQuestions);
     nameBox->setObjectName(k == 0 ? "NameBoxLeft" : "NameBoxRight");
     nameBox->setGeometry(k == 0 ? 24 : 605, 52, 377, 40);
-    nameBox->setFont(PointFont("Times New Roman", 16, true));
+    nameBox->setFont(PointFont("Times New Roman", NameBoxPoints, true));
     nameBox->setAlignment(Qt::AlignCenter);
     nameBox->setReadOnly(true);
+    // A display, not a field: a focus frame on it would look like a choice made in advance.
+    nameBox->setFocusPolicy(Qt::NoFocus);
     nameBox->setProperty("Tag", k + 1);
-    nameBox->setText(cbName->itemText(k));
+    ShowName(nameBox, cbName->itemText(k));
     NameBoxes[k] = nameBox;
 
     auto* check = new QToolButton(gbQuestions);
@@ -564,8 +647,8 @@ void TForm1::bbContinueClick() {
 }
 
 void TForm1::ShowPair() {
-  NameBoxes[0]->setText(cbName->itemText(Assessment.LeftIndex - 1));
-  NameBoxes[1]->setText(cbName->itemText(Assessment.RightIndex - 1));
+  ShowName(NameBoxes[0], cbName->itemText(Assessment.LeftIndex - 1));
+  ShowName(NameBoxes[1], cbName->itemText(Assessment.RightIndex - 1));
 }
 
 void TForm1::ReleaseCheckButtons() {

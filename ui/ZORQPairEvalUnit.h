@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QStyle;
 class QStatusBar;
 class QTextEdit;
 class QToolButton;
@@ -41,6 +42,10 @@ inline constexpr unsigned AboutCommand = 1025;
 // Client area the window is laid out for.
 inline constexpr int DesignedWidth = 1024;
 inline constexpr int DesignedHeight = 753;
+
+// A name box shows its name in 16-point bold; a name too long for that is shown in the largest
+// smaller size that fits, but never below this size, under which it is no longer easy to read.
+inline constexpr int NameBoxSmallestPoints = 10;
 
 class TForm1 final : public QWidget {
   Q_OBJECT
@@ -74,7 +79,8 @@ class TForm1 final : public QWidget {
   void FormCreate();
   void FormShow();
   void WMSysCommand(unsigned command);
-  void FormKeyDown(int key);
+  // Runs the step that `key` stands for in the current state; true when there was one.
+  bool FormKeyDown(int key);
   void BtnEnterClick(QObject* sender);
   void BtnExitClick();
   void BtnStoreAgainClick();
@@ -120,6 +126,7 @@ class TForm1 final : public QWidget {
   void BuildComparisonPanel();
   void BuildSystemMenu();
   void BringToFront(QFrame* panel);
+  void LayOutStatusBar();
   void LoadRosterStep();
   void StartAssessmentStep();
   void MakePairControls();
@@ -155,8 +162,12 @@ class TForm1 final : public QWidget {
   const QIcon uncheckedGlyph_;
 
   QLabel* statusPanels_[2] = {};
+  // Width of the progress panel: as designed, or what the assessment's longest text needs.
+  int progressPanelWidth_ = 150;
   QButtonGroup* checkGroup_ = nullptr;
   QMenu* systemMenu_ = nullptr;
+  // Draws the window's group boxes as they were laid out.
+  QStyle* groupBoxStyle_ = nullptr;
 };
 
 }  // namespace zorq::ui

@@ -10,6 +10,7 @@ int RunTextAndWorkstationTests(int argc, char** argv);
 int RunRosterWindowTests(int argc, char** argv);
 int RunQtNoticesTests(int argc, char** argv);
 int RunKeepingWorkTests(int argc, char** argv);
+int RunScreenTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
   failures += RunRosterWindowTests(argc, argv);
   failures += RunQtNoticesTests(argc, argv);
   failures += RunKeepingWorkTests(argc, argv);
+  failures += RunScreenTests(argc, argv);
   return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,202 @@
+#include "ReportReader.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "AssessmentRecord.h"
+#include "RosterFile.h"
+#include "Statistics.h"
+#include "Texts.h"
+#include "UnitPC1.h"
+
+namespace zorq::analysis {
+
+namespace {
+
+using Kind = ReportProblem::Kind;
+
+ReportProblem Problem(Kind what, int line, std::string_view found = {}, std::string expected = {},
+                      std::size_t position = 0) {
+  return ReportProblem{what, line, position, std::string(found.substr(0, FoundLimit)), std::move(expected)};
+}
+
+// The first CR or LF at or after `from`, or npos. (find_first_of searches the set once per
+// character, which is slow over the 32,385 digits of a full roster.)
+std::size_t LineEnd(std::string_view text, std::size_t from) {
+  const auto end = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size())), text.end(),
+                                [](char c) { return c == '\r' || c == '\n'; });
+  return end == text.end() ? std::string_view::npos : static_cast<std::size_t>(end - text.begin());
+}
+
+// Walks the report line by line; every line but the last must end with CR LF.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : text_(text) {}
+
+  int Number() const { return number_; }
+
+  // The next CR LF-terminated line, or the problem that stops it.
+  std::variant<std::string_view, ReportProblem> Next() {
+    ++number_;
+    const std::size_t end = LineEnd(text_, at_);
+    const std::string_view line = text_.substr(at_, end == std::string_view::npos ? std::string_view::npos : end - at_);
+    if (end == std::string_view::npos) return Problem(Kind::MissingLine, number_, line);
+    if (text_[end] == '\n') return Problem(Kind::BareLineFeed, number_, line);
+    if (end + 1 >= text_.size() || text_[end + 1] != '\n') return Problem(Kind::BareCarriageReturn, number_, line);
+    at_ = end + 2;
+    return line;
+  }
+
+  // Everything after the lines taken so far.
+  std::string_view Rest() const { return text_.substr(std::min(at_, text_.size())); }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  int number_ = 0;
+};
+
+// A decimal number as the report writes it: digits only, no sign, no leading zero.
+std::optional<int> Decimal(std::string_view text) {
+  if (text.empty() || text.size() > 9 || (text.size() > 1 && text[0] == '0')) return std::nullopt;
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+ReportReading ParseReport(std::string_view plain) {
+  Lines lines(plain);
+  ReportFields fields;
+  // Takes the next line into `into`, or leaves the problem in `problem`.
+  std::optional<ReportProblem> problem;
+  auto take = [&](std::string& into) {
+    auto line = lines.Next();
+    if (auto* stop = std::get_if<ReportProblem>(&line)) {
+      problem = std::move(*stop);
+      return false;
+    }
+    into = std::get<std::string_view>(line);
+    return true;
+  };
+  auto label = [&](ReportTime& time, std::string_view expected) {
+    if (!take(time.Label)) return false;
+    if (time.Label != expected) {
+      problem = Problem(Kind::WrongLabel, lines.Number(), time.Label, std::string(expected));
+      return false;
+    }
+    return take(time.Time);
+  };
+
+  if (!take(fields.Date) || !take(fields.ExpertCode) || !take(fields.ExpertName) ||
+      !label(fields.Start, texts::StartTimeLabel) || !label(fields.Finish, texts::FinishTimeLabel) ||
+      !label(fields.Elapsed, texts::ElapsedTimeLabel)) {
+    return *problem;
+  }
+
+  std::string number;
+  if (!take(number)) return *problem;
+  const std::optional<int> persons = Decimal(number);
+  if (!persons || *persons < static_cast<int>(MinRosterNames) || *persons > static_cast<int>(MaxRosterNames)) {
+    return Problem(Kind::BadPersonCount, lines.Number(), number);
+  }
+  fields.Persons = *persons;
+
+  if (!take(number)) return *problem;
+  const int pairs = PairCountFor(static_cast<std::size_t>(fields.Persons));
+  if (Decimal(number) != pairs) return Problem(Kind::BadPairCount, lines.Number(), number, std::to_string(pairs));
+  fields.Pairs = pairs;
+
+  fields.Names.resize(static_cast<std::size_t>(fields.Persons));
+  for (std::string& name : fields.Names) {
+    if (!take(name)) return *problem;
+  }
+
+  const std::string_view digits = plain.substr(plain.size() - lines.Rest().size());
+  const int choiceLine = lines.Number() + 1;
+  const std::size_t lineEnd = LineEnd(digits, 0);
+  if (lineEnd != std::string_view::npos) {
+    // M digits and then a line end: the digits are whole and something was added behind them.
+    // Anything else is a further line: more names than N says.
+    const std::string_view line = digits.substr(0, lineEnd);
+    if (lineEnd == static_cast<std::size_t>(pairs) && line.find_first_not_of("01") == std::string_view::npos) {
+      return Problem(Kind::ExtraBytes, choiceLine, digits.substr(lineEnd), {}, lineEnd);
+    }
+    return Problem(Kind::ExtraLines, choiceLine, line, std::to_string(fields.Persons));
+  }
+  for (std::size_t k = 0; k < digits.size() && k < static_cast<std::size_t>(pairs); ++k) {
+    if (digits[k] != '0' && digits[k] != '1') return Problem(Kind::BadChoice, choiceLine, digits.substr(k), {}, k);
+  }
+  if (digits.size() < static_cast<std::size_t>(pairs)) {
+    return Problem(Kind::TooFewChoices, choiceLine, {}, std::to_string(pairs), digits.size());
+  }
+  if (digits.size() > static_cast<std::size_t>(pairs)) {
+    return Problem(Kind::ExtraBytes, choiceLine, digits.substr(static_cast<std::size_t>(pairs)), {},
+                   static_cast<std::size_t>(pairs));
+  }
+  fields.Choices = digits;
+  return fields;
+}
+
+std::variant<std::string, ReportProblem> DecipherStored(std::string_view content, std::string_view key) {
+  std::string_view letters = content;
+  if (letters.ends_with("\r\n")) {
+    letters.remove_suffix(2);
+  } else if (letters.ends_with('\n')) {
+    letters.remove_suffix(1);
+  }
+  DecipherResult plain = Decipher(key, letters);
+  if (const auto* error = std::get_if<DecipherError>(&plain)) {
+    if (error->What == DecipherError::Kind::OddCount) return Problem(Kind::OddLetters, 0, {}, {}, error->Position);
+    return Problem(Kind::NotLetters, 0, letters.substr(error->Position), {}, error->Position);
+  }
+  return std::get<std::string>(std::move(plain));
+}
+
+ReportReading ReadStoredReport(std::string_view content, std::string_view key) {
+  auto plain = DecipherStored(content, key);
+  if (auto* problem = std::get_if<ReportProblem>(&plain)) return std::move(*problem);
+  return ParseReport(std::get<std::string>(plain));
+}
+
+Tournament TournamentOf(const ReportFields& fields) {
+  Tournament tournament(fields.Persons);
+  PairPositions pair;
+  for (const char digit : fields.Choices) {
+    const int left = pair.Left - 1;
+    const int right = pair.Right - 1;
+    if (digit == '1') {
+      tournament.SetWinner(left, right);
+    } else {
+      tournament.SetWinner(right, left);
+    }
+    pair = NextPair(pair, fields.Persons);
+  }
+  return tournament;
+}
+
+std::optional<std::int64_t> ElapsedSeconds(const ReportFields& fields) {
+  // The long time format writes hours, minutes and seconds in that order in every locale the
+  // workstations use; separators and any day-part letters differ and are skipped.
+  std::array<std::int64_t, 3> parts{};
+  std::size_t found = 0;
+  const std::string_view text = fields.Elapsed.Time;
+  for (std::size_t k = 0; k < text.size();) {
+    if (text[k] < '0' || text[k] > '9') {
+      ++k;
+      continue;
+    }
+    std::size_t end = k;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (found == parts.size() || end - k > 12) return std::nullopt;
+    std::from_chars(text.data() + k, text.data() + end, parts[found++]);
+    k = end;
+  }
+  if (found != parts.size() || parts[1] > 59 || parts[2] > 59) return std::nullopt;
+  return parts[0] * 3600 + parts[1] * 60 + parts[2];
+}
+
+}  // namespace zorq::analysis

@@ -1,0 +1,78 @@
+#pragma once
+// Reading a stored result back: the letters of the file deciphered, and the plain report split
+// into its fields and checked line by line against the layout the program writes (date, expert
+// code and name, the three time labels with their times, N, M, N names, M choice digits; lines
+// end with CR LF, the digits with nothing). Plain C++; all texts are Windows-1251 bytes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace zorq::analysis {
+
+class Tournament;
+
+struct ReportTime {
+  std::string Label;
+  std::string Time;  // as the workstation's long time format wrote it
+};
+
+struct ReportFields {
+  std::string Date;  // as the workstation's short date format wrote it
+  std::string ExpertCode;
+  std::string ExpertName;
+  ReportTime Start, Finish, Elapsed;
+  int Persons = 0;  // N
+  int Pairs = 0;    // M = N(N-1)/2
+  std::vector<std::string> Names;  // N names, byte for byte
+  std::string Choices;             // M digits: '1' when the left person of the pair was chosen
+};
+
+// What did not match. Line is 1-based; Position is 0-based within the letters (letter faults)
+// or within the choice line (choice faults).
+struct ReportProblem {
+  enum class Kind {
+    NotLetters,         // the file holds a character other than "a".."p" before its line end
+    OddLetters,         // an odd number of letters
+    MissingLine,        // the text ends before line Line: cut short, or N larger than the names
+    BareLineFeed,       // line Line ends with LF alone
+    BareCarriageReturn,  // line Line holds a CR that no LF follows
+    WrongLabel,         // line Line is not the label Expected
+    BadPersonCount,     // line 10 is not a whole number from 2 to 255
+    BadPairCount,       // line 11 is not N(N-1)/2 (Expected)
+    ExtraLines,         // more lines follow the N names than the one choice line
+    BadChoice,          // a character other than 0 or 1 in the choice line, at Position
+    TooFewChoices,      // fewer than M digits (Position = how many)
+    ExtraBytes,         // bytes after the M digits (Position = where they start)
+  };
+  Kind What = Kind::NotLetters;
+  int Line = 0;
+  std::size_t Position = 0;
+  std::string Found;     // the bytes found there (at most FoundLimit)
+  std::string Expected;  // the label or number that belongs there
+};
+inline constexpr std::size_t FoundLimit = 40;
+
+using ReportReading = std::variant<ReportFields, ReportProblem>;
+
+// Checks a plain report and splits it into its fields.
+ReportReading ParseReport(std::string_view plain);
+
+// The plain text of a stored file's content (letters, then the line end the program writes, or
+// none when the letters were copied by hand), or the letter fault.
+std::variant<std::string, ReportProblem> DecipherStored(std::string_view content, std::string_view key);
+
+// DecipherStored, then ParseReport.
+ReportReading ReadStoredReport(std::string_view content, std::string_view key);
+
+// The expert's choices as a tournament over the roster positions 0 to N-1: digit k belongs to
+// the k-th pair of the assessment's pair order, and "1" means its left person was chosen.
+Tournament TournamentOf(const ReportFields& fields);
+
+// The elapsed time in seconds, when its text holds hours, minutes and seconds.
+std::optional<std::int64_t> ElapsedSeconds(const ReportFields& fields);
+
+}  // namespace zorq::analysis

@@ -1,0 +1,268 @@
+#include "Commands.h"
+
+#include <QGuiApplication>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "Chart.h"
+#include "Output.h"
+#include "QtCodePage.h"
+#include "ReportKey.h"
+#include "ResultsTexts.h"
+#include "Summary.h"
+#include "SystemReason.h"
+#include "UnitPC1.h"
+
+namespace zorq::results {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+  std::string Command;
+  std::vector<std::string> Paths;
+  bool Help = false;
+  bool DropRandom = false;
+  std::optional<fs::path> Csv, Json, Xlsx, Chart, KeyFile;
+};
+
+// The options, or the usage error.
+std::variant<Options, std::string> Parse(const std::vector<std::string>& arguments) {
+  Options options;
+  bool onlyPaths = false;
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    const std::string& argument = arguments[k];
+    if (onlyPaths || argument.empty() || argument[0] != '-' || argument == "-") {
+      if (options.Command.empty()) {
+        options.Command = argument;
+      } else {
+        options.Paths.push_back(argument);
+      }
+      continue;
+    }
+    if (argument == "--") {
+      onlyPaths = true;
+      continue;
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    if (name == "--help" || name == "-h") {
+      options.Help = true;
+      continue;
+    }
+    if (name == "--drop-random") {
+      options.DropRandom = true;
+      continue;
+    }
+    std::optional<fs::path>* file = name == "--csv"        ? &options.Csv
+                                    : name == "--json"     ? &options.Json
+                                    : name == "--xlsx"     ? &options.Xlsx
+                                    : name == "--chart"    ? &options.Chart
+                                    : name == "--key-file" ? &options.KeyFile
+                                                           : nullptr;
+    if (file == nullptr) {
+      // Whatever follows an option that looks like a key is never echoed.
+      if (name.starts_with("--key") || name == "-k") return std::string(texts::KeyOnCommandLine);
+      return std::string(texts::UnknownOption) + name;
+    }
+    if (equals != std::string::npos) {
+      *file = argument.substr(equals + 1);
+    } else if (k + 1 < arguments.size()) {
+      *file = arguments[++k];
+    }
+    if (!*file || (*file)->empty()) return std::string(texts::OptionNeedsFile) + name;
+  }
+  if (options.Help) return options;
+  if (options.Command.empty()) return std::string(texts::NoCommand);
+  if (options.Command == "read") {
+    for (const auto& [option, name] : {std::pair{&options.Csv, "--csv"}, {&options.Json, "--json"},
+                                       {&options.Xlsx, "--xlsx"}, {&options.Chart, "--chart"}}) {
+      if (*option) return std::string(texts::OptionOnlyForSummary) + name;
+    }
+    if (options.DropRandom) return std::string(texts::OptionOnlyForSummary) + "--drop-random";
+    if (options.Paths.size() != 1) return std::string(texts::ReadTakesOneFile);
+  } else if (options.Command == "summary") {
+    if (options.Paths.empty()) return std::string(texts::SummaryNeedsFiles);
+    if (options.Chart) {
+      const std::string extension = options.Chart->extension().string();
+      if (extension != ".svg" && extension != ".png") return std::string(texts::ChartNeedsSvgOrPng) + options.Chart->string();
+    }
+  } else {
+    return std::string(texts::UnknownCommand) + options.Command;
+  }
+  return options;
+}
+
+// The key in a key file: one line of UTF-8 text that must convert to 16 Windows-1251 bytes. The
+// error never shows the key.
+struct KeyReading {
+  std::string Key;
+  std::string Error;  // set when the file holds no usable key
+};
+
+KeyReading KeyFromFile(const fs::path& path, const CodePage& codePage) {
+  const FileContent content = ReadWholeFile(path);
+  auto failed = [&](std::string_view what) {
+    return KeyReading{{}, path.string() + ": " + std::string(what) + ". " + std::string(texts::KeyFileAdvice)};
+  };
+  if (content.Error) {
+    return failed(std::string(texts::KeyFileUnreadable) + ": " + codePage.Cp1251ToUtf8(SystemReason(content.Error)));
+  }
+  std::string_view text = content.Bytes;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (text.ends_with("\r\n")) {
+    text.remove_suffix(2);
+  } else if (text.ends_with('\n')) {
+    text.remove_suffix(1);
+  }
+  const std::optional<std::string> key = codePage.Utf8ToCp1251(text);
+  if (!key) return failed(texts::KeyFileNotCp1251);
+  for (const char c : *key) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return failed(texts::KeyFileNotCp1251);
+  }
+  if (key->size() != UnitPC1::KeyLength) {
+    return failed(std::string(texts::KeyFileWrongLength) + std::to_string(key->size()));
+  }
+  return KeyReading{*key, {}};
+}
+
+bool WriteFile(const fs::path& path, std::string_view content, std::ostream& err, const CodePage& codePage) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (file) file.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (file) file.close();
+  if (!file) {
+    const std::error_code error(errno, std::generic_category());
+    err << "zorq-results: " << path.string() << ": " << texts::CannotWrite << ": "
+        << codePage.Cp1251ToUtf8(SystemReason(error)) << '\n';
+    return false;
+  }
+  return true;
+}
+
+// The chart needs a QGuiApplication; it is made here, on the offscreen platform, so that the
+// program needs no display and starts no toolkit for the other commands.
+std::string WriteChart(const Summary& summary, const fs::path& file, const CodePage& codePage) {
+  std::vector<ChartBar> bars;
+  std::string title;
+  std::string axis;
+  if (summary.Joint) {
+    const analysis::JointStatistics& s = summary.Joint->Statistics;
+    for (std::size_t k = 0; k < summary.Joint->Names.size(); ++k) {
+      bars.push_back({texts::Printable(summary.Joint->Names[k], codePage), s.Scale[k], s.ScaleError[k]});
+    }
+    title = std::string(texts::ChartScaleTitle) + std::to_string(s.Experts);
+    axis = texts::ChartScaleAxis;
+  } else if (!summary.Experts.empty()) {
+    const ExpertResult& expert = summary.Experts.front();
+    for (std::size_t k = 0; k < expert.Fields.Names.size(); ++k) {
+      bars.push_back({texts::Printable(expert.Fields.Names[k], codePage), double(expert.Statistics.Wins[k]), std::nullopt});
+    }
+    title = std::string(texts::ChartWinsTitle) + texts::Printable(expert.Fields.ExpertCode, codePage) + ", " +
+            texts::Printable(expert.Fields.ExpertName, codePage);
+    axis = texts::ChartWinsAxis;
+  } else {
+    return std::string(texts::NoChartData);
+  }
+  std::unique_ptr<QGuiApplication> application;
+  if (QGuiApplication::instance() == nullptr) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "zorq-results";
+    static char* argv[] = {name, nullptr};
+    application = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  return WriteBarChart(file, title, axis, std::move(bars));
+}
+
+int Read(const Options& options, std::string_view key, std::ostream& out, std::ostream& err, const CodePage& codePage) {
+  const fs::path file(options.Paths.front());
+  const FileContent content = ReadWholeFile(file);
+  if (content.Error) {
+    err << "zorq-results: " << file.string() << ": " << texts::CannotRead << ": "
+        << codePage.Cp1251ToUtf8(SystemReason(content.Error)) << '\n';
+    return SomeFileFailed;
+  }
+  auto plain = analysis::DecipherStored(content.Bytes, key);
+  const analysis::ReportReading reading =
+      std::holds_alternative<std::string>(plain) ? analysis::ParseReport(std::get<std::string>(plain))
+                                                 : analysis::ReportReading(std::get<analysis::ReportProblem>(plain));
+  if (const auto* problem = std::get_if<analysis::ReportProblem>(&reading)) {
+    err << "zorq-results: " << file.string() << ": " << texts::DescribeProblem(*problem, codePage) << ". "
+        << texts::ReportAdvice << '\n';
+    return SomeFileFailed;
+  }
+  // The report checked, its lines as they stand.
+  std::string_view text = std::get<std::string>(plain);
+  for (std::size_t end; (end = text.find("\r\n")) != std::string_view::npos; text.remove_prefix(end + 2)) {
+    out << codePage.Cp1251ToUtf8(text.substr(0, end)) << '\n';
+  }
+  out << codePage.Cp1251ToUtf8(text) << '\n';
+  return AllRead;
+}
+
+int Summarise(const Options& options, std::string_view key, std::ostream& out, std::ostream& err,
+              const CodePage& codePage) {
+  std::vector<std::string> errors;
+  const std::vector<fs::path> files = ResultFilesOf(options.Paths, errors, codePage);
+  std::vector<std::string> expertTexts;
+  Summary summary = results::Summarise(files, key, options.DropRandom, codePage,
+                                       [&](const Summary& read) { expertTexts = ExpertTexts(read, codePage); });
+  errors.insert(errors.end(), summary.Errors.begin(), summary.Errors.end());
+  for (const std::string& error : errors) err << "zorq-results: " << error << '\n';
+
+  WriteSummaryText(summary, out, codePage, std::move(expertTexts));
+  out << '\n' << texts::Summary << summary.Experts.size() << " / " << files.size() << '\n';
+
+  bool written = true;
+  if (options.Csv) written &= WriteFile(*options.Csv, SummaryCsv(summary, codePage), err, codePage);
+  if (options.Json) written &= WriteFile(*options.Json, SummaryJson(summary, codePage), err, codePage);
+  if (options.Xlsx) {
+    const std::string error = WriteSummaryWorkbook(summary, *options.Xlsx, codePage);
+    if (!error.empty()) err << "zorq-results: " << error << '\n';
+    written &= error.empty();
+  }
+  if (options.Chart) {
+    const std::string error = WriteChart(summary, *options.Chart, codePage);
+    if (!error.empty()) err << "zorq-results: " << options.Chart->string() << ": " << error << '\n';
+    written &= error.empty();
+  }
+  return errors.empty() && written ? AllRead : SomeFileFailed;
+}
+
+}  // namespace
+
+int RunResults(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  const CodePage& codePage = platform::Cp1251CodePage();
+  auto parsed = Parse(arguments);
+  if (const auto* usage = std::get_if<std::string>(&parsed)) {
+    err << "zorq-results: " << *usage << '\n' << texts::UsageHint << '\n';
+    return UsageError;
+  }
+  const Options& options = std::get<Options>(parsed);
+  if (options.Help) {
+    out << texts::Help;
+    return AllRead;
+  }
+  std::string key;
+  {
+    const ReportKeyBytes buildKey = ReportKey();
+    key = buildKey.View();
+  }
+  if (options.KeyFile) {
+    KeyReading fromFile = KeyFromFile(*options.KeyFile, codePage);
+    if (!fromFile.Error.empty()) {
+      err << "zorq-results: " << fromFile.Error << '\n';
+      return UsageError;
+    }
+    key = std::move(fromFile.Key);
+  }
+  const int status = options.Command == "read" ? Read(options, key, out, err, codePage)
+                                               : Summarise(options, key, out, err, codePage);
+  WipeString(key);
+  return status;
+}
+
+}  // namespace zorq::results

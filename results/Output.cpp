@@ -1,0 +1,409 @@
+#include "Output.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "ResultsTexts.h"
+
+namespace zorq::results {
+
+namespace {
+
+using analysis::ExpertStatistics;
+using analysis::JointStatistics;
+
+// Fixed decimals for the terminal.
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// A probability for the terminal: three significant digits, never written as zero.
+std::string Probability(double p) {
+  char text[64];
+  if (p > 0 && p < 0.0001) {
+    std::snprintf(text, sizeof text, "%.2e", p);
+  } else {
+    std::snprintf(text, sizeof text, "%.3g", p);
+  }
+  return text;
+}
+
+// Characters on screen of UTF-8 text (each code point taken as one column).
+std::size_t Columns(std::string_view utf8) {
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string PadRight(std::string text, std::size_t width) {
+  const std::size_t columns = Columns(text);
+  if (columns < width) text.append(width - columns, ' ');
+  return text;
+}
+
+std::string PadLeft(const std::string& text, std::size_t width) {
+  const std::size_t columns = Columns(text);
+  return columns < width ? std::string(width - columns, ' ') + text : text;
+}
+
+// Rows of cells in columns: the name column aligned left, the numbers right.
+void WriteTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows, std::size_t nameColumn) {
+  std::vector<std::size_t> widths;
+  for (const auto& row : rows) {
+    widths.resize(std::max(widths.size(), row.size()));
+    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Columns(row[c]));
+  }
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (c > 0) line += "  ";
+      line += c == nameColumn ? PadRight(row[c], widths[c]) : PadLeft(row[c], widths[c]);
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out << line << '\n';
+  }
+}
+
+std::string Utf8(std::string_view bytes, const CodePage& codePage) { return texts::Printable(bytes, codePage); }
+
+std::string RankText(double rank) { return std::floor(rank) == rank ? Fixed(rank, 0) : Fixed(rank, 1); }
+
+std::string ExpertSentence(const ExpertStatistics& s) {
+  return std::string(s.Random ? texts::ReadsRandom : texts::ReadsConsistent) + Probability(s.PValue) + ".";
+}
+
+std::string JointSentence(const JointStatistics& s) {
+  if (!s.PValue) return std::string(texts::ReadsTwoExpertsU) + Fixed(s.Agreement, 3) + std::string(texts::ReadsTwoExperts);
+  const bool agree = *s.PValue < analysis::RandomThreshold;
+  return std::string(agree ? texts::ReadsAgreement : texts::ReadsNoAgreement) + Probability(*s.PValue) + ".";
+}
+
+std::string Sv(std::string_view text) { return std::string(text); }
+
+}  // namespace
+
+std::string NumberText(double value) {
+  if (!std::isfinite(value)) return "null";
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  return error == std::errc() ? std::string(text, end) : "null";
+}
+
+std::vector<std::string> ExpertTexts(const Summary& summary, const CodePage& codePage) {
+  std::vector<std::string> blocks(summary.Experts.size());
+  ParallelFor(summary.Experts.size(), [&](std::size_t e) {
+    const ExpertResult& expert = summary.Experts[e];
+    const analysis::ReportFields& f = expert.Fields;
+    const ExpertStatistics& s = expert.Statistics;
+    std::ostringstream out;
+    out << Sv(texts::File) << ": " << expert.File.string() << '\n';
+    out << Sv(texts::Expert) << ": " << Utf8(f.ExpertCode, codePage) << ", " << Utf8(f.ExpertName, codePage) << '\n';
+    out << Sv(texts::Date) << ": " << Utf8(f.Date, codePage) << ", " << Utf8(f.Start.Time, codePage) << " - "
+        << Utf8(f.Finish.Time, codePage) << " (" << Utf8(f.Elapsed.Time, codePage) << ")\n";
+    out << Sv(texts::Persons) << ": " << f.Persons << ", " << Sv(texts::Pairs) << ": " << f.Pairs << ", "
+        << Sv(texts::SecondsPerPair) << ": "
+        << (expert.SecondsPerPair ? Fixed(*expert.SecondsPerPair, 1) : Sv(texts::Unknown)) << "\n\n";
+
+    std::vector<std::vector<std::string>> rows{{Sv(texts::Position), Sv(texts::Name), Sv(texts::Wins), Sv(texts::Rank)}};
+    const std::vector<std::string> names = texts::Utf8Lines(f.Names, codePage, true);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      rows.push_back({std::to_string(k + 1), names[k], std::to_string(s.Wins[k]), RankText(s.Ranks[k])});
+    }
+    WriteTable(out, rows, 1);
+    out << '\n'
+        << Sv(texts::CircularTriads) << ": " << NumberText(s.CircularTriads) << "; "
+        << Sv(texts::MaxCircularTriads) << ": " << NumberText(s.MaxCircularTriads) << "; "
+        << Sv(texts::ExpectedCircularTriads) << ": " << Fixed(s.ExpectedCircularTriads, 1) << '\n'
+        << Sv(texts::Consistency) << ": " << Fixed(s.Consistency, 3) << '\n'
+        << Sv(texts::PValue) << ": " << Probability(s.PValue) << " ("
+        << Sv(s.PValueExact ? texts::Exact : texts::ChiSquareApproximation) << ")"
+        << (s.Random ? ", " + Sv(texts::RandomMark) : std::string()) << '\n'
+        << ExpertSentence(s) << "\n\n";
+    blocks[e] = std::move(out).str();
+  });
+  return blocks;
+}
+
+void WriteSummaryText(const Summary& summary, std::ostream& out, const CodePage& codePage,
+                      std::vector<std::string> experts) {
+  if (experts.size() != summary.Experts.size()) experts = ExpertTexts(summary, codePage);
+  for (const std::string& text : experts) out << text;
+
+  if (summary.Joint) {
+    const JointResult& joint = *summary.Joint;
+    const JointStatistics& s = joint.Statistics;
+    out << Sv(texts::Joint) << ": " << Sv(texts::Experts) << ": " << s.Experts << ", " << Sv(texts::Persons) << ": "
+        << joint.Names.size() << '\n';
+    if (summary.DroppedRandom > 0) out << Sv(texts::DroppedRandom) << summary.DroppedRandom << '\n';
+    out << '\n';
+    std::vector<std::vector<std::string>> rows{{Sv(texts::Position), Sv(texts::Name), Sv(texts::Wins), Sv(texts::Rank),
+                                                Sv(texts::Scale), Sv(texts::ScaleError)}};
+    const std::vector<std::string> names = texts::Utf8Lines(joint.Names, codePage, true);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      rows.push_back({std::to_string(k + 1), names[k], std::to_string(s.Wins[k]),
+                      RankText(s.Ranks[k]), Fixed(s.Scale[k], 3), Fixed(s.ScaleError[k], 3)});
+    }
+    WriteTable(out, rows, 1);
+    out << '\n' << Sv(texts::Agreement) << ": " << Fixed(s.Agreement, 3) << '\n';
+    if (s.ChiSquare && s.DegreesOfFreedom && s.PValue) {
+      out << Sv(texts::ChiSquare) << ": " << Fixed(*s.ChiSquare, 2) << "; " << Sv(texts::DegreesOfFreedom) << ": "
+          << Fixed(*s.DegreesOfFreedom, 2) << "; p: " << Probability(*s.PValue) << '\n';
+    }
+    out << JointSentence(s) << '\n';
+  } else if (summary.Experts.size() > 1) {
+    out << Sv(texts::NoJointForOne) << '\n';
+  }
+}
+
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+std::string SummaryCsv(const Summary& summary, const CodePage& codePage) {
+  std::string csv =
+      "scope,file,code,expert,date,position,name,wins,rank,scale,scale_se,circular_triads,max_circular_triads,"
+      "consistency,expected_circular_triads,p_value,random,seconds_per_pair,experts,agreement_u,chi2,df\r\n";
+  auto row = [&csv](const std::vector<std::string>& fields) {
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      if (k > 0) csv += ',';
+      csv += CsvField(fields[k]);
+    }
+    csv += "\r\n";
+  };
+  auto optional = [](const std::optional<double>& value) { return value ? NumberText(*value) : std::string(); };
+  for (const ExpertResult& expert : summary.Experts) {
+    const analysis::ReportFields& f = expert.Fields;
+    const ExpertStatistics& s = expert.Statistics;
+    const std::vector<std::string> names = texts::Utf8Lines(f.Names, codePage, false);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      row({"expert", expert.File.string(), codePage.Cp1251ToUtf8(f.ExpertCode), codePage.Cp1251ToUtf8(f.ExpertName),
+           codePage.Cp1251ToUtf8(f.Date), std::to_string(k + 1), names[k],
+           std::to_string(s.Wins[k]), NumberText(s.Ranks[k]), "", "", NumberText(s.CircularTriads),
+           NumberText(s.MaxCircularTriads), NumberText(s.Consistency), NumberText(s.ExpectedCircularTriads),
+           NumberText(s.PValue), s.Random ? "true" : "false", optional(expert.SecondsPerPair), "", "", "", ""});
+    }
+  }
+  if (summary.Joint) {
+    const JointStatistics& s = summary.Joint->Statistics;
+    const std::vector<std::string> names = texts::Utf8Lines(summary.Joint->Names, codePage, false);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      row({"joint", "", "", "", "", std::to_string(k + 1), names[k],
+           std::to_string(s.Wins[k]), NumberText(s.Ranks[k]), NumberText(s.Scale[k]), NumberText(s.ScaleError[k]),
+           "", "", "", "", optional(s.PValue), "", "", std::to_string(s.Experts), NumberText(s.Agreement),
+           optional(s.ChiSquare), optional(s.DegreesOfFreedom)});
+    }
+  }
+  return csv;
+}
+
+namespace {
+
+std::string JsonString(std::string_view utf8) {
+  std::string json = "\"";
+  for (const char c : utf8) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (u < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+      json += escaped;
+    } else {
+      json += c;
+    }
+  }
+  return json + '"';
+}
+
+std::string JsonOptional(const std::optional<double>& value) { return value ? NumberText(*value) : "null"; }
+
+}  // namespace
+
+std::string SummaryJson(const Summary& summary, const CodePage& codePage) {
+  std::string json = "{\"experts\":[";
+  for (std::size_t e = 0; e < summary.Experts.size(); ++e) {
+    const ExpertResult& expert = summary.Experts[e];
+    const analysis::ReportFields& f = expert.Fields;
+    const ExpertStatistics& s = expert.Statistics;
+    if (e > 0) json += ',';
+    json += "{\"file\":" + JsonString(expert.File.string()) + ",\"code\":" +
+            JsonString(codePage.Cp1251ToUtf8(f.ExpertCode)) + ",\"name\":" +
+            JsonString(codePage.Cp1251ToUtf8(f.ExpertName)) + ",\"date\":" + JsonString(codePage.Cp1251ToUtf8(f.Date)) +
+            ",\"persons\":[";
+    const std::vector<std::string> names = texts::Utf8Lines(f.Names, codePage, false);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (k > 0) json += ',';
+      json += "{\"position\":" + std::to_string(k + 1) + ",\"name\":" + JsonString(names[k]) +
+              ",\"wins\":" + std::to_string(s.Wins[k]) + ",\"rank\":" + NumberText(s.Ranks[k]) + "}";
+    }
+    json += "],\"circular_triads\":" + NumberText(s.CircularTriads) +
+            ",\"max_circular_triads\":" + NumberText(s.MaxCircularTriads) +
+            ",\"consistency\":" + NumberText(s.Consistency) +
+            ",\"expected_circular_triads\":" + NumberText(s.ExpectedCircularTriads) +
+            ",\"p_value\":" + NumberText(s.PValue) + ",\"random\":" + (s.Random ? "true" : "false") +
+            ",\"seconds_per_pair\":" + JsonOptional(expert.SecondsPerPair) + "}";
+  }
+  json += ']';
+  if (summary.Joint) {
+    const JointStatistics& s = summary.Joint->Statistics;
+    json += ",\"joint\":{\"experts\":" + std::to_string(s.Experts) + ",\"persons\":[";
+    const std::vector<std::string> names = texts::Utf8Lines(summary.Joint->Names, codePage, false);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (k > 0) json += ',';
+      json += "{\"position\":" + std::to_string(k + 1) + ",\"name\":" + JsonString(names[k]) + ",\"wins\":" + std::to_string(s.Wins[k]) +
+              ",\"rank\":" + NumberText(s.Ranks[k]) + ",\"scale\":" + NumberText(s.Scale[k]) +
+              ",\"scale_se\":" + NumberText(s.ScaleError[k]) + "}";
+    }
+    json += "],\"agreement_u\":" + NumberText(s.Agreement) + ",\"chi2\":" + JsonOptional(s.ChiSquare) +
+            ",\"df\":" + JsonOptional(s.DegreesOfFreedom) + ",\"p_value\":" + JsonOptional(s.PValue) + "}";
+  }
+  return json + "}\n";
+}
+
+namespace {
+
+// A sheet name Excel accepts: at most 31 characters, none of []:*?/\ and no quote at the ends.
+std::string SheetName(std::size_t number, const std::string& code) {
+  std::string name = std::to_string(number) + " ";
+  for (const char c : code) name += std::string_view("[]:*?/\\'").find(c) == std::string_view::npos ? c : '_';
+  std::string cut;
+  std::size_t columns = 0;
+  for (std::size_t k = 0; k < name.size(); ++k) {
+    if ((static_cast<unsigned char>(name[k]) & 0xC0) != 0x80 && ++columns > 31) break;
+    cut += name[k];
+  }
+  return cut;
+}
+
+class Sheet {
+ public:
+  Sheet(lxw_worksheet* sheet, lxw_format* bold) : sheet_(sheet), bold_(bold) {}
+  void Text(lxw_row_t row, lxw_col_t col, std::string_view text, bool heading = false) {
+    Check(worksheet_write_string(sheet_, row, col, std::string(text).c_str(), heading ? bold_ : nullptr));
+  }
+  void Number(lxw_row_t row, lxw_col_t col, double value) {
+    if (std::isfinite(value)) Check(worksheet_write_number(sheet_, row, col, value, nullptr));
+  }
+  void Optional(lxw_row_t row, lxw_col_t col, const std::optional<double>& value) {
+    if (value) Number(row, col, *value);
+  }
+  void Boolean(lxw_row_t row, lxw_col_t col, bool value) {
+    Check(worksheet_write_boolean(sheet_, row, col, value, nullptr));
+  }
+  // A label in column 0 and its value in column 1.
+  void Figure(lxw_row_t row, std::string_view label, double value) {
+    Text(row, 0, label);
+    Number(row, 1, value);
+  }
+  lxw_error Error() const { return error_; }
+
+ private:
+  void Check(lxw_error error) {
+    if (error_ == LXW_NO_ERROR) error_ = error;
+  }
+  lxw_worksheet* sheet_;
+  lxw_format* bold_;
+  lxw_error error_ = LXW_NO_ERROR;
+};
+
+}  // namespace
+
+std::string WriteSummaryWorkbook(const Summary& summary, const std::filesystem::path& file, const CodePage& codePage) {
+  lxw_workbook* book = workbook_new(file.string().c_str());
+  if (book == nullptr) return file.string() + ": " + std::string(texts::CannotWrite);
+  lxw_format* bold = workbook_add_format(book);
+  format_set_bold(bold);
+  lxw_error error = LXW_NO_ERROR;
+  auto keep = [&error](lxw_error e) {
+    if (error == LXW_NO_ERROR) error = e;
+  };
+
+  for (std::size_t e = 0; e < summary.Experts.size(); ++e) {
+    const ExpertResult& expert = summary.Experts[e];
+    const analysis::ReportFields& f = expert.Fields;
+    const ExpertStatistics& s = expert.Statistics;
+    lxw_worksheet* added = workbook_add_worksheet(book, SheetName(e + 1, codePage.Cp1251ToUtf8(f.ExpertCode)).c_str());
+    if (added == nullptr) {
+      keep(LXW_ERROR_SHEETNAME_ALREADY_USED);
+      continue;
+    }
+    Sheet sheet(added, bold);
+    sheet.Text(0, 0, texts::File, true);
+    sheet.Text(0, 1, expert.File.string());
+    sheet.Text(1, 0, texts::Expert, true);
+    sheet.Text(1, 1, codePage.Cp1251ToUtf8(f.ExpertCode));
+    sheet.Text(1, 2, codePage.Cp1251ToUtf8(f.ExpertName));
+    sheet.Text(2, 0, texts::Date, true);
+    sheet.Text(2, 1, codePage.Cp1251ToUtf8(f.Date));
+    sheet.Figure(3, texts::Persons, f.Persons);
+    sheet.Figure(4, texts::Pairs, f.Pairs);
+    sheet.Text(5, 0, texts::SecondsPerPair);
+    sheet.Optional(5, 1, expert.SecondsPerPair);
+    sheet.Figure(6, texts::CircularTriads, s.CircularTriads);
+    sheet.Figure(7, texts::MaxCircularTriads, s.MaxCircularTriads);
+    sheet.Figure(8, texts::ExpectedCircularTriads, s.ExpectedCircularTriads);
+    sheet.Figure(9, texts::Consistency, s.Consistency);
+    sheet.Figure(10, texts::PValue, s.PValue);
+    sheet.Text(11, 0, texts::RandomMark);
+    sheet.Boolean(11, 1, s.Random);
+    const lxw_row_t top = 13;
+    sheet.Text(top, 0, texts::Position, true);
+    sheet.Text(top, 1, texts::Name, true);
+    sheet.Text(top, 2, texts::Wins, true);
+    sheet.Text(top, 3, texts::Rank, true);
+    for (std::size_t k = 0; k < f.Names.size(); ++k) {
+      const auto row = static_cast<lxw_row_t>(top + 1 + k);
+      sheet.Number(row, 0, static_cast<double>(k + 1));
+      sheet.Text(row, 1, codePage.Cp1251ToUtf8(f.Names[k]));
+      sheet.Number(row, 2, s.Wins[k]);
+      sheet.Number(row, 3, s.Ranks[k]);
+    }
+    keep(sheet.Error());
+  }
+
+  if (lxw_worksheet* added = summary.Joint ? workbook_add_worksheet(book, std::string(texts::Joint).c_str()) : nullptr) {
+    const JointStatistics& s = summary.Joint->Statistics;
+    Sheet sheet(added, bold);
+    sheet.Figure(0, texts::Experts, s.Experts);
+    sheet.Figure(1, texts::Agreement, s.Agreement);
+    sheet.Text(2, 0, texts::ChiSquare);
+    sheet.Optional(2, 1, s.ChiSquare);
+    sheet.Text(3, 0, texts::DegreesOfFreedom);
+    sheet.Optional(3, 1, s.DegreesOfFreedom);
+    sheet.Text(4, 0, "p");
+    sheet.Optional(4, 1, s.PValue);
+    const lxw_row_t top = 6;
+    const std::string_view headings[] = {texts::Position, texts::Name,  texts::Wins,
+                                         texts::Rank,     texts::Scale, texts::ScaleError};
+    for (lxw_col_t c = 0; c < 6; ++c) sheet.Text(top, c, headings[c], true);
+    for (std::size_t k = 0; k < summary.Joint->Names.size(); ++k) {
+      const auto row = static_cast<lxw_row_t>(top + 1 + k);
+      sheet.Number(row, 0, static_cast<double>(k + 1));
+      sheet.Text(row, 1, codePage.Cp1251ToUtf8(summary.Joint->Names[k]));
+      sheet.Number(row, 2, s.Wins[k]);
+      sheet.Number(row, 3, s.Ranks[k]);
+      sheet.Number(row, 4, s.Scale[k]);
+      sheet.Number(row, 5, s.ScaleError[k]);
+    }
+    keep(sheet.Error());
+  }
+
+  keep(workbook_close(book));
+  if (error != LXW_NO_ERROR) return file.string() + ": " + std::string(texts::CannotWrite) + " (" + lxw_strerror(error) + ")";
+  return {};
+}
+
+}  // namespace zorq::results

@@ -1,0 +1,213 @@
+#include "ResultsTexts.h"
+
+#include <algorithm>
+#include <cstdio>
+
+
+namespace zorq::results::texts {
+
+const std::string_view Help =
+    "zorq-results: чтение и анализ результатов ZORQ.Pair (файлов Output/ZORQ-*.txt)\n"
+    "\n"
+    "  zorq-results read ФАЙЛ\n"
+    "      расшифровать результат и вывести отчёт как есть (UTF-8)\n"
+    "  zorq-results summary ФАЙЛ|ПАПКА... [параметры]\n"
+    "      для каждого эксперта и для всех вместе: таблица лиц, победы, ранги,\n"
+    "      циклические тройки, согласованность, вероятность случайного выбора;\n"
+    "      для нескольких экспертов ещё коэффициент согласия и шкала Брэдли - Терри.\n"
+    "      Папка означает все её файлы ZORQ-*.txt.\n"
+    "\n"
+    "Параметры summary:\n"
+    "  --drop-random     не брать в общий анализ экспертов, не отличимых от случайного выбора\n"
+    "  --csv ФАЙЛ        те же цифры в CSV (UTF-8, RFC 4180) для программ\n"
+    "  --json ФАЙЛ       те же цифры в JSON\n"
+    "  --xlsx ФАЙЛ       книга Excel: лист на эксперта и лист общего анализа\n"
+    "  --chart ФАЙЛ      диаграмма .svg или .png: победы одного эксперта или общая шкала\n"
+    "Общие параметры:\n"
+    "  --key-file ФАЙЛ   ключ из файла (одна строка UTF-8, 16 символов Windows-1251);\n"
+    "                    без него берётся ключ, с которым собрана программа.\n"
+    "                    Ключ никогда не пишется в командной строке.\n"
+    "  --help            эта справка\n"
+    "\n"
+    "Код выхода: 0 - все файлы прочитаны, 1 - какой-то файл не прочитан (остальные\n"
+    "обработаны, каждая ошибка названа с именем файла), 2 - ошибка в командной строке.\n";
+const std::string_view UsageHint = "Справка: zorq-results --help";
+
+const std::string_view NoCommand = "не указана команда (read или summary)";
+const std::string_view UnknownCommand = "неизвестная команда: ";
+const std::string_view UnknownOption = "неизвестный параметр: ";
+const std::string_view KeyOnCommandLine =
+    "ключ не принимается в командной строке (его видят другие пользователи и история команд): "
+    "запишите его в файл и укажите --key-file ФАЙЛ";
+const std::string_view OptionNeedsFile = "после параметра нужно имя файла: ";
+const std::string_view ReadTakesOneFile = "read читает ровно один файл";
+const std::string_view SummaryNeedsFiles = "summary нужен хотя бы один файл или папка";
+const std::string_view ChartNeedsSvgOrPng = "диаграмма пишется в файл .svg или .png: ";
+const std::string_view OptionOnlyForSummary = "параметр есть только у summary: ";
+
+const std::string_view CannotRead = "не читается";
+const std::string_view NoResultsInFolder = "в папке нет файлов ZORQ-*.txt; укажите папку Output с результатами";
+const std::string_view NoSuchPath = "нет такого файла или папки";
+const std::string_view CannotWrite = "не записывается";
+const std::string_view KeyFileUnreadable = "файл ключа не читается";
+const std::string_view KeyFileNotUtf8 = "файл ключа не в кодировке UTF-8";
+const std::string_view KeyFileNotCp1251 = "в ключе есть символ, которого нет в Windows-1251, или управляющий символ";
+const std::string_view KeyFileWrongLength = "ключ должен занимать 16 байт Windows-1251, а занимает ";
+const std::string_view KeyFileAdvice =
+    "Запишите в файл одной строкой те 16 символов, с которыми собрана программа оценки.";
+const std::string_view ReportAdvice =
+    "Проверьте, что ключ тот же, с которым собрана программа оценки, или возьмите файл заново "
+    "с рабочего места.";
+const std::string_view RosterDiffers = "список лиц не тот, что у остальных экспертов, в позиции ";
+const std::string_view RosterDiffersAdvice =
+    "Файл не вошёл в общий анализ; анализируйте его отдельно или с экспертами того же списка.";
+const std::string_view NoName = "(нет)";
+const std::string_view Here = " здесь, ";
+const std::string_view InFile = " в ";
+const std::string_view NoChartData = "диаграмма не построена: нет ни одного эксперта и нет общего анализа";
+
+const std::string_view File = "Файл";
+const std::string_view Expert = "Эксперт";
+const std::string_view Date = "Дата";
+const std::string_view Persons = "Лиц";
+const std::string_view Pairs = "Пар";
+const std::string_view SecondsPerPair = "Секунд на пару";
+const std::string_view Position = "№";
+const std::string_view Name = "Фамилия";
+const std::string_view Wins = "Побед";
+const std::string_view Rank = "Ранг";
+const std::string_view Scale = "Шкала";
+const std::string_view ScaleError = "Ошибка";
+const std::string_view CircularTriads = "Циклических троек";
+const std::string_view MaxCircularTriads = "Наибольшее возможное число";
+const std::string_view ExpectedCircularTriads = "Ожидается при случайном выборе";
+const std::string_view Consistency = "Согласованность (дзета)";
+const std::string_view PValue = "Вероятность при случайном выборе (p)";
+const std::string_view Exact = "точно";
+const std::string_view ChiSquareApproximation = "по хи-квадрат";
+const std::string_view RandomMark = "не отличим от случайного выбора";
+const std::string_view Joint = "Общий анализ";
+const std::string_view Experts = "Экспертов";
+const std::string_view Agreement = "Коэффициент согласия Кендалла (u)";
+const std::string_view ChiSquare = "Хи-квадрат";
+const std::string_view DegreesOfFreedom = "Степеней свободы";
+const std::string_view Unknown = "нет";
+const std::string_view DroppedRandom = "Не взяты в общий анализ как случайные: ";
+const std::string_view NoJointForOne = "Общий анализ нужен хотя бы для двух экспертов с одним списком лиц.";
+const std::string_view Summary = "Прочитано файлов: ";
+
+const std::string_view ReadsConsistent =
+    "Вывод: эксперт выбирал последовательно: при случайном выборе так мало циклических троек "
+    "бывает с вероятностью p = ";
+const std::string_view ReadsRandom =
+    "Вывод: выбор не отличим от случайного: при случайном выборе столько циклических троек или "
+    "меньше бывает с вероятностью p = ";
+const std::string_view ReadsAgreement =
+    "Вывод: эксперты согласны между собой больше, чем при случайном выборе: такое согласие "
+    "случайно бывает с вероятностью p = ";
+const std::string_view ReadsNoAgreement =
+    "Вывод: согласие экспертов не отличимо от случайного: такое согласие случайно бывает с "
+    "вероятностью p = ";
+const std::string_view ReadsTwoExpertsU = "Вывод: коэффициент согласия u = ";
+const std::string_view ReadsTwoExperts =
+    " (1 - полное согласие, -1 - полное несогласие); для двух экспертов проверка значимости "
+    "не проводится.";
+
+const std::string_view ChartWinsTitle = "Победы в парах: ";
+const std::string_view ChartWinsAxis = "число побед";
+const std::string_view ChartScaleTitle = "Шкала Брэдли - Терри, экспертов: ";
+const std::string_view ChartScaleAxis = "шкала (логарифм силы) и её стандартная ошибка";
+
+namespace {
+
+// Control characters are the same single bytes in Windows-1251 and in UTF-8.
+std::string EscapeControls(std::string utf8) {
+  const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+  if (std::none_of(utf8.begin(), utf8.end(), control)) return utf8;
+  std::string shown;
+  for (const char c : utf8) {
+    if (!control(c)) {
+      shown += c;
+      continue;
+    }
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+    shown += escaped;
+  }
+  return shown;
+}
+
+}  // namespace
+
+std::string Printable(std::string_view bytes, const CodePage& codePage) {
+  return EscapeControls(codePage.Cp1251ToUtf8(bytes));
+}
+
+std::vector<std::string> Utf8Lines(const std::vector<std::string>& lines, const CodePage& codePage, bool printable) {
+  std::string joined;
+  for (const std::string& line : lines) (joined += line) += '\n';
+  const std::string utf8 = codePage.Cp1251ToUtf8(joined);
+  std::vector<std::string> converted;
+  converted.reserve(lines.size());
+  for (std::size_t at = 0, end; (end = utf8.find('\n', at)) != std::string::npos; at = end + 1) {
+    converted.push_back(printable ? EscapeControls(utf8.substr(at, end - at)) : utf8.substr(at, end - at));
+  }
+  return converted;
+}
+
+namespace {
+
+std::string Quoted(std::string_view bytes, const CodePage& codePage) {
+  return "«" + Printable(bytes, codePage) + "»";
+}
+
+}  // namespace
+
+std::string DescribeProblem(const analysis::ReportProblem& p, const CodePage& codePage) {
+  using Kind = analysis::ReportProblem::Kind;
+  const std::string line = std::to_string(p.Line);
+  const std::string found = Quoted(p.Found, codePage);
+  std::string what;
+  switch (p.What) {
+    case Kind::NotLetters:
+      return "это не зашифрованный результат: на месте " + std::to_string(p.Position + 1) + " стоит " + found +
+             ", а результат состоит только из букв a-p";
+    case Kind::OddLetters:
+      return "файл повреждён или обрезан: в нём нечётное число букв (" + std::to_string(p.Position) + ")";
+    case Kind::MissingLine:
+      what = "текст обрывается в строке " + line + " (" + found + ")";
+      break;
+    case Kind::BareLineFeed:
+      what = "строка " + line + " " + found + " кончается переводом строки LF без CR";
+      break;
+    case Kind::BareCarriageReturn:
+      what = "в строке " + line + " " + found + " стоит CR без LF";
+      break;
+    case Kind::WrongLabel:
+      what = "в строке " + line + " стоит " + found + ", а должно быть " + Quoted(p.Expected, codePage);
+      break;
+    case Kind::BadPersonCount:
+      what = "в строке " + line + " должно быть число лиц от 2 до 255, а стоит " + found;
+      break;
+    case Kind::BadPairCount:
+      what = "в строке " + line + " должно быть число пар " + p.Expected + ", а стоит " + found;
+      break;
+    case Kind::ExtraLines:
+      what = "после " + p.Expected + " фамилий идут ещё строки (" + found + "): число лиц меньше списка";
+      break;
+    case Kind::BadChoice:
+      what = "в строке выборов (" + line + ") на месте " + std::to_string(p.Position + 1) + " стоит " + found +
+             ", а должны быть только цифры 0 и 1";
+      break;
+    case Kind::TooFewChoices:
+      what = "в строке выборов (" + line + ") " + std::to_string(p.Position) + " цифр из " + p.Expected +
+             ": текст обрезан";
+      break;
+    case Kind::ExtraBytes:
+      what = "после " + std::to_string(p.Position) + " цифр выбора стоят лишние байты " + found;
+      break;
+  }
+  return "неверный ключ или файл повреждён: " + what;
+}
+
+}  // namespace zorq::results::texts

@@ -1,0 +1,103 @@
+#pragma once
+// The texts of zorq-results, UTF-8 for the terminal, in Russian like the program whose results it
+// reads. Every text that the analyst reads stands here once; the report's own labels are the
+// core's (assessment/Texts.h).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CodePage.h"
+#include "ReportReader.h"
+
+namespace zorq::results::texts {
+
+extern const std::string_view Help;
+extern const std::string_view UsageHint;  // after a usage error: where to find the usage
+
+// Usage errors.
+extern const std::string_view NoCommand;
+extern const std::string_view UnknownCommand;   // followed by the command
+extern const std::string_view UnknownOption;    // followed by the option
+extern const std::string_view KeyOnCommandLine;
+extern const std::string_view OptionNeedsFile;  // followed by the option
+extern const std::string_view ReadTakesOneFile;
+extern const std::string_view SummaryNeedsFiles;
+extern const std::string_view ChartNeedsSvgOrPng;
+extern const std::string_view OptionOnlyForSummary;  // followed by the option
+
+// Files and folders.
+extern const std::string_view CannotRead;        // ": " the system's reason follows
+extern const std::string_view NoResultsInFolder;
+extern const std::string_view NoSuchPath;
+extern const std::string_view CannotWrite;       // ": " the reason follows
+extern const std::string_view KeyFileUnreadable;
+extern const std::string_view KeyFileNotUtf8;
+extern const std::string_view KeyFileNotCp1251;
+extern const std::string_view KeyFileWrongLength;  // followed by the byte count
+extern const std::string_view KeyFileAdvice;
+extern const std::string_view ReportAdvice;
+extern const std::string_view RosterDiffers;     // the position and both names follow
+extern const std::string_view RosterDiffersAdvice;
+extern const std::string_view NoName;   // a position that one roster does not have
+extern const std::string_view Here;     // between the name in this file and in the other
+extern const std::string_view InFile;   // before the other file
+extern const std::string_view NoChartData;
+
+// Table headings and figures.
+extern const std::string_view File;
+extern const std::string_view Expert;
+extern const std::string_view Date;
+extern const std::string_view Persons;
+extern const std::string_view Pairs;
+extern const std::string_view SecondsPerPair;
+extern const std::string_view Position;
+extern const std::string_view Name;
+extern const std::string_view Wins;
+extern const std::string_view Rank;
+extern const std::string_view Scale;
+extern const std::string_view ScaleError;
+extern const std::string_view CircularTriads;
+extern const std::string_view MaxCircularTriads;
+extern const std::string_view ExpectedCircularTriads;
+extern const std::string_view Consistency;
+extern const std::string_view PValue;
+extern const std::string_view Exact;
+extern const std::string_view ChiSquareApproximation;
+extern const std::string_view RandomMark;
+extern const std::string_view Joint;
+extern const std::string_view Experts;
+extern const std::string_view Agreement;
+extern const std::string_view ChiSquare;
+extern const std::string_view DegreesOfFreedom;
+extern const std::string_view Unknown;
+extern const std::string_view DroppedRandom;  // followed by the count
+extern const std::string_view NoJointForOne;
+extern const std::string_view Summary;        // "Прочитано файлов: "
+
+// The sentences that read the figures; {p} and the like are filled in by the caller.
+extern const std::string_view ReadsConsistent;  // followed by p
+extern const std::string_view ReadsRandom;      // followed by p
+extern const std::string_view ReadsAgreement;   // followed by p
+extern const std::string_view ReadsNoAgreement; // followed by p
+extern const std::string_view ReadsTwoExpertsU;  // followed by u
+extern const std::string_view ReadsTwoExperts;   // after u
+
+// Chart titles and axis labels.
+extern const std::string_view ChartWinsTitle;   // followed by the expert
+extern const std::string_view ChartWinsAxis;
+extern const std::string_view ChartScaleTitle;  // followed by the number of experts
+extern const std::string_view ChartScaleAxis;
+
+// What did not match in a report, as one line without the file's name; found bytes are shown
+// through `codePage` with control characters written as \xNN.
+std::string DescribeProblem(const analysis::ReportProblem& problem, const CodePage& codePage);
+
+// Report bytes shown in a terminal: Windows-1251 to UTF-8, control characters as \xNN.
+std::string Printable(std::string_view bytes, const CodePage& codePage);
+
+// Lines that hold no line end (roster names), converted to UTF-8 in one pass of the converter;
+// with `printable`, control characters as \xNN.
+std::vector<std::string> Utf8Lines(const std::vector<std::string>& lines, const CodePage& codePage, bool printable);
+
+}  // namespace zorq::results::texts

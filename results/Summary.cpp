@@ -1,0 +1,212 @@
+#include "Summary.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <future>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "AssessmentRecord.h"
+#include "ResultsTexts.h"
+#include "SystemReason.h"
+
+namespace zorq::results {
+
+namespace fs = std::filesystem;
+
+void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work) {
+  const std::size_t threads = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+  if (threads <= 1) {
+    for (std::size_t k = 0; k < count; ++k) work(k);
+    return;
+  }
+  std::atomic<std::size_t> next{0};
+  std::vector<std::jthread> pool;
+  pool.reserve(threads);
+  for (std::size_t t = 0; t < threads; ++t) {
+    pool.emplace_back([&] {
+      for (std::size_t k = next++; k < count; k = next++) work(k);
+    });
+  }
+}
+
+namespace {
+
+bool IsResultFileName(const std::string& name) {
+  return name.size() > 9 && name.starts_with("ZORQ-") && name.ends_with(".txt");
+}
+
+std::string Located(const fs::path& path, std::string_view what) {
+  return path.string() + ": " + std::string(what);
+}
+
+}  // namespace
+
+std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, std::vector<std::string>& errors,
+                                    const CodePage& codePage) {
+  std::vector<fs::path> files;
+  std::set<fs::path> seen;
+  auto add = [&](const fs::path& file) {
+    std::error_code ignored;
+    const fs::path key = fs::weakly_canonical(file, ignored);
+    if (seen.insert(key.empty() ? file : key).second) files.push_back(file);
+  };
+  for (const std::string& argument : arguments) {
+    const fs::path path(argument);
+    std::error_code error;
+    if (fs::is_directory(path, error)) {
+      std::vector<fs::path> inFolder;
+      for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+        if (IsResultFileName(it->path().filename().string()) && !it->is_directory()) inFolder.push_back(it->path());
+      }
+      std::sort(inFolder.begin(), inFolder.end());
+      if (error) {
+        errors.push_back(Located(path, texts::CannotRead) + ": " + codePage.Cp1251ToUtf8(SystemReason(error)));
+      } else if (inFolder.empty()) {
+        errors.push_back(Located(path, texts::NoResultsInFolder));
+      }
+      for (const fs::path& file : inFolder) add(file);
+    } else if (fs::exists(path, error)) {
+      add(path);
+    } else {
+      errors.push_back(Located(path, texts::NoSuchPath));
+    }
+  }
+  return files;
+}
+
+FileContent ReadWholeFile(const fs::path& path) {
+  FileContent content;
+  errno = 0;
+  std::ifstream file(path, std::ios::binary);
+  if (file) content.Bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (!file && !file.eof()) content.Error = std::error_code(errno ? errno : EIO, std::generic_category());
+  return content;
+}
+
+namespace {
+
+// Where the two rosters first differ: the 1-based position and the names there (empty when
+// one roster has no name at that position).
+struct RosterDifference {
+  std::size_t Position = 0;
+  std::string Here, There;
+};
+
+std::optional<RosterDifference> FirstDifference(const std::vector<std::string>& here,
+                                                const std::vector<std::string>& there) {
+  const auto [a, b] = std::mismatch(here.begin(), here.end(), there.begin(), there.end());
+  if (a == here.end() && b == there.end()) return std::nullopt;
+  return RosterDifference{static_cast<std::size_t>(a - here.begin()) + 1, a == here.end() ? "" : *a,
+                          b == there.end() ? "" : *b};
+}
+
+}  // namespace
+
+Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool dropRandom,
+                  const CodePage& codePage, const std::function<void(const Summary&)>& whileJoint) {
+  struct Slot {
+    std::optional<ExpertResult> Expert;
+    std::string Error;
+  };
+  std::vector<Slot> slots(files.size());
+  ParallelFor(files.size(), [&](std::size_t k) {
+    const FileContent content = ReadWholeFile(files[k]);
+    if (content.Error) {
+      slots[k].Error = Located(files[k], texts::CannotRead) + ": " + codePage.Cp1251ToUtf8(SystemReason(content.Error));
+      return;
+    }
+    analysis::ReportReading reading = analysis::ReadStoredReport(content.Bytes, key);
+    if (const auto* problem = std::get_if<analysis::ReportProblem>(&reading)) {
+      slots[k].Error = Located(files[k], texts::DescribeProblem(*problem, codePage)) + ". " +
+                       std::string(texts::ReportAdvice);
+      return;
+    }
+    ExpertResult expert;
+    expert.File = files[k];
+    expert.Fields = std::get<analysis::ReportFields>(std::move(reading));
+    expert.Choices = analysis::TournamentOf(expert.Fields);
+    std::string().swap(expert.Fields.Choices);
+    expert.Statistics = analysis::AnalyseExpert(expert.Choices);
+    if (const auto seconds = analysis::ElapsedSeconds(expert.Fields)) {
+      expert.SecondsPerPair = static_cast<double>(*seconds) / expert.Fields.Pairs;
+    }
+    slots[k].Expert = std::move(expert);
+  });
+
+  Summary summary;
+  for (Slot& slot : slots) {
+    if (slot.Expert) summary.Experts.push_back(std::move(*slot.Expert));
+    if (!slot.Error.empty()) summary.Errors.push_back(std::move(slot.Error));
+  }
+
+  // The joint analysis takes the roster most experts share (the first such in file order);
+  // an expert over another roster is named with the first position where the names differ.
+  std::vector<std::size_t> candidates;
+  for (std::size_t k = 0; k < summary.Experts.size(); ++k) {
+    if (dropRandom && summary.Experts[k].Statistics.Random) {
+      ++summary.DroppedRandom;
+    } else {
+      candidates.push_back(k);
+    }
+  }
+  std::map<std::vector<std::string>, std::size_t> shared;
+  const std::vector<std::string>* roster = nullptr;
+  std::size_t best = 0;
+  for (const std::size_t k : candidates) {
+    const std::size_t count = ++shared[summary.Experts[k].Fields.Names];
+    if (count > best) {
+      best = count;
+      roster = &summary.Experts[k].Fields.Names;
+    }
+  }
+  if (candidates.size() < 2) {
+    if (whileJoint) whileJoint(summary);
+    return summary;
+  }
+
+  JointResult joint;
+  joint.Names = *roster;
+  const fs::path* rosterFile = nullptr;
+  for (const std::size_t k : candidates) {
+    const ExpertResult& expert = summary.Experts[k];
+    const auto difference = FirstDifference(expert.Fields.Names, joint.Names);
+    if (!difference) {
+      joint.Experts.push_back(k);
+      if (rosterFile == nullptr) rosterFile = &expert.File;
+    }
+  }
+  for (const std::size_t k : candidates) {
+    const ExpertResult& expert = summary.Experts[k];
+    const auto difference = FirstDifference(expert.Fields.Names, joint.Names);
+    if (!difference) continue;
+    auto shown = [&](const std::string& name, bool present) {
+      return present ? "«" + texts::Printable(name, codePage) + "»" : std::string(texts::NoName);
+    };
+    summary.Errors.push_back(
+        Located(expert.File, texts::RosterDiffers) + std::to_string(difference->Position) + ": " +
+        shown(difference->Here, difference->Position <= expert.Fields.Names.size()) + std::string(texts::Here) +
+        shown(difference->There, difference->Position <= joint.Names.size()) + std::string(texts::InFile) +
+        rosterFile->string() + ". " + std::string(texts::RosterDiffersAdvice));
+  }
+  if (joint.Experts.size() < 2) {
+    if (whileJoint) whileJoint(summary);
+    return summary;
+  }
+
+  std::vector<analysis::Tournament> tournaments;
+  tournaments.reserve(joint.Experts.size());
+  for (const std::size_t k : joint.Experts) tournaments.push_back(std::move(summary.Experts[k].Choices));
+  // The joint analysis runs on one core; what needs only the experts runs beside it.
+  auto statistics = std::async(std::launch::async, [&tournaments] { return analysis::AnalyseJoint(tournaments); });
+  if (whileJoint) whileJoint(summary);
+  joint.Statistics = statistics.get();
+  summary.Joint = std::move(joint);
+  return summary;
+}
+
+}  // namespace zorq::results

@@ -1,0 +1,61 @@
+#pragma once
+// The figures of zorq-results: every stored result read (deciphered, checked, analysed) in
+// parallel over the cores, and the joint analysis of the experts who share a roster. The text,
+// CSV, JSON, workbook and chart writers all take this one model.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <system_error>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "CodePage.h"
+#include "ReportReader.h"
+#include "Statistics.h"
+
+namespace zorq::results {
+
+// Runs work(0) ... work(count - 1) over a pool of threads, one per core.
+void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work);
+
+// The paths that `arguments` stand for: a file as it is, a folder as its ZORQ-*.txt files in
+// name order; each file once. A path that is missing, or a folder without results, adds a
+// line to `errors` (UTF-8, naming the path).
+std::vector<std::filesystem::path> ResultFilesOf(const std::vector<std::string>& arguments,
+                                                 std::vector<std::string>& errors, const CodePage& codePage);
+
+struct FileContent {
+  std::string Bytes;
+  std::error_code Error;  // set when the file could not be read
+};
+FileContent ReadWholeFile(const std::filesystem::path& path);
+
+struct ExpertResult {
+  std::filesystem::path File;
+  analysis::ReportFields Fields;  // the choice digits are dropped once the tournament is built
+  analysis::Tournament Choices{2};  // moved into the joint analysis when the expert takes part
+  analysis::ExpertStatistics Statistics;
+  std::optional<double> SecondsPerPair;
+};
+
+struct JointResult {
+  std::vector<std::size_t> Experts;  // indices into Summary::Experts
+  std::vector<std::string> Names;    // the shared roster, Windows-1251
+  analysis::JointStatistics Statistics;
+};
+
+struct Summary {
+  std::vector<ExpertResult> Experts;  // the files that read, in the order given
+  std::optional<JointResult> Joint;    // for two or more experts over one roster
+  std::size_t DroppedRandom = 0;       // left out of the joint analysis by --drop-random
+  std::vector<std::string> Errors;     // one line per file that failed, UTF-8, naming it
+};
+
+// Reads `files` with `key`; every file is processed whatever the others do. `whileJoint`, when
+// given, runs once the experts are read, alongside the joint analysis (Joint is then empty).
+Summary Summarise(const std::vector<std::filesystem::path>& files, std::string_view key, bool dropRandom,
+                  const CodePage& codePage, const std::function<void(const Summary&)>& whileJoint = {});
+
+}  // namespace zorq::results

@@ -1,0 +1,9 @@
+// zorq-results: reads the stored results of ZORQ.Pair back, checks them and analyses them.
+
+#include <iostream>
+
+#include "Commands.h"
+
+int main(int argc, char** argv) {
+  return zorq::results::RunResults(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+}

@@ -1,0 +1,453 @@
+// zorq-results over results stored by the program's own code: a record walked through its pairs,
+// its report enciphered with the build's key and stored by StoreReport.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+
+#include "AssessmentRecord.h"
+#include "Commands.h"
+#include "Cp1251.h"
+#include "FixedCalendar.h"
+#include "Output.h"
+#include "ReportKey.h"
+#include "ReportStore.h"
+#include "ResultsReport.h"
+#include "ResultsTexts.h"
+#include "RosterFile.h"
+#include "UnitPC1.h"
+
+namespace zorq::results {
+namespace {
+
+namespace fs = std::filesystem;
+using test::At;
+using test::Cp1251;
+
+// Who beats whom, 0-based roster positions.
+using Choosing = std::function<bool(int winner, int loser)>;
+
+// Six persons; names with a comma, quotes and Cyrillic letters, as CSV and JSON must carry them.
+const std::vector<std::string> Roster = {"Иванов, И.И.", "Петрова \"А\" Б.", "Сидоров В.Г.",
+                                         "Орлова Е.", "Кузнецов; Д.", "Lee J."};
+
+// The order of the roster: the earlier position always chosen (no circular triads).
+bool InOrder(int winner, int loser) { return winner < loser; }
+bool Reversed(int winner, int loser) { return winner > loser; }
+// As near a cycle as six persons go: each beats the next two round the circle, and of the
+// opposite pairs the left one; wins 3,3,3,2,2,2, the most circular triads there are.
+bool Circular(int winner, int loser) {
+  const int ahead = (loser - winner + 6) % 6;
+  return ahead == 1 || ahead == 2 || (ahead == 3 && winner < loser);
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ResultsProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("zorq-results-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Runs an assessment as the window does and stores its result in folder_/Output; returns
+  // the stored file and keeps the plain report in lastReport_.
+  fs::path Store(const std::string& code, const std::string& name, const Choosing& choose, int minute,
+                 const std::vector<std::string>& roster = Roster, std::string_view key = {}) {
+    const ReportKeyBytes buildKey = ReportKey();
+    if (key.empty()) key = buildKey.View();
+    const Moment start = At(2026, 12, 22, 10, minute, 0);
+    const Moment finish = start + std::chrono::seconds(150);  // 15 pairs: 10 seconds a pair
+    test::FixedCalendar calendar({start, finish});
+    RosterFile file{"Title", {}};
+    for (const std::string& person : roster) file.Names.push_back(Cp1251(person));
+    AssessmentRecord record;
+    AcceptRoster(record, file);
+    EXPECT_TRUE(StartAssessment(record, Cp1251(code), Cp1251(name), calendar));
+    do {
+      RecordChoice(record, choose(record.LeftIndex - 1, record.RightIndex - 1));
+    } while (Advance(record));
+    EXPECT_TRUE(FinishAssessment(record, calendar));
+    lastReport_ = record.Report;
+    UnitPC1 cipher;
+    const ReportStoreResult stored = StoreReport(OutputFolder(folder_), finish, cipher.Crypt(key, record.Report));
+    EXPECT_TRUE(std::holds_alternative<fs::path>(stored));
+    return std::get<fs::path>(stored);
+  }
+
+  struct Run {
+    int status;
+    std::string out, err;
+  };
+  Run Results(const std::vector<std::string>& arguments) {
+    std::ostringstream out, err;
+    const int status = RunResults(arguments, out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  fs::path Output() const { return OutputFolder(folder_); }
+
+  fs::path folder_;
+  std::string lastReport_;
+};
+
+TEST_F(ResultsProgramTest, ReadPrintsThePlainReportInUtf8LineByLine) {
+  const fs::path file = Store("A-17", "Кузнецова Е.Д.", InOrder, 5);
+  const Run run = Results({"read", file.string()});
+  EXPECT_EQ(run.status, AllRead) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "22.12.2026\nA-17\nКузнецова Е.Д.\nВремя начала теста\n10:05:00\n"
+            "Время окончания парных сравнений\n10:07:30\nВремя выполнения парных сравнений\n0:02:30\n"
+            "6\n15\nИванов, И.И.\nПетрова \"А\" Б.\nСидоров В.Г.\nОрлова Е.\nКузнецов; Д.\nLee J.\n"
+            "111111111111111\n");
+}
+
+TEST_F(ResultsProgramTest, SummaryOfAFolderGivesEachExpertAndTheJointAnalysis) {
+  Store("A-1", "Первый", InOrder, 1);
+  Store("A-2", "Второй", InOrder, 2);
+  Store("A-3", "Третий", Circular, 3);
+  const Run run = Results({"summary", Output().string()});
+  EXPECT_EQ(run.status, AllRead) << run.err;
+  EXPECT_EQ(run.err, "");
+  // Each expert with the persons' wins; the consistent ones read as such, the circular one not.
+  EXPECT_NE(run.out.find("Эксперт: A-1, Первый"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Секунд на пару: 10.0"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1  Иванов, И.И.        5     1"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::string(texts::ReadsConsistent) + "0.022"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::string(texts::ReadsRandom) + "1."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Общий анализ: Экспертов: 3, Лиц: 6"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(texts::Agreement), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Прочитано файлов: 3 / 3"), std::string::npos) << run.out;
+}
+
+TEST_F(ResultsProgramTest, AFailedFileIsNamedAndTheOthersAreStillRead) {
+  const fs::path good = Store("A-1", "Первый", InOrder, 1);
+  const fs::path wrongKey = Store("A-2", "Второй", InOrder, 2, Roster, Cp1251("Другой-ключ-2026"));
+  const fs::path cut = Store("A-3", "Третий", InOrder, 3);
+  const std::string letters = ReadAll(cut);
+  std::ofstream(cut, std::ios::binary | std::ios::trunc) << letters.substr(0, letters.size() - 2 - 20) << "\r\n";
+  const fs::path notOurs = Output() / "ZORQ-notes.txt";
+  std::ofstream(notOurs, std::ios::binary) << "a note\r\n";
+
+  const Run run = Results({"summary", Output().string()});
+  EXPECT_EQ(run.status, SomeFileFailed);
+  EXPECT_NE(run.out.find("Эксперт: A-1, Первый"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Прочитано файлов: 1 / 4"), std::string::npos) << run.out;
+  std::istringstream lines(run.err);
+  std::vector<std::string> errors;
+  for (std::string line; std::getline(lines, line);) errors.push_back(line);
+  ASSERT_EQ(errors.size(), 3u) << run.err;
+  // Each error names its file and what did not match.
+  EXPECT_EQ(errors[0].find("zorq-results: " + wrongKey.string() + ": неверный ключ или файл повреждён: "), 0u)
+      << errors[0];
+  EXPECT_EQ(errors[1].find("zorq-results: " + cut.string() + ": неверный ключ или файл повреждён: в строке выборов (18) 5 цифр из 15"), 0u)
+      << errors[1];
+  EXPECT_EQ(errors[2].find("zorq-results: " + notOurs.string() + ": это не зашифрованный результат: на месте 2 стоит «"), 0u)
+      << errors[2];
+}
+
+TEST_F(ResultsProgramTest, ExpertsOverAnotherRosterAreLeftOutOfTheJointAnalysis) {
+  Store("A-1", "Первый", InOrder, 1);
+  Store("A-2", "Второй", Reversed, 2);
+  std::vector<std::string> other = Roster;
+  other[3] = "Орлов Е.";
+  const fs::path odd = Store("A-3", "Третий", InOrder, 3, other);
+  Store("A-4", "Четвёртый", InOrder, 4);
+  const Run run = Results({"summary", Output().string()});
+  EXPECT_EQ(run.status, SomeFileFailed);
+  EXPECT_NE(run.err.find(odd.string() + ": " + std::string(texts::RosterDiffers) + "4: «Орлов Е.» здесь, «Орлова Е.» в "),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.out.find("Общий анализ: Экспертов: 3, Лиц: 6"), std::string::npos) << run.out;
+}
+
+TEST_F(ResultsProgramTest, DropRandomLeavesRandomExpertsOutOfTheJointAnalysis) {
+  Store("A-1", "Первый", InOrder, 1);
+  Store("A-2", "Второй", InOrder, 2);
+  Store("A-3", "Третий", Circular, 3);
+  const fs::path json = folder_ / "out.json";
+  const Run run = Results({"summary", "--drop-random", Output().string(), "--json", json.string()});
+  EXPECT_EQ(run.status, AllRead) << run.err;
+  EXPECT_NE(run.out.find("Общий анализ: Экспертов: 2, Лиц: 6"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::string(texts::DroppedRandom) + "1"), std::string::npos) << run.out;
+  const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(ReadAll(json))).object();
+  EXPECT_EQ(root["experts"].toArray().size(), 3);
+  EXPECT_EQ(root["joint"].toObject()["experts"].toInt(), 2);
+  EXPECT_EQ(root["joint"].toObject()["agreement_u"].toDouble(), 1.0);
+}
+
+// A small RFC 4180 reader, written apart from the writer: fields split at commas outside
+// quotes, "" inside quotes is one quote, records end with CR LF.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    std::string& field = records.back().back();
+    if (quoted) {
+      if (c == '"' && k + 1 < text.size() && text[k + 1] == '"') {
+        field += '"';
+        ++k;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      records.back().emplace_back();
+    } else if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') {
+      records.emplace_back(1);
+      ++k;
+    } else {
+      field += c;
+    }
+  }
+  if (records.back() == std::vector<std::string>(1)) records.pop_back();
+  return records;
+}
+
+TEST_F(ResultsProgramTest, CsvCarriesNamesWithCommasAndQuotesAndEveryFigure) {
+  Store("A-1", "Первый, старший", InOrder, 1);
+  Store("A-2", "Второй", Reversed, 2);
+  const fs::path csv = folder_ / "out.csv";
+  const Run run = Results({"summary", Output().string(), "--csv=" + csv.string()});
+  ASSERT_EQ(run.status, AllRead) << run.err;
+  const std::string text = ReadAll(csv);
+  EXPECT_NE(text.find("\"Иванов, И.И.\""), std::string::npos);
+  EXPECT_NE(text.find("\"Петрова \"\"А\"\" Б.\""), std::string::npos);
+  const auto records = ParseCsv(text);
+  ASSERT_EQ(records.size(), 1u + 6 + 6 + 6);
+  const std::vector<std::string>& header = records[0];
+  for (const auto& record : records) ASSERT_EQ(record.size(), header.size());
+  auto column = [&](const std::string& name) {
+    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  const std::vector<std::string>& first = records[1];
+  EXPECT_EQ(first[column("scope")], "expert");
+  EXPECT_EQ(first[column("expert")], "Первый, старший");
+  EXPECT_EQ(first[column("name")], "Иванов, И.И.");
+  EXPECT_EQ(first[column("wins")], "5");
+  EXPECT_EQ(first[column("rank")], "1");
+  EXPECT_EQ(first[column("circular_triads")], "0");
+  EXPECT_EQ(first[column("consistency")], "1");
+  EXPECT_EQ(first[column("seconds_per_pair")], "10");
+  EXPECT_EQ(records[2][column("name")], "Петрова \"А\" Б.");
+  const std::vector<std::string>& joint = records[13];
+  EXPECT_EQ(joint[column("scope")], "joint");
+  EXPECT_EQ(joint[column("name")], "Иванов, И.И.");
+  EXPECT_EQ(joint[column("wins")], "5");
+  EXPECT_EQ(joint[column("experts")], "2");
+  EXPECT_EQ(joint[column("agreement_u")], "-1");
+  EXPECT_EQ(joint[column("chi2")], "");  // no test for two experts
+  EXPECT_DOUBLE_EQ(std::stod(joint[column("scale")]), 0.0);
+}
+
+TEST(CsvField, QuotesOnlyWhatMustBeQuoted) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"plain", "plain"}, {"", ""}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\r\nlines", "\"two\r\nlines\""}, {"semi;colon", "semi;colon"}, {"\"", "\"\"\"\""},
+  };
+  for (const auto& [text, field] : cases) EXPECT_EQ(CsvField(text), field) << text;
+}
+
+TEST_F(ResultsProgramTest, JsonHasTheDocumentedShapeWithNumbersAsNumbers) {
+  const fs::path one = Store("A-1", "Первый \"главный\"", InOrder, 1);
+  Store("A-2", "Второй", InOrder, 2);
+  Store("A-3", "Третий", Circular, 3);
+  const fs::path json = folder_ / "out.json";
+  ASSERT_EQ(Results({"summary", Output().string(), "--json", json.string()}).status, AllRead);
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(ReadAll(json)), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+  const QJsonObject root = document.object();
+  EXPECT_EQ(root.keys(), (QStringList{"experts", "joint"}));
+
+  const QJsonArray experts = root["experts"].toArray();
+  ASSERT_EQ(experts.size(), 3);
+  const QJsonObject first = experts[0].toObject();
+  EXPECT_EQ(first.keys(), (QStringList{"circular_triads", "code", "consistency", "date", "expected_circular_triads",
+                                       "file", "max_circular_triads", "name", "p_value", "persons", "random",
+                                       "seconds_per_pair"}));
+  EXPECT_EQ(first["file"].toString().toStdString(), one.string());
+  EXPECT_EQ(first["code"].toString(), "A-1");
+  EXPECT_EQ(first["name"].toString().toStdString(), "Первый \"главный\"");
+  EXPECT_EQ(first["date"].toString(), "22.12.2026");
+  for (const char* number : {"circular_triads", "max_circular_triads", "consistency", "expected_circular_triads",
+                             "p_value", "seconds_per_pair"}) {
+    EXPECT_TRUE(first[number].isDouble()) << number;
+  }
+  EXPECT_EQ(first["circular_triads"].toDouble(), 0);
+  EXPECT_EQ(first["max_circular_triads"].toDouble(), 8);
+  EXPECT_EQ(first["expected_circular_triads"].toDouble(), 5);
+  EXPECT_EQ(first["seconds_per_pair"].toDouble(), 10);
+  EXPECT_TRUE(first["random"].isBool());
+  EXPECT_FALSE(first["random"].toBool());
+  EXPECT_TRUE(experts[2].toObject()["random"].toBool());
+  EXPECT_EQ(experts[2].toObject()["circular_triads"].toDouble(), 8);
+
+  const QJsonArray persons = first["persons"].toArray();
+  ASSERT_EQ(persons.size(), 6);
+  const QJsonObject second = persons[1].toObject();
+  EXPECT_EQ(second.keys(), (QStringList{"name", "position", "rank", "wins"}));
+  EXPECT_EQ(second["position"].toInt(), 2);
+  EXPECT_EQ(second["name"].toString().toStdString(), "Петрова \"А\" Б.");
+  EXPECT_EQ(second["wins"].toInt(), 4);
+  EXPECT_EQ(second["rank"].toDouble(), 2);
+
+  const QJsonObject joint = root["joint"].toObject();
+  EXPECT_EQ(joint.keys(), (QStringList{"agreement_u", "chi2", "df", "experts", "p_value", "persons"}));
+  EXPECT_EQ(joint["experts"].toInt(), 3);
+  for (const char* number : {"agreement_u", "chi2", "df", "p_value"}) EXPECT_TRUE(joint[number].isDouble()) << number;
+  const QJsonObject top = joint["persons"].toArray()[0].toObject();
+  EXPECT_EQ(top.keys(), (QStringList{"name", "position", "rank", "scale", "scale_se", "wins"}));
+  EXPECT_EQ(top["wins"].toInt(), 5 + 5 + 3);
+  EXPECT_GT(top["scale"].toDouble(), 0);
+  EXPECT_GT(top["scale_se"].toDouble(), 0);
+}
+
+TEST_F(ResultsProgramTest, JsonOfOneExpertHasNoJointPart) {
+  Store("A-1", "Первый", InOrder, 1);
+  const fs::path json = folder_ / "one.json";
+  ASSERT_EQ(Results({"summary", Output().string(), "--json", json.string()}).status, AllRead);
+  const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(ReadAll(json))).object();
+  EXPECT_EQ(root.keys(), QStringList{"experts"});
+}
+
+TEST_F(ResultsProgramTest, AKeyFileReplacesTheBuildsKey) {
+  const std::string otherKey = "Другой-ключ-2026";
+  const fs::path file = Store("A-1", "Первый", InOrder, 1, Roster, Cp1251(otherKey));
+  const fs::path keyFile = folder_ / "key.txt";
+  std::ofstream(keyFile, std::ios::binary) << otherKey << "\n";
+  const Run run = Results({"read", "--key-file", keyFile.string(), file.string()});
+  EXPECT_EQ(run.status, AllRead) << run.err;
+  EXPECT_EQ(run.out.substr(0, 17), "22.12.2026\nA-1\nП");
+  // Without the key file the build's key is used, and the file does not read.
+  EXPECT_EQ(Results({"read", file.string()}).status, SomeFileFailed);
+}
+
+TEST_F(ResultsProgramTest, UnusableKeyFilesAreRefusedWithoutShowingTheKey) {
+  const struct {
+    const char* what;
+    std::string content;
+    std::string_view message;
+  } cases[] = {
+      {"fifteen bytes", "Секрет-ключ-202", texts::KeyFileWrongLength},
+      {"seventeen bytes", "Секрет-ключ-20266", texts::KeyFileWrongLength},
+      {"two lines", "Секрет-ключ\n-2026", texts::KeyFileNotCp1251},
+      {"a character Windows-1251 lacks", "Секрет-ключ-202中", texts::KeyFileNotCp1251},
+      {"not UTF-8", Cp1251("Секрет-ключ-2026"), texts::KeyFileNotCp1251},
+  };
+  const fs::path file = Store("A-1", "Первый", InOrder, 1);
+  for (const auto& c : cases) {
+    const fs::path keyFile = folder_ / "key.txt";
+    std::ofstream(keyFile, std::ios::binary | std::ios::trunc) << c.content;
+    const Run run = Results({"read", "--key-file", keyFile.string(), file.string()});
+    EXPECT_EQ(run.status, UsageError) << c.what;
+    EXPECT_NE(run.err.find(keyFile.string() + ": " + std::string(c.message)), std::string::npos) << c.what << run.err;
+    EXPECT_EQ(run.err.find("Секрет"), std::string::npos) << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+  }
+  const Run missing = Results({"read", "--key-file", (folder_ / "none.txt").string(), file.string()});
+  EXPECT_EQ(missing.status, UsageError);
+  EXPECT_NE(missing.err.find(texts::KeyFileUnreadable), std::string::npos) << missing.err;
+}
+
+TEST_F(ResultsProgramTest, UsageErrorsExitWithTwo) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string_view message;
+  } cases[] = {
+      {{}, texts::NoCommand},
+      {{"list", "x"}, texts::UnknownCommand},
+      {{"summary"}, texts::SummaryNeedsFiles},
+      {{"read"}, texts::ReadTakesOneFile},
+      {{"read", "a", "b"}, texts::ReadTakesOneFile},
+      {{"read", "a", "--csv", "x.csv"}, texts::OptionOnlyForSummary},
+      {{"summary", "a", "--csv"}, texts::OptionNeedsFile},
+      {{"summary", "a", "--json="}, texts::OptionNeedsFile},
+      {{"summary", "a", "--chart", "x.pdf"}, texts::ChartNeedsSvgOrPng},
+      {{"summary", "a", "--verbose"}, texts::UnknownOption},
+      {{"summary", "a", "--key", "Секрет-ключ-2026"}, texts::KeyOnCommandLine},
+      {{"summary", "a", "--key=Секрет-ключ-2026"}, texts::KeyOnCommandLine},
+  };
+  for (const auto& c : cases) {
+    const Run run = Results(c.arguments);
+    EXPECT_EQ(run.status, UsageError) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(texts::UsageHint), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Секрет"), std::string::npos) << run.err;
+  }
+  const Run help = Results({"--help"});
+  EXPECT_EQ(help.status, AllRead);
+  EXPECT_EQ(help.out, texts::Help);
+}
+
+TEST_F(ResultsProgramTest, MissingPathsAndEmptyFoldersAreNamed) {
+  Store("A-1", "Первый", InOrder, 1);
+  const fs::path empty = folder_ / "empty";
+  fs::create_directories(empty);
+  const fs::path missing = folder_ / "missing.txt";
+  const Run run = Results({"summary", Output().string(), empty.string(), missing.string()});
+  EXPECT_EQ(run.status, SomeFileFailed);
+  EXPECT_NE(run.err.find(empty.string() + ": " + std::string(texts::NoResultsInFolder)), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(missing.string() + ": " + std::string(texts::NoSuchPath)), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("Эксперт: A-1"), std::string::npos);
+}
+
+TEST_F(ResultsProgramTest, WorkbookHasASheetPerExpertAndOneForTheJointAnalysis) {
+  Store("A-1", "Первый", InOrder, 1);
+  Store("A/2:*", "Второй", Reversed, 2);
+  const fs::path book = folder_ / "out.xlsx";
+  const Run run = Results({"summary", Output().string(), "--xlsx", book.string()});
+  ASSERT_EQ(run.status, AllRead) << run.err;
+  const std::string bytes = ReadAll(book);
+  ASSERT_GT(bytes.size(), 1000u);
+  EXPECT_EQ(bytes.substr(0, 2), "PK");
+  // The zip's directory names every sheet; a fourth would mean a sheet too many.
+  for (const char* sheet : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml", "xl/worksheets/sheet3.xml"}) {
+    EXPECT_NE(bytes.find(sheet), std::string::npos) << sheet;
+  }
+  EXPECT_EQ(bytes.find("xl/worksheets/sheet4.xml"), std::string::npos);
+  const Run unwritable = Results({"summary", Output().string(), "--xlsx", (folder_ / "no/such/dir/x.xlsx").string()});
+  EXPECT_EQ(unwritable.status, SomeFileFailed);
+  EXPECT_NE(unwritable.err.find("x.xlsx: " + std::string(texts::CannotWrite)), std::string::npos) << unwritable.err;
+}
+
+TEST_F(ResultsProgramTest, ChartIsWrittenAsSvgAndPng) {
+  Store("A-1", "Первый", InOrder, 1);
+  Store("A-2", "Второй", InOrder, 2);
+  const fs::path svg = folder_ / "chart.svg";
+  const fs::path png = folder_ / "chart.png";
+  ASSERT_EQ(Results({"summary", Output().string(), "--chart", svg.string()}).status, AllRead);
+  ASSERT_EQ(Results({"summary", Output().string(), "--chart", png.string()}).status, AllRead);
+  const std::string svgText = ReadAll(svg);
+  EXPECT_NE(svgText.find("<svg"), std::string::npos);
+  for (const std::string& name : Roster) {
+    // The SVG writer escapes quotes.
+    if (name.find('"') == std::string::npos) {
+      EXPECT_NE(svgText.find(name), std::string::npos) << name;
+    }
+  }
+  const std::string pngBytes = ReadAll(png);
+  ASSERT_GT(pngBytes.size(), 1000u);
+  EXPECT_EQ(pngBytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+}  // namespace
+}  // namespace zorq::results

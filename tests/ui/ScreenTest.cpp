@@ -1,0 +1,557 @@
+// What the operator and the expert see: the fields, the name boxes, the title, the status bar,
+// the group boxes and the About box, measured against the fonts and the style that draw them;
+// and the Enter step after a failed roster load, met by a real modal error box.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <functional>
+
+#include "ErrorBox.h"
+#include "RecordingQuestionBox.h"
+#include "WindowRig.h"
+#include "WindowTexts.h"
+
+using zorq::AssessmentState;
+using zorq::test::At;
+using zorq::test::WindowRig;
+using zorq::test::WriteRoster;
+namespace texts = zorq::ui::texts;
+
+namespace {
+
+const QString Title = QStringLiteral("Кто работает эффективнее?");
+const QString LongName = QStringLiteral("Константинопольская Александра Владимировна");
+const QString OtherLongName = QStringLiteral("Преображенский Вячеслав Александрович");
+
+// Presses `key` where the user's key goes: the focused control, else the active window.
+void Press(Qt::Key key) {
+  QWidget* target = QApplication::focusWidget();
+  if (target == nullptr) target = QApplication::activeWindow();
+  QVERIFY(target != nullptr);
+  QTest::keyClick(target, key);
+}
+
+// Activates the window again once a box over it has closed, as the window manager does.
+void Reactivate(QWidget& form) {
+  form.activateWindow();
+  QTRY_VERIFY(form.isActiveWindow());
+}
+
+bool ShowAndActivate(QWidget& form) {
+  form.show();
+  form.activateWindow();
+  return QTest::qWaitForWindowActive(&form);
+}
+
+void PassGate(zorq::ui::TForm1& form, zorq::ui::TAboutBox& about) {
+  form.WMSysCommand(zorq::ui::AboutCommand);
+  QVERIFY(about.isVisible());
+  QTest::mouseClick(about.OKButton, Qt::LeftButton);
+  QVERIFY(!about.isVisible());
+}
+
+// Rig through the gate with `names` as the roster, code and name filled, the first pair on
+// screen.
+void StartAssessment(WindowRig& rig, const QStringList& names) {
+  WriteRoster(rig.folder.path(), QStringList{Title} + names);
+  QVERIFY(ShowAndActivate(*rig.form));
+  PassGate(*rig.form, *rig.about);
+  rig.form->EditUser->setText("E-17");
+  rig.form->EditPassword->setText(QStringLiteral("Иванов И.И."));
+  rig.form->EditUser->setFocus();
+  Press(Qt::Key_Return);
+  QCOMPARE(rig.form->Tag(), int(AssessmentState::Comparing));
+}
+
+QLabel* StatusPanel(const zorq::ui::TForm1& form, int panel) {
+  const auto labels = form.sbShotInstr->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+  return labels.size() == 2 ? labels[panel] : nullptr;
+}
+
+// Whether `text` fits the label's contents in width and in height, in the label's font.
+bool ShowsWhole(const QLabel& label, const QString& text) {
+  const QFontMetrics metrics(label.font());
+  const QRect contents = label.contentsRect();
+  return metrics.horizontalAdvance(text) <= contents.width() && metrics.height() <= contents.height();
+}
+
+// The part of a line edit in which its text is drawn, as its style lays it out.
+QRect LineEditTextArea(const QLineEdit& edit) {
+  QStyleOptionFrame option;
+  option.initFrom(&edit);
+  option.rect = edit.rect();
+  option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+  const QMargins margins = edit.textMargins();
+  // A line edit keeps two pixels free on either side of its text.
+  return edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
+      .marginsRemoved(margins)
+      .adjusted(2, 0, -2, 0);
+}
+
+// The first row from the top, in column `x` of the rendered `widget`, that differs from the
+// colour `around` of what lies behind it; -1 when there is none above `below`.
+int FirstDrawnRow(QWidget& widget, int x, QColor around, int below) {
+  const QImage image = widget.grab().toImage();
+  for (int y = 0; y < below && y < image.height(); ++y) {
+    if (image.pixelColor(x, y) != around) return y;
+  }
+  return -1;
+}
+
+QRect GroupBoxPart(const QGroupBox& box, QStyle::SubControl part) {
+  QStyleOptionGroupBox option;
+  option.initFrom(&box);
+  option.text = box.title();
+  option.lineWidth = 1;
+  option.subControls = QStyle::SC_GroupBoxFrame | (box.title().isEmpty() ? QStyle::SC_None : QStyle::SC_GroupBoxLabel);
+  option.textAlignment = box.alignment();
+  return box.style()->subControlRect(QStyle::CC_GroupBox, &option, part, &box);
+}
+
+// An error box that shows the real modal box, counts it, and closes it from a timer the way
+// the operator would.
+class ModalErrorBox final : public zorq::ui::ErrorBox {
+ public:
+  enum class CloseBy { Enter, Esc, Click };
+
+  void Show(const QString& message) override {
+    ++Shown;
+    QTimer::singleShot(0, [this] { CloseWhenUp(0); });
+    zorq::ui::MessageErrorBox().Show(message);
+  }
+
+  CloseBy Way = CloseBy::Enter;
+  // Runs while the box is still up, before it is closed.
+  std::function<void()> WhileUp;
+  int Shown = 0;
+
+ private:
+  void CloseWhenUp(int attempt) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+      // Should the box not come up, whatever is modal is closed rather than left hanging.
+      if (attempt < 200) QTimer::singleShot(10, [this, attempt] { CloseWhenUp(attempt + 1); });
+      return;
+    }
+    if (WhileUp) WhileUp();
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* target = focus != nullptr && focus->window() == box ? focus : box;
+    switch (Way) {
+      case CloseBy::Enter: QTest::keyClick(target, Qt::Key_Return); break;
+      case CloseBy::Esc: QTest::keyClick(target, Qt::Key_Escape); break;
+      case CloseBy::Click: QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton); break;
+    }
+  }
+};
+
+// A main window and its About box whose error box is the real modal one.
+struct ModalRig {
+  ModalRig()
+      : form(std::make_unique<zorq::ui::TForm1>(workstation, errors, questions, calendar,
+                                                QFile::encodeName(folder.path()).toStdString())),
+        about(std::make_unique<zorq::ui::TAboutBox>(*form)) {
+    form->SetAboutBox(about.get());
+  }
+  ~ModalRig() {
+    about.reset();
+    form.reset();
+  }
+
+  QTemporaryDir folder;
+  zorq::test::FakeWorkstation workstation;
+  ModalErrorBox errors;
+  zorq::test::RecordingQuestionBox questions;
+  zorq::test::FixedCalendar calendar{{}};
+  std::unique_ptr<zorq::ui::TForm1> form;
+  std::unique_ptr<zorq::ui::TAboutBox> about;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(ModalErrorBox::CloseBy)
+
+class ScreenTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void fieldsRefuseControlCharacters_data();
+  void fieldsRefuseControlCharacters();
+  void enterAfterAFailedLoadRunsTheStepOnce_data();
+  void enterAfterAFailedLoadRunsTheStepOnce();
+  void progressTextShowsWholeOnTheLastPair();
+  void statusTextsShowWhole();
+  void longNamesShowWhole_data();
+  void longNamesShowWhole();
+  void nameBoxesTakeNoFocus();
+  void titleShowsAsPlainText_data();
+  void titleShowsAsPlainText();
+  void groupBoxFramesStandAsDesigned();
+  void aboutBoxOpensCentredAsADialog();
+};
+
+// ---- Code and name fields ----
+
+enum class Entry { Typed, Pasted, Inserted, Set, InputMethod };
+Q_DECLARE_METATYPE(Entry)
+
+void ScreenTest::fieldsRefuseControlCharacters_data() {
+  QTest::addColumn<Entry>("entry");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("expected");
+  const QString kept = "E-";
+  QTest::newRow("pasted CR LF") << Entry::Pasted << QString("17\r\nSecond") << kept;
+  QTest::newRow("pasted LF") << Entry::Pasted << QString("17\nSecond") << kept;
+  QTest::newRow("pasted tab") << Entry::Pasted << QString("17\tSecond") << kept;
+  QTest::newRow("inserted CR") << Entry::Inserted << QString("17\r") << kept;
+  QTest::newRow("inserted DEL") << Entry::Inserted << QString("17\x7f") << kept;
+  QTest::newRow("inserted NUL") << Entry::Inserted << QString(QChar(u'\0')) << kept;
+  QTest::newRow("set CR LF") << Entry::Set << QString("E-17\r\nSecond") << kept;
+  QTest::newRow("input method LF") << Entry::InputMethod << QString("17\n") << kept;
+  QTest::newRow("typed escape character") << Entry::Typed << QString("\x1b") << kept;
+  // Text without control characters goes in as before, by every way.
+  QTest::newRow("pasted plain") << Entry::Pasted << QStringLiteral("17 Ёлкин") << QStringLiteral("E-17 Ёлкин");
+  QTest::newRow("set plain") << Entry::Set << QStringLiteral("E-18") << QStringLiteral("E-18");
+  QTest::newRow("input method plain") << Entry::InputMethod << QStringLiteral("Ж") << QStringLiteral("E-Ж");
+}
+
+void ScreenTest::fieldsRefuseControlCharacters() {
+  QFETCH(Entry, entry);
+  QFETCH(QString, text);
+  QFETCH(QString, expected);
+  WindowRig rig({At(2026, 12, 22, 10, 0, 0)});
+  WriteRoster(rig.folder.path(), {Title, "A", "B"});
+  QVERIFY(ShowAndActivate(*rig.form));
+  PassGate(*rig.form, *rig.about);
+  for (QLineEdit* field : {rig.form->EditUser, rig.form->EditPassword}) {
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    field->insert("E-");
+    switch (entry) {
+      case Entry::Typed:
+        QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, text, Qt::NoModifier);
+        break;
+      case Entry::Pasted:
+        QGuiApplication::clipboard()->setText(text);
+        field->paste();
+        break;
+      case Entry::Inserted: field->insert(text); break;
+      case Entry::Set: field->setText(text); break;
+      case Entry::InputMethod: {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(field, &event);
+        break;
+      }
+    }
+    QVERIFY2(field->text() == expected, qPrintable(field->objectName() + ": " + field->text().toUtf8().toHex(' ')));
+  }
+  rig.form->EditUser->setFocus();
+  Press(Qt::Key_Return);
+  QCOMPARE(rig.form->Tag(), int(AssessmentState::Comparing));
+  QCOMPARE(rig.form->Record().ExpertCode, zorq::ui::ToCp1251(expected));
+}
+
+// ---- Enter after a failed roster load ----
+
+void ScreenTest::enterAfterAFailedLoadRunsTheStepOnce_data() {
+  QTest::addColumn<QStringList>("roster");  // empty: no roster file
+  QTest::addColumn<ModalErrorBox::CloseBy>("closeBy");
+  const QStringList oneName{Title, "Single"};
+  QTest::newRow("missing roster, box closed with Enter") << QStringList{} << ModalErrorBox::CloseBy::Enter;
+  QTest::newRow("missing roster, box closed with Esc") << QStringList{} << ModalErrorBox::CloseBy::Esc;
+  QTest::newRow("missing roster, box closed with a click") << QStringList{} << ModalErrorBox::CloseBy::Click;
+  QTest::newRow("one-name roster, box closed with Enter") << oneName << ModalErrorBox::CloseBy::Enter;
+  QTest::newRow("one-name roster, box closed with Esc") << oneName << ModalErrorBox::CloseBy::Esc;
+  QTest::newRow("one-name roster, box closed with a click") << oneName << ModalErrorBox::CloseBy::Click;
+}
+
+void ScreenTest::enterAfterAFailedLoadRunsTheStepOnce() {
+  QFETCH(QStringList, roster);
+  QFETCH(ModalErrorBox::CloseBy, closeBy);
+  // Should a box stay up, close it rather than hang.
+  QTimer guard;
+  connect(&guard, &QTimer::timeout, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  guard.start(5000);
+
+  ModalRig rig;
+  rig.errors.Way = closeBy;
+  if (!roster.isEmpty()) WriteRoster(rig.folder.path(), roster);
+  QVERIFY(ShowAndActivate(*rig.form));
+  PassGate(*rig.form, *rig.about);
+  QCOMPARE(rig.errors.Shown, 1);
+
+  rig.form->EditUser->setFocus();
+  for (int press = 1; press <= 3; ++press) {
+    Reactivate(*rig.form);
+    const int before = rig.errors.Shown;
+    Press(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.errors.Shown - before, 1);
+    QCOMPARE(rig.form->Tag(), int(AssessmentState::Idle));
+  }
+
+  // A roster put right while the box is up is loaded by the next Enter, not by closing the box.
+  rig.errors.WhileUp = [&] { WriteRoster(rig.folder.path(), {Title, "A", "B"}); };
+  Reactivate(*rig.form);
+  Press(Qt::Key_Return);
+  QCoreApplication::processEvents();
+  QCOMPARE(rig.form->Tag(), int(AssessmentState::Idle));
+  QCOMPARE(rig.form->cbName->count(), 0);
+  rig.errors.WhileUp = nullptr;
+  Reactivate(*rig.form);
+  Press(Qt::Key_Return);
+  QCOMPARE(rig.form->Tag(), int(AssessmentState::Identification));
+  QCOMPARE(rig.form->cbName->count(), 2);
+  QTRY_COMPARE(QApplication::focusWidget(), rig.form->EditUser);
+}
+
+// ---- Status bar ----
+
+void ScreenTest::progressTextShowsWholeOnTheLastPair() {
+  QStringList names;
+  for (int i = 1; i <= 255; ++i) names << QStringLiteral("Сотрудник %1").arg(i);
+  WindowRig rig({At(2026, 12, 22, 10, 0, 0)});
+  StartAssessment(rig, names);
+  auto& form = *rig.form;
+  QLabel* progress = StatusPanel(form, 0);
+  QVERIFY(progress != nullptr);
+  QVERIFY(ShowsWhole(*progress, form.StatusText(0)));
+  const int width = progress->width();
+  QVERIFY(width >= 150);
+  while (form.Record().PairIndex < form.Record().PairCount - 1) {
+    form.CheckButtons[0]->click();
+    form.bbContinue->click();
+  }
+  QCOMPARE(form.StatusText(0), QStringLiteral("32385 из 32385 [N=255]"));
+  QVERIFY2(ShowsWhole(*progress, form.StatusText(0)),
+           qPrintable(QString("%1 px of text in %2 px").arg(QFontMetrics(progress->font()).horizontalAdvance(form.StatusText(0))).arg(progress->contentsRect().width())));
+  // The panel was wide enough from the first pair on: it does not grow under the expert's eyes.
+  QCOMPARE(progress->width(), width);
+}
+
+void ScreenTest::statusTextsShowWhole() {
+  WindowRig rig({At(2026, 12, 22, 10, 0, 0)});
+  StartAssessment(rig, {"A", "B", "C"});
+  auto& form = *rig.form;
+  QCOMPARE(form.width(), zorq::ui::DesignedWidth);
+  QCOMPARE(form.sbShotInstr->height(), 22);
+  QLabel* progress = StatusPanel(form, 0);
+  QLabel* hint = StatusPanel(form, 1);
+  QVERIFY(progress != nullptr && hint != nullptr);
+  QVERIFY2(ShowsWhole(*progress, form.StatusText(0)),
+           qPrintable(QString("text %1 px high, panel %2 px").arg(QFontMetrics(progress->font()).height()).arg(progress->contentsRect().height())));
+  for (const QString& text : {texts::HintAtStart, texts::HintAfterChoice, texts::HintNoChoice, texts::HintNextPair}) {
+    QVERIFY2(ShowsWhole(*hint, text), qPrintable(text));
+  }
+  // The panels lie inside the bar, side by side.
+  QVERIFY(form.sbShotInstr->rect().contains(progress->geometry()));
+  QVERIFY(form.sbShotInstr->rect().contains(hint->geometry()));
+  QVERIFY(progress->geometry().right() < hint->geometry().left());
+}
+
+// ---- Name boxes ----
+
+void ScreenTest::longNamesShowWhole_data() {
+  QTest::addColumn<QString>("left");
+  QTest::addColumn<QString>("right");
+  QTest::newRow("two long names") << LongName << OtherLongName;
+  QTest::newRow("long and short") << LongName << QStringLiteral("Белов Б.Б.");
+  QTest::newRow("longer than any size fits") << (LongName + " " + LongName) << QStringLiteral("Белов Б.Б.");
+}
+
+void ScreenTest::longNamesShowWhole() {
+  QFETCH(QString, left);
+  QFETCH(QString, right);
+  WindowRig rig({At(2026, 12, 22, 10, 0, 0)});
+  StartAssessment(rig, {left, right, QStringLiteral("Андреева А.А.")});
+  auto& form = *rig.form;
+  const int designed = 16;
+  const int smallest = zorq::ui::NameBoxSmallestPoints;
+  QVERIFY(smallest >= 9 && smallest < designed);
+
+  const auto check = [&](QLineEdit* box, const QString& name) {
+    QCOMPARE(box->text(), name);
+    QCOMPARE(box->toolTip(), name);
+    const QRect area = LineEditTextArea(*box);
+    // The start of the name is what shows: a line edit keeps its cursor in view.
+    QCOMPARE(box->cursorPosition(), 0);
+
+    const QFont font = box->font();
+    const int width = QFontMetrics(font).horizontalAdvance(name);
+    QVERIFY2(font.pointSize() >= smallest && font.pointSize() <= designed, qPrintable(name));
+    if (font.pointSize() == designed) {
+      QVERIFY2(width <= area.width(), qPrintable(name));
+      return;
+    }
+    // A smaller size only where the designed one does not fit, and the largest that fits.
+    QFont designedFont = font;
+    designedFont.setPointSize(designed);
+    QVERIFY2(QFontMetrics(designedFont).horizontalAdvance(name) > area.width(), qPrintable(name));
+    if (width <= area.width()) {
+      QFont larger = font;
+      larger.setPointSize(font.pointSize() + 1);
+      QVERIFY2(QFontMetrics(larger).horizontalAdvance(name) > area.width(), qPrintable(name));
+    } else {
+      QCOMPARE(font.pointSize(), smallest);
+    }
+  };
+  check(form.NameBoxes[0], left);
+  check(form.NameBoxes[1], right);
+  QVERIFY(form.NameBoxes[0]->font().pointSize() < designed);
+  if (right.size() < 20) QCOMPARE(form.NameBoxes[1]->font().pointSize(), designed);
+
+  // The next pair sizes its names afresh: a short name is back at the designed size.
+  form.CheckButtons[0]->click();
+  form.bbContinue->click();
+  check(form.NameBoxes[0], left);
+  check(form.NameBoxes[1], QStringLiteral("Андреева А.А."));
+  QCOMPARE(form.NameBoxes[1]->font().pointSize(), designed);
+  QVERIFY(form.NameBoxes[1]->font().bold());
+  QCOMPARE(form.NameBoxes[1]->font().family(), form.NameBoxes[0]->font().family());
+}
+
+void ScreenTest::nameBoxesTakeNoFocus() {
+  WindowRig rig({At(2026, 12, 22, 10, 0, 0)});
+  StartAssessment(rig, {"A", "B", "C"});
+  auto& form = *rig.form;
+  QTRY_COMPARE(QApplication::focusWidget(), form.bbContinue);
+  for (QLineEdit* box : form.NameBoxes) {
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+    QCOMPARE(QApplication::focusWidget(), form.bbContinue);
+    QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+  }
+  // Nor does the next pair's.
+  form.CheckButtons[0]->click();
+  form.bbContinue->click();
+  QTest::mouseClick(form.NameBoxes[1], Qt::LeftButton);
+  QVERIFY(!form.NameBoxes[1]->hasFocus());
+}
+
+// ---- Title ----
+
+void ScreenTest::titleShowsAsPlainText_data() {
+  QTest::addColumn<QString>("title");
+  QTest::newRow("tags") << QStringLiteral("<b>Кто</b> работает <i>эффективнее</i>?");
+  QTest::newRow("entities") << QStringLiteral("Отдел &lt;А&gt; &amp; отдел Б");
+  QTest::newRow("a whole document") << QStringLiteral("<html><body><h1>Кто?</h1></body></html>");
+}
+
+void ScreenTest::titleShowsAsPlainText() {
+  QFETCH(QString, title);
+  WindowRig rig;
+  WriteRoster(rig.folder.path(), {title, "A", "B"});
+  QVERIFY(ShowAndActivate(*rig.form));
+  PassGate(*rig.form, *rig.about);
+  QCOMPARE(rig.form->Tag(), int(AssessmentState::Identification));
+  QCOMPARE(rig.form->meTitle->toPlainText(), title);
+  // One paragraph, centred as designed.
+  QCOMPARE(rig.form->meTitle->document()->blockCount(), 1);
+  QCOMPARE(rig.form->meTitle->document()->defaultTextOption().alignment(), Qt::AlignHCenter);
+}
+
+// ---- Group boxes ----
+
+void ScreenTest::groupBoxFramesStandAsDesigned() {
+  WindowRig rig;
+  QVERIFY(ShowAndActivate(*rig.form));
+  auto& form = *rig.form;
+  // gbQuestions has no caption: its frame's top line is its own top, y = 432 on the panel.
+  QCOMPARE(form.gbQuestions->geometry().topLeft(), QPoint(8, 432));
+  QCOMPARE(GroupBoxPart(*form.gbQuestions, QStyle::SC_GroupBoxFrame).top(), 0);
+  const QColor panel = form.paTest->palette().color(QPalette::Window);
+  QCOMPARE(FirstDrawnRow(*form.gbQuestions, form.gbQuestions->width() / 2, panel, 20), 0);
+
+  // gbInstr's caption sits on the frame's top line, and the memo stands clear below it.
+  const QRect label = GroupBoxPart(*form.gbInstr, QStyle::SC_GroupBoxLabel);
+  const QRect frame = GroupBoxPart(*form.gbInstr, QStyle::SC_GroupBoxFrame);
+  QVERIFY2(label.top() < frame.top() && frame.top() < label.bottom(),
+           qPrintable(QString("caption %1..%2, frame at %3").arg(label.top()).arg(label.bottom()).arg(frame.top())));
+  const int memoTop = form.mInstruction->geometry().top();
+  QCOMPARE(memoTop, 24);
+  // Right of the caption and above the memo, the frame's top line is drawn where it stands.
+  const int x = form.gbInstr->width() - 40;
+  const int row = FirstDrawnRow(*form.gbInstr, x, panel, memoTop);
+  QVERIFY2(row == frame.top(), qPrintable(QString("frame drawn at %1, laid out at %2").arg(row).arg(frame.top())));
+  QVERIFY2(memoTop > row + 2, qPrintable(QString("frame line at %1, memo at %2").arg(row).arg(memoTop)));
+  QVERIFY(!label.isEmpty() && label.left() > 0);
+}
+
+// ---- About box ----
+
+void ScreenTest::aboutBoxOpensCentredAsADialog() {
+  WindowRig rig;
+  QVERIFY(ShowAndActivate(*rig.form));
+  auto& about = *rig.about;
+  const Qt::WindowFlags flags = about.windowFlags();
+  QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+  QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+  QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+  QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+  QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+  QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+  // Explicit hints: the platform adds no buttons of its own.
+  QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+
+  // Record every place the box takes from the moment it is shown.
+  QList<QRect> frames;
+  struct Recorder final : QObject {
+    explicit Recorder(QList<QRect>& frames) : frames_(frames) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Move || event->type() == QEvent::Show) {
+        frames_ << static_cast<QWidget*>(watched)->frameGeometry();
+      }
+      return false;
+    }
+    QList<QRect>& frames_;
+  } recorder(frames);
+  about.installEventFilter(&recorder);
+
+  const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+  for (int open = 1; open <= 2; ++open) {
+    frames.clear();
+    rig.form->WMSysCommand(zorq::ui::AboutCommand);
+    QVERIFY(about.isVisible());
+    QVERIFY(about.windowHandle() != nullptr);
+    QCOMPARE(about.windowHandle()->flags() & (Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+             Qt::WindowFlags(Qt::WindowCloseButtonHint));
+    QTest::qWait(50);
+    const QRect frame = about.frameGeometry();
+    QVERIFY2((frame.center() - centre).manhattanLength() <= 1,
+             qPrintable(QString("open %1: frame centre %2,%3, screen centre %4,%5")
+                            .arg(open).arg(frame.center().x()).arg(frame.center().y()).arg(centre.x()).arg(centre.y())));
+    // It was there from the start: no place before this one.
+    for (const QRect& seen : frames) {
+      QVERIFY2(seen.topLeft() == frame.topLeft(),
+               qPrintable(QString("open %1: passed through %2,%3").arg(open).arg(seen.x()).arg(seen.y())));
+    }
+    about.hide();
+  }
+  about.removeEventFilter(&recorder);
+}
+
+int RunScreenTests(int argc, char** argv) {
+  ScreenTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "ScreenTest.moc"

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Runs the Windows program under wine on a virtual desktop with a taskbar and goes through a
+# whole assessment of four Cyrillic names, as an operator would: the system menu's last entry
+# opens the About box, the expert types a code and a name, marks each of the six pairs and
+# sees the closing screen. Checks that the taskbar is hidden while the program runs and back
+# after it closes, that the window is maximised, and that one enciphered result is stored in
+# the program's Output folder. Saves a screenshot of each step.
+#   [ZORQ_E2E_FOLDER=folder under C:] tests/windows/e2e.sh [program .exe] [screenshot folder]
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+exe=${1:-$root/build-windows/program/ZORQPairEval.exe}
+shots=${2:-$root/build-windows/e2e}
+[ -f "$exe" ] || { echo "No program at $exe: run make windows first." >&2; exit 1; }
+mkdir -p "$shots"
+exe=$(realpath "$exe") shots=$(realpath "$shots")
+rm -f "$shots"/*.png
+
+source "$root/scripts/wine-desktop.sh"
+work=$(mktemp -d)
+cleanup() { wine_desktop_stop; rm -rf "$work"; }
+trap cleanup EXIT
+wine_desktop_start "${ZORQ_WINE_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/zorq-pair/wine-prefix}"
+
+x86_64-w64-mingw32-gcc-posix -O2 -Wall -municode -o "$work/wininfo.exe" "$here/wininfo.c"
+wininfo() { wine "$work/wininfo.exe" "$@" 2>/dev/null | tr -d '\r'; }
+
+fail() { echo "FAIL: $*" >&2; import -window root "$shots/failure.png" || true; exit 1; }
+step=0
+shot() { step=$((step + 1)); sleep 0.5; import -window root "$shots/$step-$1.png"; }
+# Waits up to `seconds` for a command to succeed.
+wait_for() {
+  local seconds=$1; shift
+  local end=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.2
+  done
+}
+
+# The program folder, under C:\ (ZORQ_E2E_FOLDER, e.g. "Оценка/ZORQ Pair" for a Cyrillic one).
+folder="$WINEPREFIX/drive_c/${ZORQ_E2E_FOLDER:-ZORQ Pair}"
+rm -rf "$folder"
+mkdir -p "$folder/Input"
+cp "$exe" "$folder/ZORQPairEval.exe"
+printf '%s\r\n' "Кто из сотрудников эффективнее?" "Андреева Мария" "Белов Игорь" "Васильева Ольга" "Григорьев Павел" |
+  iconv -f UTF-8 -t WINDOWS-1251 >"$folder/Input/Persons.txt"
+
+title="ZORQ.Pair - Парные сравнения"
+taskbar_is() { [ "$(wininfo taskbar)" = "$1" ]; }
+wait_for 20 taskbar_is visible || fail "the taskbar is not visible before the program starts"
+
+(cd "$work" && wine "$folder/ZORQPairEval.exe" >"$shots/program.log" 2>&1) &
+program=$!
+wait_for 20 wininfo window "$title" || fail "the main window did not appear"
+sleep 1
+info=$(wininfo window "$title")
+echo "main window: $info"
+case "$info" in *"maximised 1"*) ;; *) fail "the main window is not maximised: $info" ;; esac
+[ "$(wininfo taskbar)" = hidden ] || fail "the taskbar is visible while the program runs"
+read -r client_x client_y < <(sed -n 's/.* client \([-0-9]*\),\([-0-9]*\) .*/\1 \2/p' <<<"$info")
+shot start
+
+# The system menu: its last entry is the program's own, "О программе", and opens the About box.
+xdotool key alt+space
+shot system-menu
+xdotool key Up Return
+wait_for 10 wininfo window About || fail "the system menu's last entry did not open the About box"
+shot about
+xdotool key Return
+sleep 0.5
+shot identification
+wininfo type "E-17"
+xdotool key Return
+wininfo type "Иванов И.И."
+shot identification-filled
+xdotool key Return
+sleep 0.5
+shot first-pair
+
+# The check boxes under the two names, in the window's designed places.
+left_x=$((client_x + 220)) right_x=$((client_x + 803)) box_y=$((client_y + 583))
+for pair in 1 2 3 4 5 6; do
+  if [ $((pair % 2)) -eq 1 ]; then xdotool mousemove $left_x $box_y click 1; else xdotool mousemove $right_x $box_y click 1; fi
+  [ $pair -eq 1 ] && shot first-pair-marked
+  xdotool key Return
+  sleep 0.3
+done
+shot closing
+
+result_exists() { compgen -G "$folder/Output/ZORQ-*.txt" >/dev/null; }
+wait_for 10 result_exists || fail "no result was stored in Output"
+results=("$folder"/Output/ZORQ-*.txt)
+[ ${#results[@]} -eq 1 ] || fail "expected one stored result, found ${#results[@]}"
+name=$(basename "${results[0]}")
+[[ $name =~ ^ZORQ-[0-9]{8}-[0-9]{6}\.txt$ ]] || fail "the result's name $name is not ZORQ-YYYYMMDD-HHMMSS.txt"
+[ -s "${results[0]}" ] || fail "the stored result is empty"
+letters=$(LC_ALL=C tr -d '\r\n' <"${results[0]}")
+[ -n "$letters" ] || fail "the stored result holds no letters"
+[ -z "$(LC_ALL=C tr -d 'a-p' <<<"$letters")" ] || fail "the stored result holds characters other than the letters a to p"
+echo "stored: Output\\$name (${#letters} letters)"
+
+xdotool key alt+F4
+wait_for 15 bash -c "! kill -0 $program" || fail "the program did not end after Alt+F4"
+[ "$(wininfo taskbar)" = visible ] || fail "the taskbar is not visible again after the program closed"
+echo "PASS: a whole assessment under wine; screenshots in $shots"
