@@ -1,7 +1,9 @@
-// The cipher over any key and text. Beyond the sanitizers, each input is held against what the
-// letters must be whatever the key: two letters "a" to "p" per byte, the same letters on every
-// call, each byte's letters settled by the bytes up to it, and the key read only up to its
-// 16th byte or a zero byte.
+// The cipher over any key and text, both ways. Beyond the sanitizers, each input is held against
+// what the letters must be whatever the key: two letters "a" to "p" per byte, the same letters on
+// every call, each byte's letters settled by the bytes up to it, the key read only up to its
+// 16th byte or a zero byte, and deciphering giving the bytes back. The text is also deciphered
+// as letters, as a stored file of any content is: refused where it is not letters, and
+// otherwise bytes that encipher to those letters.
 
 #include <algorithm>
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "UnitPC1.h"
 
@@ -48,5 +51,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string readKey = key.substr(0, std::min(key.find('\0'), zorq::UnitPC1::KeyLength));
   readKey.resize(zorq::UnitPC1::KeyLength, '\0');
   Require(zorq::UnitPC1().Crypt(readKey, text) == letters, "the key is read beyond its 16th or zero byte");
+
+  const zorq::DecipherResult back = zorq::Decipher(key, letters);
+  Require(std::holds_alternative<std::string>(back) && std::get<std::string>(back) == text,
+          "deciphering does not give the bytes back");
+
+  // The text as letters, as it stands (mostly refused) and turned into letters (mostly taken).
+  std::string asLetters = text;
+  for (char& c : asLetters) c = static_cast<char>('a' + (static_cast<unsigned char>(c) & 0x0F));
+  for (const std::string_view tried : {std::string_view(text), std::string_view(asLetters)}) {
+    const std::size_t notLetter = tried.find_first_not_of("abcdefghijklmnop");
+    const zorq::DecipherResult plain = zorq::Decipher(key, tried);
+    if (const auto* error = std::get_if<zorq::DecipherError>(&plain)) {
+      if (notLetter != std::string_view::npos) {
+        Require(error->What == zorq::DecipherError::Kind::NotALetter && error->Position == notLetter,
+                "the first character that is no letter is not the one named");
+      } else {
+        Require(error->What == zorq::DecipherError::Kind::OddCount && tried.size() % 2 == 1 &&
+                    error->Position == tried.size(),
+                "letters refused for another reason than an odd count");
+      }
+    } else {
+      Require(notLetter == std::string_view::npos && tried.size() % 2 == 0, "what is no letters is deciphered");
+      Require(zorq::UnitPC1().Crypt(key, std::get<std::string>(plain)) == tried,
+              "deciphered bytes do not encipher to the letters");
+    }
+  }
   return 0;
 }

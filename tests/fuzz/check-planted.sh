@@ -23,7 +23,7 @@ for patch in "$root"/tests/fuzz/planted/*.patch; do
   cmake --build "$copy/build" -j "$(nproc)" --target "${target}_fuzz" >>"$copy/build.log"
 
   start=$(date +%s%N)
-  if "$copy/build/${target}_fuzz" -max_len=8192 -timeout=10 -max_total_time="$seconds" -print_final_stats=1 \
+  if "$copy/build/${target}_fuzz" -max_len=40000 -timeout=10 -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix="$copy/" "$copy/corpus" "$root/tests/fuzz/corpus/$target" >"$copy/fuzz.log" 2>&1; then
     echo "$name: NOT FOUND in $seconds s" >&2
     failed=1

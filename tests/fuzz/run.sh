@@ -14,8 +14,8 @@ build=$(cd "$1" && pwd)
 seconds=$2
 seeds=$(cd "$(dirname "$0")/corpus" && pwd)
 
-# Inputs up to 8 KiB: room for a roster of more than 255 names.
-options=(-max_len=8192 -timeout=10 -max_total_time="$seconds" -print_final_stats=1)
+# Inputs up to 40 KB: room for a roster of more than 255 names and a report of 255 (32,385 digits).
+options=(-max_len=40000 -timeout=10 -max_total_time="$seconds" -print_final_stats=1)
 # A bound on the runs as well as on the time, so that a slow machine does not run longer.
 [ $check -eq 1 ] && options+=(-runs=300000)
 
