@@ -1,7 +1,7 @@
 // Reading a small file on POSIX systems: open(2) with O_NONBLOCK, so that a FIFO put at the path
 // (even after any earlier check) cannot make the open wait for a writer, then fstat(2) on the
 // open descriptor decides what was opened.
-#include "FileRead.h"
+#include "FileReadSystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,79 +9,41 @@
 
 #include <cerrno>
 
-namespace zorq::platform {
+namespace zorq::platform::file_read {
 namespace {
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
-SmallFile ReadSmallRegularFile(const std::filesystem::path& path, std::uintmax_t limit) {
-  SmallFile file;
-  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    file.What = SmallFile::Outcome::CannotOpen;
-    file.Error = LastError();
-    return file;
-  }
-  struct stat status {};
-  if (::fstat(fd.get(), &status) != 0) {
-    file.What = SmallFile::Outcome::CannotOpen;
-    file.Error = LastError();
-    return file;
-  }
-  if (S_ISDIR(status.st_mode)) {
-    file.What = SmallFile::Outcome::CannotOpen;
-    file.Error = std::make_error_code(std::errc::is_a_directory);
-    return file;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    file.What = SmallFile::Outcome::NotAFile;
-    return file;
-  }
-  const auto size = static_cast<std::uintmax_t>(status.st_size);
-  if (size > limit) {
-    file.What = SmallFile::Outcome::TooLarge;
-    file.Size = size;
-    return file;
-  }
-
-  // Read to the end, and stop once past the limit: the file grew meanwhile.
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(size));
-  char chunk[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      file.What = SmallFile::Outcome::CannotRead;
-      file.Error = LastError();
-      return file;
-    }
-    bytes.append(chunk, static_cast<std::size_t>(n));
-    if (bytes.size() > limit) {
-      file.What = SmallFile::Outcome::TooLarge;
-      file.Size = bytes.size();
-      return file;
-    }
-  }
-  file.Bytes = std::move(bytes);
-  return file;
+OpenFile::OpenFile(const std::filesystem::path& path)
+    : handle_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
+  if (handle_ < 0) error_ = LastError();
 }
 
-}  // namespace zorq::platform
+OpenFile::~OpenFile() {
+  if (handle_ >= 0) ::close(handle_);
+}
+
+bool OpenFile::Describe(Description& description) {
+  struct stat status {};
+  if (::fstat(handle_, &status) != 0) {
+    error_ = LastError();
+    return false;
+  }
+  description.What = S_ISREG(status.st_mode) ? Kind::Regular : S_ISDIR(status.st_mode) ? Kind::Folder : Kind::Other;
+  description.Size = static_cast<std::uintmax_t>(status.st_size);
+  return true;
+}
+
+long long OpenFile::Read(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(handle_, buffer, size);
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    error_ = LastError();
+    return -1;
+  }
+}
+
+}  // namespace zorq::platform::file_read

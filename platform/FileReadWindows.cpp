@@ -1,7 +1,7 @@
 // Reading a small file on Windows: _wsopen_s with the wide path, denying others the right to
 // write while it is read, then _fstat64 on the open descriptor decides what was opened: a
 // console, a pipe or a printer port is not a regular file and is not read.
-#include "FileRead.h"
+#include "FileReadSystem.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -10,81 +10,44 @@
 
 #include <cerrno>
 
-namespace zorq::platform {
+namespace zorq::platform::file_read {
 namespace {
 
 std::error_code ErrorOf(int error) { return std::error_code(error, std::generic_category()); }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) _close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
-SmallFile ReadSmallRegularFile(const std::filesystem::path& path, std::uintmax_t limit) {
-  SmallFile file;
+OpenFile::OpenFile(const std::filesystem::path& path) {
   int raw = -1;
-  const errno_t opened =
-      _wsopen_s(&raw, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0);
-  const Descriptor fd(opened == 0 ? raw : -1);
-  if (fd.get() < 0) {
-    file.What = SmallFile::Outcome::CannotOpen;
-    file.Error = ErrorOf(opened != 0 ? opened : EBADF);
-    return file;
+  const errno_t opened = _wsopen_s(&raw, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0);
+  if (opened == 0 && raw >= 0) {
+    handle_ = raw;
+  } else {
+    error_ = ErrorOf(opened != 0 ? opened : EBADF);
   }
-  struct _stat64 status {};
-  if (_fstat64(fd.get(), &status) != 0) {
-    file.What = SmallFile::Outcome::CannotOpen;
-    file.Error = ErrorOf(errno);
-    return file;
-  }
-  if ((status.st_mode & _S_IFMT) == _S_IFDIR) {
-    file.What = SmallFile::Outcome::CannotOpen;
-    file.Error = std::make_error_code(std::errc::is_a_directory);
-    return file;
-  }
-  if ((status.st_mode & _S_IFMT) != _S_IFREG) {
-    file.What = SmallFile::Outcome::NotAFile;
-    return file;
-  }
-  const auto size = static_cast<std::uintmax_t>(status.st_size);
-  if (size > limit) {
-    file.What = SmallFile::Outcome::TooLarge;
-    file.Size = size;
-    return file;
-  }
-
-  // Read to the end, and stop once past the limit: the file grew meanwhile.
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(size));
-  char chunk[64 * 1024];
-  for (;;) {
-    const int n = _read(fd.get(), chunk, sizeof chunk);
-    if (n == 0) break;
-    if (n < 0) {
-      file.What = SmallFile::Outcome::CannotRead;
-      file.Error = ErrorOf(errno);
-      return file;
-    }
-    bytes.append(chunk, static_cast<std::size_t>(n));
-    if (bytes.size() > limit) {
-      file.What = SmallFile::Outcome::TooLarge;
-      file.Size = bytes.size();
-      return file;
-    }
-  }
-  file.Bytes = std::move(bytes);
-  return file;
 }
 
-}  // namespace zorq::platform
+OpenFile::~OpenFile() {
+  if (handle_ >= 0) _close(handle_);
+}
+
+bool OpenFile::Describe(Description& description) {
+  struct _stat64 status {};
+  if (_fstat64(handle_, &status) != 0) {
+    error_ = ErrorOf(errno);
+    return false;
+  }
+  const int kind = status.st_mode & _S_IFMT;
+  description.What = kind == _S_IFREG ? Kind::Regular : kind == _S_IFDIR ? Kind::Folder : Kind::Other;
+  description.Size = static_cast<std::uintmax_t>(status.st_size);
+  return true;
+}
+
+long long OpenFile::Read(char* buffer, std::size_t size) {
+  const unsigned chunk = size > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<unsigned>(size);
+  const int n = _read(handle_, buffer, chunk);
+  if (n < 0) error_ = ErrorOf(errno);
+  return n;
+}
+
+}  // namespace zorq::platform::file_read

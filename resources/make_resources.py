@@ -127,27 +127,23 @@ def canvas(width, height, colour):
 
 
 def check_box(ticked):
-    """A classic sunken 14 x 14 check box centred on button-face grey, 30 x 20 pixels."""
+    """A 14 x 14 check box centred on button-face grey, 30 x 20 pixels: a dark frame all round,
+    so that the box reads as a box on any background, a grey shadow inside it along the top and
+    left, and a white inside."""
     img = canvas(30, 20, SILVER)
     left, top, size = 8, 3, 14
     right, bottom = left + size - 1, top + size - 1
     for i in range(size):
-        # Outer edge: shadow on top and left, highlight on bottom and right.
-        img[top][left + i] = GREY
-        img[top + i][left] = GREY
-        img[bottom][left + i] = WHITE
-        img[top + i][right] = WHITE
-    for i in range(1, size - 1):
-        # Inner edge: dark shadow on top and left, face colour on bottom and right.
-        img[top + 1][left + i] = BLACK
-        img[top + i][left + 1] = BLACK
-        img[bottom - 1][left + i] = SILVER
-        img[top + i][right - 1] = SILVER
-    img[bottom - 1][left + 1] = BLACK
-    img[top + 1][right - 1] = BLACK
-    for y in range(top + 2, bottom - 1):
-        for x in range(left + 2, right - 1):
+        img[top][left + i] = BLACK
+        img[bottom][left + i] = BLACK
+        img[top + i][left] = BLACK
+        img[top + i][right] = BLACK
+    for y in range(top + 1, bottom):
+        for x in range(left + 1, right):
             img[y][x] = WHITE
+    for i in range(1, size - 1):
+        img[top + 1][left + i] = GREY
+        img[top + i][left + 1] = GREY
     if ticked:
         # A tick three pixels thick in the 10 x 10 inside: column by column, its top row.
         tops = [3, 4, 5, 4, 3, 2, 1, 0]
