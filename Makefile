@@ -1,7 +1,9 @@
 # Front door of the build. `make run` installs what is missing, builds and starts the program on
 # the demo roster; `make test` installs, builds, and runs every test in a plain build and in one
-# with AddressSanitizer and UndefinedBehaviorSanitizer, and compiles the Windows workstation
-# layer with the mingw-w64 cross compiler.
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and builds the Windows workstation
+# layer with the mingw-w64 cross compiler. The builds are the presets of CMakePresets.json
+# (Ninja, warnings as errors in the test builds); the other targets expect the packages in place
+# (`make deps` installs them).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 # The program folder `make run` installs into and starts from: its roster and its results live
@@ -17,51 +19,40 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+build:
+	cmake --preset plain -B $(BUILD) $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Installs the program into $(RUN)/, lays the demo roster there unless a roster is there, and
 # starts it from there.
-run: build
+run: deps
+	@$(MAKE) --no-print-directory build
 	cmake --install $(BUILD) --prefix $(RUN)
 	@bash tools/demo-roster.sh $(RUN)
 	@mkdir -p $(RUN)/Output
 	$(RUN)/ZORQPairEval
 
 test-plain: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZORQ_SANITIZE=ON -DZORQ_BUILD_BENCH=OFF $(CMAKE_ARGS)
+asan:
+	cmake --preset sanitizer -B $(ASAN_BUILD) $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-# The Windows implementations of the workstation layer and of the file operations (reading small
-# files, storing results), with the storing itself and the resource script, built against the
-# real windows.h; linked as a DLL so that every Win32 call it makes must resolve.
-WIN_CXX ?= x86_64-w64-mingw32-g++
-WIN_RC ?= x86_64-w64-mingw32-windres
-WIN_OUT = $(BUILD)/windows-layer
-windows-layer: deps
-	@mkdir -p $(WIN_OUT)
-	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/WindowsWorkstation.cpp -o $(WIN_OUT)/WindowsWorkstation.o
-	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/WorkstationRules.cpp -o $(WIN_OUT)/WorkstationRules.o
-	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/FileStoreWindows.cpp -o $(WIN_OUT)/FileStoreWindows.o
-	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/WindowsProcessPrivacy.cpp -o $(WIN_OUT)/WindowsProcessPrivacy.o
-	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iassessment -Iplatform -c assessment/ReportStore.cpp -o $(WIN_OUT)/ReportStore.o
-	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iassessment -c assessment/ReportCalendar.cpp -o $(WIN_OUT)/ReportCalendar.o
-	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/FileReadWindows.cpp -o $(WIN_OUT)/FileReadWindows.o
-	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/FileRead.cpp -o $(WIN_OUT)/FileRead.o
-	$(WIN_CXX) -shared -static-libgcc -static-libstdc++ -o $(WIN_OUT)/workstation.dll $(WIN_OUT)/*.o -lwinmm
-	$(WIN_RC) resources/ZORQPairEval.rc -O coff -o $(WIN_OUT)/ZORQPairEval.res
-	@echo "Windows workstation layer builds: $(WIN_OUT)/workstation.dll"
+# The libraries that need no Qt (the core, the cipher, the file operations and the Windows
+# workstation layer), built against the real windows.h and linked whole into one DLL with the
+# resource script, so that every Win32 call they make must resolve.
+WIN_LAYER = $(BUILD)/windows-layer
+windows-layer:
+	cmake --preset windows-layer -B $(WIN_LAYER)
+	cmake --build $(WIN_LAYER) -j $(JOBS)
 
 # The whole program for Windows, ZORQPairEval.exe, static and stripped, against a static Qt
 # built once from Debian's qt6-base source into a cache folder outside the clone (the first run
 # takes some minutes; see scripts/build-qt-windows.sh).
 WIN_BUILD = build-windows
-windows: deps
+windows:
 	JOBS=$(JOBS) bash scripts/build-qt-windows.sh
 	ZORQ_QT_WINDOWS_PREFIX="$$(bash scripts/build-qt-windows.sh --prefix)" cmake --preset windows $(CMAKE_ARGS)
 	cmake --build --preset windows -j $(JOBS)
@@ -72,7 +63,8 @@ windows: deps
 windows-e2e: windows
 	bash tests/windows/e2e.sh $(WIN_BUILD)/program/ZORQPairEval.exe $(WIN_BUILD)/e2e
 
-test: test-plain asan windows-layer
+test: deps
+	@$(MAKE) --no-print-directory test-plain asan windows-layer fuzz-check
 
 # The fuzz targets, built with clang in a configuration of their own. `make fuzz` runs each for
 # FUZZ_SECONDS on its copy of the seeds in $(FUZZ_BUILD)/corpus/; `make test` runs each over its
@@ -81,17 +73,16 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CHECK_SECONDS ?= 5
 .PHONY: fuzz-build fuzz fuzz-check fuzz-check-planted clean-fuzz
-fuzz-build: deps
+fuzz-build:
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 fuzz: fuzz-build
 	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 fuzz-check: fuzz-build
 	bash tests/fuzz/run.sh --check $(FUZZ_BUILD) $(FUZZ_CHECK_SECONDS)
-test: fuzz-check
 # Each fault planted by a patch in tests/fuzz/planted/, in a copy of the sources, is found within
 # FUZZ_SECONDS: prints how long each took.
-fuzz-check-planted: deps
+fuzz-check-planted:
 	bash tests/fuzz/check-planted.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 clean-fuzz:
 	rm -rf $(FUZZ_BUILD)
@@ -100,6 +91,7 @@ clean: clean-fuzz
 # The cipher and report figures, start-up against a bare Qt window, the pair step over a
 # 255-name assessment, and zorq-results summary over 1,000 stored results.
 bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target zorq_benches
 	$(BUILD)/bench/zorq_core_bench
 	$(BUILD)/bench/zorq_startup_bench
 	$(BUILD)/bench/zorq_pair_step_bench
@@ -107,4 +99,4 @@ bench: build
 
 # The build folders only; $(RUN)/ keeps the roster and the stored results.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) build-release

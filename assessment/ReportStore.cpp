@@ -35,7 +35,7 @@ std::string ReportFileStem(Moment finish) {
 
 std::string FileNameOf(const std::string& stem, int serial) {
   std::string result = stem;
-  if (serial >= 2) result += "-" + std::to_string(serial);
+  if (serial >= 2) result.append("-").append(std::to_string(serial));
   return result + ".txt";
 }
 

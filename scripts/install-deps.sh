@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ libc-bin
+  cmake make ninja-build g++ libc-bin
   # strings, nm and readelf, with which the tests look for the report key in a build.
   binutils
   libgtest-dev libgmock-dev

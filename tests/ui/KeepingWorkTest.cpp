@@ -26,6 +26,7 @@
 #include "ReportKey.h"
 #include "UnitPC1.h"
 #include "WindowRig.h"
+#include "WindowTestClass.h"
 #include "WindowTexts.h"
 
 using zorq::AssessmentState;
@@ -437,9 +438,6 @@ void KeepingWorkTest::questionBoxDefaultsToNo() {
   }
 }
 
-int RunKeepingWorkTests(int argc, char** argv) {
-  KeepingWorkTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ZORQ_WINDOW_TEST_CLASS(KeepingWorkTest)
 
 #include "KeepingWorkTest.moc"

@@ -25,6 +25,7 @@
 #include "ReportKey.h"
 #include "UnitPC1.h"
 #include "WindowRig.h"
+#include "WindowTestClass.h"
 #include "WindowTexts.h"
 
 using zorq::AssessmentState;
@@ -709,9 +710,6 @@ void MainWindowTest::errorBoxIsCaptionedWithTheApplicationTitle() {
   QCOMPARE(text, QString("Cannot open file /x/Input/Persons.txt"));
 }
 
-int RunMainWindowTests(int argc, char** argv) {
-  MainWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ZORQ_WINDOW_TEST_CLASS(MainWindowTest)
 
 #include "MainWindowTest.moc"

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "QtNotices.h"
+#include "WindowTestClass.h"
 
 namespace {
 
@@ -56,9 +57,6 @@ void QtNoticesTest::onlyTheExpectedNoticesAreDropped() {
   QCOMPARE(passedOn, expected);
 }
 
-int RunQtNoticesTests(int argc, char** argv) {
-  QtNoticesTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ZORQ_WINDOW_TEST_CLASS(QtNoticesTest)
 
 #include "QtNoticesTest.moc"

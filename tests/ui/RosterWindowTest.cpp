@@ -9,6 +9,7 @@
 
 #include "About.h"
 #include "WindowRig.h"
+#include "WindowTestClass.h"
 
 using zorq::AssessmentState;
 using zorq::test::WindowRig;
@@ -100,9 +101,6 @@ void RosterWindowTest::refusedLineIsNamed() {
   QVERIFY(rig.form->meTitle->toPlainText().isEmpty());
 }
 
-int RunRosterWindowTests(int argc, char** argv) {
-  RosterWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ZORQ_WINDOW_TEST_CLASS(RosterWindowTest)
 
 #include "RosterWindowTest.moc"

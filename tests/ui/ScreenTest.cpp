@@ -27,6 +27,7 @@
 #include "ErrorBox.h"
 #include "RecordingQuestionBox.h"
 #include "WindowRig.h"
+#include "WindowTestClass.h"
 #include "WindowTexts.h"
 
 using zorq::AssessmentState;
@@ -549,9 +550,6 @@ void ScreenTest::aboutBoxOpensCentredAsADialog() {
   about.removeEventFilter(&recorder);
 }
 
-int RunScreenTests(int argc, char** argv) {
-  ScreenTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ZORQ_WINDOW_TEST_CLASS(ScreenTest)
 
 #include "ScreenTest.moc"

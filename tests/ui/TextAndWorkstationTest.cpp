@@ -11,6 +11,7 @@
 #include "Cp1251.h"
 #include "Cp1251Text.h"
 #include "SystemCalendar.h"
+#include "WindowTestClass.h"
 #include "Workstation.h"
 
 using zorq::ClockTime;
@@ -144,9 +145,6 @@ void TextAndWorkstationTest::soundsWaitForAWindowOnScreen() {
   QTRY_VERIFY_WITH_TIMEOUT(SoundModuleLoaded(), 2000);
 }
 
-int RunTextAndWorkstationTests(int argc, char** argv) {
-  TextAndWorkstationTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ZORQ_WINDOW_TEST_CLASS(TextAndWorkstationTest)
 
 #include "TextAndWorkstationTest.moc"
