@@ -38,9 +38,12 @@ asan: deps
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The Windows implementations of the workstation layer and of the file operations (reading small
-# files, storing results), with the storing itself and the resource script, built against the
-# real windows.h; linked as a DLL so that every Win32 call it makes must resolve.
+# files, storing results, the journal), with the storing itself and the resource script, built
+# against the real windows.h; linked as a DLL so that every Win32 call it makes must resolve. The
+# journal's core is compiled for Windows too.
 WIN_CXX ?= x86_64-w64-mingw32-g++
+# The journal's syncer is a std::thread, which the posix thread model gives (as in the Windows program).
+WIN_CXX_POSIX ?= x86_64-w64-mingw32-g++-posix
 WIN_RC ?= x86_64-w64-mingw32-windres
 WIN_OUT = $(BUILD)/windows-layer
 windows-layer: deps
@@ -52,6 +55,10 @@ windows-layer: deps
 	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iassessment -Iplatform -c assessment/ReportStore.cpp -o $(WIN_OUT)/ReportStore.o
 	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iassessment -c assessment/ReportCalendar.cpp -o $(WIN_OUT)/ReportCalendar.o
 	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/FileReadWindows.cpp -o $(WIN_OUT)/FileReadWindows.o
+	$(WIN_CXX) -std=c++20 -Wall -Wextra -Werror -Iplatform -c platform/JournalFileWindows.cpp -o $(WIN_OUT)/JournalFileWindows.o
+	@mkdir -p $(WIN_OUT)/core
+	$(WIN_CXX_POSIX) -std=c++20 -Wall -Wextra -Werror -Iassessment -Iplatform -Icipher -c assessment/Journal.cpp -o $(WIN_OUT)/core/Journal.o
+	$(WIN_CXX_POSIX) -std=c++20 -Wall -Wextra -Werror -Iassessment -c assessment/Sha256.cpp -o $(WIN_OUT)/core/Sha256.o
 	$(WIN_CXX) -shared -static-libgcc -static-libstdc++ -o $(WIN_OUT)/workstation.dll $(WIN_OUT)/*.o -lwinmm
 	$(WIN_RC) resources/ZORQPairEval.rc -O coff -o $(WIN_OUT)/ZORQPairEval.res
 	@echo "Windows workstation layer builds: $(WIN_OUT)/workstation.dll"
