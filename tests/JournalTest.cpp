@@ -175,6 +175,7 @@ class JournalTest : public ::testing::Test {
   // A closed journal holding `choices` (digits).
   fs::path Written(std::string_view choices, std::string_view key = Key) {
     auto journal = Create(platform::SystemJournalFileStore(), key);
+    if (!journal) return {};
     for (const char c : choices) EXPECT_FALSE(journal->Append(static_cast<std::uint8_t>(c - '0')));
     return journal->Path();
   }
