@@ -32,29 +32,6 @@ constexpr int MaxSerial = 9999;
 // The report header's lines: date, code, name, start label, start time.
 constexpr int HeaderLines = 5;
 
-// A fresh cipher state over `key`, as Crypt starts: at most its first 16 bytes, up to a zero
-// byte, padded with zeros.
-Pc1State KeyedState(std::string_view key) {
-  Pc1State s;
-  const std::size_t keyBytes = std::min(key.size(), UnitPC1::KeyLength);
-  for (std::size_t k = 0; k < keyBytes && key[k] != '\0'; ++k) s.cle[k] = static_cast<std::uint8_t>(key[k]);
-  return s;
-}
-
-// Enciphers `plain` as Crypt does, going on from `s`, and appends the letters.
-void EncipherOn(Pc1State& s, std::string_view plain, std::string& letters) {
-  for (const char byte : plain) {
-    std::uint8_t c = static_cast<std::uint8_t>(byte);
-    Assemble(s);
-    s.cfc = static_cast<std::uint16_t>(s.inter >> 8);
-    s.cfd = static_cast<std::uint16_t>(s.inter & 0xFF);
-    for (std::uint8_t& k : s.cle) k ^= c;
-    c = static_cast<std::uint8_t>(c ^ (s.cfc ^ s.cfd));
-    letters += static_cast<char>('a' + (c >> 4));
-    letters += static_cast<char>('a' + (c & 0x0F));
-  }
-}
-
 // "YYYY-MM-DDTHH:MM:SS.mmm" for a moment's days and time within the day.
 template <class Clock>
 std::string MomentText(std::chrono::time_point<Clock, std::chrono::milliseconds> moment) {
@@ -393,7 +370,7 @@ JournalOpening Journal::Continue(const FoundJournal& found, std::string_view key
 }
 
 Journal::Journal(fs::path path, JournalFileStore& files, FileHandle file, std::string_view key)
-    : path_(std::move(path)), files_(files), file_(file), cipher_(KeyedState(key)) {
+    : path_(std::move(path)), files_(files), file_(file), cipher_(key) {
   syncer_ = std::thread([this] { SyncLoop(); });
 }
 
@@ -402,7 +379,7 @@ Journal::~Journal() {
   Close(true);
 }
 
-void Journal::Encipher(std::string_view plain, std::string& letters) { EncipherOn(cipher_, plain, letters); }
+void Journal::Encipher(std::string_view plain, std::string& letters) { cipher_.Encipher(plain, letters); }
 
 std::error_code Journal::WritePending() {
   if (!open_) return std::make_error_code(std::errc::bad_file_descriptor);
@@ -452,7 +429,8 @@ std::error_code Journal::Close(bool sync) {
     wake_.notify_one();
     syncer_.join();
   }
-  WipeBytes(&cipher_, sizeof cipher_);
+  // A fresh stream over no key takes the place of the state, which would give the key away.
+  cipher_ = Pc1Stream(std::string_view{});
   if (!open_) return {};
   open_ = false;
   return files_.Close(file_);

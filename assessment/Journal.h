@@ -219,7 +219,7 @@ class Journal {
   platform::JournalFileStore& files_;
   platform::FileHandle file_;
   bool open_ = true;
-  Pc1State cipher_;
+  Pc1Stream cipher_;
   std::string pending_;
 
   std::mutex mutex_;
