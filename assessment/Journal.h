@@ -27,7 +27,9 @@
 //
 //   at the start:     auto opened = Journal::Create(OutputFolder(programFolder), roster,
 //                                                   {record.StartMoment, startUtc}, record.Report, key.View());
-//                     a JournalError: show JournalErrorText(error) once and go on unprotected.
+//                     startUtc: the system clock (UTC) read beside the calendar's Now() of the
+//                     header. A JournalError: show JournalErrorText(error, path in Windows-1251)
+//                     once and go on unprotected.
 //   at each Continue: journal->Append(record.Choices[k]);  (an error needs no message: the letters
 //                     stay pending and go with the next choice)
 //   once stored:      journal->Finish();  after StoreReport succeeded (it syncs the stored file).
@@ -38,7 +40,9 @@
 //                     ask ResumeQuestion(found->Reading.Choices.size(), record.PairCount);
 //                     "Да": the report header is found->Reading.ReportHeader, the choices
 //                     found->Reading.Choices, the start found->Reading.Plain.StartLocal and
-//                     StartUtc (the elapsed time runs from StartUtc); go on with Journal::Continue(*found, key).
+//                     StartUtc (the elapsed time runs from StartUtc, the interruption included);
+//                     go on at pair k+1 with Journal::Continue(*found, key.View()). With k = M
+//                     every pair is done: finish at once.
 //                     "Нет": AbandonJournal(found->Path), then start afresh.
 
 #include <chrono>
