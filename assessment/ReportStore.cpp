@@ -22,17 +22,6 @@ constexpr std::string_view TemporarySuffix = ".tmp";
 // "ZORQ-YYYYMMDD-HHMMSS".
 constexpr std::size_t StemLength = 20;
 
-// ZORQ-YYYYMMDD-HHMMSS for `finish`.
-std::string ReportFileStem(Moment finish) {
-  const auto date = DateOf(finish);
-  const ClockTime time = TimeOf(finish);
-  char stem[64];
-  std::snprintf(stem, sizeof stem, "ZORQ-%04d%02u%02u-%02d%02d%02d", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<int>(time.Hours), time.Minutes, time.Seconds);
-  return stem;
-}
-
 std::string FileNameOf(const std::string& stem, int serial) {
   std::string result = stem;
   if (serial >= 2) result.append("-").append(std::to_string(serial));
@@ -175,6 +164,16 @@ ReportStoreResult NameResult(FileStore& files, const std::filesystem::path& fold
 
 std::filesystem::path OutputFolder(const std::filesystem::path& programFolder) {
   return programFolder / "Output";
+}
+
+std::string ReportFileStem(Moment moment) {
+  const auto date = DateOf(moment);
+  const ClockTime time = TimeOf(moment);
+  char stem[64];
+  std::snprintf(stem, sizeof stem, "ZORQ-%04d%02u%02u-%02d%02d%02d", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.Hours), time.Minutes, time.Seconds);
+  return stem;
 }
 
 std::string ReportFileName(Moment finish, int serial) { return FileNameOf(ReportFileStem(finish), serial); }

@@ -36,6 +36,9 @@ using ReportStoreResult = std::variant<std::filesystem::path, ReportStoreError>;
 // programFolder/Output.
 std::filesystem::path OutputFolder(const std::filesystem::path& programFolder);
 
+// ZORQ-YYYYMMDD-HHMMSS for `moment`: the stem of the names of stored results and journals.
+std::string ReportFileStem(Moment moment);
+
 // ZORQ-YYYYMMDD-HHMMSS.txt for `finish`; for a `serial` of 2 or more ZORQ-YYYYMMDD-HHMMSS-serial.txt.
 std::string ReportFileName(Moment finish, int serial = 1);
 

@@ -62,4 +62,13 @@ const std::string_view ReasonDeviceGone = "устройство недоступ
 const std::string_view ReasonCode = "код ошибки ";
 const std::string_view ReasonNotAFile = "на месте файла стоит канал, устройство или сокет";
 
+const std::string_view ResumeFound = "Найдена прерванная оценка: выполнено ";
+const std::string_view ResumeAsk = ". Продолжить?";
+const std::string_view JournalCannotCreate = "Не удалось создать журнал оценки ";
+const std::string_view JournalCannotReopen = "Не удалось открыть для продолжения журнал оценки ";
+const std::string_view JournalUnprotected =
+    "Оценку можно продолжать, но выбор, сделанный до сбоя или отключения питания, не сохранится. "
+    "Чтобы оценка была защищена, освободите место на диске или дайте право записи в папку Output "
+    "и начните оценку заново через \"О программе\".";
+
 }  // namespace zorq::texts

@@ -54,4 +54,11 @@ extern const std::string_view ReasonDeviceGone;
 extern const std::string_view ReasonCode;
 extern const std::string_view ReasonNotAFile;
 
+// The journal of an assessment in progress.
+extern const std::string_view ResumeFound;          // followed by k, ProgressOf, M
+extern const std::string_view ResumeAsk;
+extern const std::string_view JournalCannotCreate;  // followed by the path
+extern const std::string_view JournalCannotReopen;  // followed by the path
+extern const std::string_view JournalUnprotected;
+
 }  // namespace zorq::texts

@@ -1,52 +1,17 @@
 #pragma once
 // The PC1 stream cipher with a 128-bit key, writing every cipher byte as two letters "a" to "p"
 // (high half-byte first), and reading such letters back. The same key and text always give the
-// same letters: every call starts again from the key, and leaves all working values zero.
+// same letters. Pc1Stream carries the cipher's state from one piece of a text to the next;
+// Crypt and Decipher run one stream over a whole text, each call starting again from the key.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 namespace zorq {
-
-// The generator's working values. All words wrap around modulo 65,536.
-struct Pc1State {
-  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
-  std::uint16_t si = 0;     // carried from step to step and from byte to byte
-  std::uint16_t tmp = 0;    // scratch for exchanges
-  std::uint16_t x1a2 = 0;   // chained sum, carried from step to step and from byte to byte
-  std::uint16_t res = 0;    // result of the last Code step
-  std::uint16_t i = 0;      // number of the Code step within a key schedule, 0 to 7
-  std::uint16_t inter = 0;  // keystream word for the current byte
-  std::uint16_t cfc = 0, cfd = 0;  // high and low byte of inter
-  std::array<std::uint16_t, 8> x1a0{};
-  std::array<std::uint8_t, 16> cle{};  // the working key, changed as bytes are enciphered
-
-  bool operator==(const Pc1State&) const = default;
-};
-
-// One step of the generator.
-void Code(Pc1State& s);
-// The key schedule for one byte: eight Code steps over the working key; leaves inter.
-void Assemble(Pc1State& s);
-
-class UnitPC1 : public Pc1State {
- public:
-  static constexpr std::size_t KeyLength = 16;
-
-  // Enciphers `data` with `key` (at most its first 16 bytes, up to a zero byte; a shorter key
-  // is padded with zeros) and returns the 2 * data.size() letters, also kept in CryptBuffer.
-  // The length of `data`, not a terminator, bounds the work; there is no length limit.
-  const std::string& Crypt(std::string_view key, std::string_view data);
-
-  // The letters of the last Crypt; std::string keeps a zero byte behind them.
-  const std::string& CryptBuffer() const { return cryptBuffer_; }
-
- private:
-  std::string cryptBuffer_;
-};
 
 // Why letters could not be deciphered.
 struct DecipherError {
@@ -57,6 +22,63 @@ struct DecipherError {
   Kind What = Kind::OddCount;
   // 0-based position of the first character outside "a" to "p" (NotALetter), else the count.
   std::size_t Position = 0;
+};
+
+// The cipher's state over a text given piece by piece: enciphering (or deciphering) the pieces
+// one after the other gives exactly the letters (or bytes) of the whole text in one go. Both
+// directions move the state on alike, by the plain bytes, so a stream that has deciphered
+// letters can go on enciphering after them. The state gives the key away: it is wiped when the
+// stream is destroyed or moved from, and a stream is never copied.
+class Pc1Stream {
+ public:
+  static constexpr std::size_t KeyLength = 16;
+
+  // A stream at the start of a text, over at most the first 16 bytes of `key`, up to a zero
+  // byte; a shorter key is padded with zeros.
+  explicit Pc1Stream(std::string_view key);
+  ~Pc1Stream();
+
+  Pc1Stream(const Pc1Stream&) = delete;
+  Pc1Stream& operator=(const Pc1Stream&) = delete;
+  // The moved-from stream is wiped: it goes on as a fresh stream over an empty key.
+  Pc1Stream(Pc1Stream&& other) noexcept;
+  Pc1Stream& operator=(Pc1Stream&& other) noexcept;
+
+  // Enciphers `plain` and appends its 2 * plain.size() letters to `letters`.
+  void Encipher(std::string_view plain, std::string& letters);
+
+  // Deciphers `letters` and appends the bytes to `plain`, whose buffer, when it has to grow, is
+  // wiped before it goes back. A piece holds whole bytes, two letters each. A piece with a
+  // character outside "a" to "p" (Position within the piece) or an odd count is refused
+  // whole: nothing is appended and the stream stays where it was.
+  std::optional<DecipherError> Decipher(std::string_view letters, std::string& plain);
+
+ private:
+  // The working key as eight words (big-endian pairs of key bytes), changed by every plain
+  // byte, and the two words the generator carries from byte to byte. Words are 16 bits wide,
+  // held in 32 of which the low 16 count.
+  struct Words {
+    std::array<std::uint32_t, 8> key{};
+    std::uint32_t x1a2 = 0;
+    std::uint32_t si = 0;
+  };
+  Words words_;
+};
+
+class UnitPC1 {
+ public:
+  static constexpr std::size_t KeyLength = Pc1Stream::KeyLength;
+
+  // Enciphers `data` with `key` (read as Pc1Stream reads it) and returns the 2 * data.size()
+  // letters, also kept in CryptBuffer. The length of `data`, not a terminator, bounds the work;
+  // there is no length limit. No working value outlives the call.
+  const std::string& Crypt(std::string_view key, std::string_view data);
+
+  // The letters of the last Crypt; std::string keeps a zero byte behind them.
+  const std::string& CryptBuffer() const { return cryptBuffer_; }
+
+ private:
+  std::string cryptBuffer_;
 };
 
 // The deciphered bytes, or why the letters were refused.

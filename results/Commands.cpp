@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 
+#include "AssessmentRecord.h"
 #include "Chart.h"
+#include "Journal.h"
 #include "Output.h"
 #include "QtCodePage.h"
 #include "ReportKey.h"
@@ -177,6 +179,33 @@ std::string WriteChart(const Summary& summary, const fs::path& file, const CodeP
   return WriteBarChart(file, title, axis, std::move(bars));
 }
 
+// Text lines ending with CR LF, each printed in UTF-8.
+void PrintLines(std::string_view text, std::ostream& out, const CodePage& codePage) {
+  for (std::size_t end; (end = text.find("\r\n")) != std::string_view::npos; text.remove_prefix(end + 2)) {
+    out << codePage.Cp1251ToUtf8(text.substr(0, end)) << '\n';
+  }
+}
+
+// A journal: that it is partial and how far it goes, then the report header and the digits so far.
+int ReadJournalFile(const fs::path& file, std::string_view content, std::string_view key, std::ostream& out,
+                    std::ostream& err, const CodePage& codePage) {
+  auto reading = ReadJournal(content, key);
+  if (const auto* problem = std::get_if<JournalProblem>(&reading)) {
+    err << "zorq-results: " << file.string() << ": " << texts::DescribeJournalProblem(*problem) << ". "
+        << texts::JournalAdvice << '\n';
+    return SomeFileFailed;
+  }
+  const JournalReading& journal = std::get<JournalReading>(reading);
+  out << texts::JournalPartial << journal.Choices.size() << " из "
+      << PairCountFor(static_cast<std::size_t>(journal.Plain.Persons)) << texts::JournalPartialEnd << '\n';
+  PrintLines(journal.ReportHeader, out, codePage);
+  std::string digits;
+  for (const std::uint8_t choice : journal.Choices) digits += static_cast<char>('0' + choice);
+  out << digits << '\n';
+  WipeString(digits);
+  return AllRead;
+}
+
 int Read(const Options& options, std::string_view key, std::ostream& out, std::ostream& err, const CodePage& codePage) {
   const fs::path file(options.Paths.front());
   const FileContent content = ReadWholeFile(file);
@@ -185,6 +214,7 @@ int Read(const Options& options, std::string_view key, std::ostream& out, std::o
         << codePage.Cp1251ToUtf8(SystemReason(content.Error)) << '\n';
     return SomeFileFailed;
   }
+  if (IsJournal(content.Bytes)) return ReadJournalFile(file, content.Bytes, key, out, err, codePage);
   auto plain = analysis::DecipherStored(content.Bytes, key);
   const analysis::ReportReading reading =
       std::holds_alternative<std::string>(plain) ? analysis::ParseReport(std::get<std::string>(plain))
@@ -195,11 +225,11 @@ int Read(const Options& options, std::string_view key, std::ostream& out, std::o
     return SomeFileFailed;
   }
   // The report checked, its lines as they stand.
-  std::string_view text = std::get<std::string>(plain);
-  for (std::size_t end; (end = text.find("\r\n")) != std::string_view::npos; text.remove_prefix(end + 2)) {
-    out << codePage.Cp1251ToUtf8(text.substr(0, end)) << '\n';
-  }
-  out << codePage.Cp1251ToUtf8(text) << '\n';
+  const std::string_view text = std::get<std::string>(plain);
+  const std::size_t last = text.rfind("\r\n");
+  const std::size_t tail = last == std::string_view::npos ? 0 : last + 2;
+  PrintLines(text.substr(0, tail), out, codePage);
+  out << codePage.Cp1251ToUtf8(text.substr(tail)) << '\n';
   return AllRead;
 }
 

@@ -10,7 +10,8 @@ const std::string_view Help =
     "zorq-results: чтение и анализ результатов ZORQ.Pair (файлов Output/ZORQ-*.txt)\n"
     "\n"
     "  zorq-results read ФАЙЛ\n"
-    "      расшифровать результат и вывести отчёт как есть (UTF-8)\n"
+    "      расшифровать результат и вывести отчёт как есть (UTF-8); журнал прерванной\n"
+    "      оценки (Output/.ZORQ-*.journal, .abandoned) - как неполный отчёт\n"
     "  zorq-results summary ФАЙЛ|ПАПКА... [параметры]\n"
     "      для каждого эксперта и для всех вместе: таблица лиц, победы, ранги,\n"
     "      циклические тройки, согласованность, вероятность случайного выбора;\n"
@@ -57,6 +58,12 @@ const std::string_view KeyFileAdvice =
     "Запишите в файл одной строкой те 16 символов, с которыми собрана программа оценки.";
 const std::string_view ReportAdvice =
     "Проверьте, что ключ тот же, с которым собрана программа оценки, или возьмите файл заново "
+    "с рабочего места.";
+const std::string_view JournalPartial = "Неполный отчёт, журнал прерванной оценки: выполнено ";
+const std::string_view JournalPartialEnd =
+    " пар. Времени окончания, списка лиц и остальных выборов в журнале нет.";
+const std::string_view JournalAdvice =
+    "Проверьте, что ключ тот же, с которым собрана программа оценки, или возьмите журнал заново "
     "с рабочего места.";
 const std::string_view RosterDiffers = "список лиц не тот, что у остальных экспертов, в позиции ";
 const std::string_view RosterDiffersAdvice =
@@ -208,6 +215,23 @@ std::string DescribeProblem(const analysis::ReportProblem& p, const CodePage& co
       break;
   }
   return "неверный ключ или файл повреждён: " + what;
+}
+
+std::string DescribeJournalProblem(const JournalProblem& problem) {
+  using Kind = JournalProblem::Kind;
+  switch (problem.What) {
+    case Kind::NotAJournal: return "журнал другой версии программы оценки";
+    case Kind::BadPlainHeader: return "журнал повреждён: его открытый заголовок не такой, как пишет программа";
+    case Kind::NotLetters:
+      return "журнал повреждён: знак не из букв a-p в позиции " + std::to_string(problem.Position + 1);
+    case Kind::HeaderCut: return "журнал обрывается раньше конца заголовка отчёта";
+    case Kind::WrongHeader: return "неверный ключ или журнал повреждён: заголовок отчёта не читается";
+    case Kind::BadChoice:
+      return "неверный ключ или журнал повреждён: выбор " + std::to_string(problem.Position + 1) +
+             " не 0 и не 1";
+    case Kind::TooManyChoices: return "журнал повреждён: выборов больше, чем пар в списке";
+  }
+  return {};
 }
 
 }  // namespace zorq::results::texts

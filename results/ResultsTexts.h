@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CodePage.h"
+#include "Journal.h"
 #include "ReportReader.h"
 
 namespace zorq::results::texts {
@@ -88,6 +89,14 @@ extern const std::string_view ChartWinsTitle;   // followed by the expert
 extern const std::string_view ChartWinsAxis;
 extern const std::string_view ChartScaleTitle;  // followed by the number of experts
 extern const std::string_view ChartScaleAxis;
+
+// A journal of an interrupted assessment, read.
+extern const std::string_view JournalPartial;  // followed by k, " из ", M, JournalPartialEnd
+extern const std::string_view JournalPartialEnd;
+extern const std::string_view JournalAdvice;
+
+// Why a journal cannot be read, as one line without the file's name.
+std::string DescribeJournalProblem(const JournalProblem& problem);
 
 // What did not match in a report, as one line without the file's name; found bytes are shown
 // through `codePage` with control characters written as \xNN.

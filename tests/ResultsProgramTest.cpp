@@ -16,6 +16,7 @@
 #include "Commands.h"
 #include "Cp1251.h"
 #include "FixedCalendar.h"
+#include "Journal.h"
 #include "Output.h"
 #include "ReportKey.h"
 #include "ReportStore.h"
@@ -114,6 +115,50 @@ TEST_F(ResultsProgramTest, ReadPrintsThePlainReportInUtf8LineByLine) {
             "Время окончания парных сравнений\n10:07:30\nВремя выполнения парных сравнений\n0:02:30\n"
             "6\n15\nИванов, И.И.\nПетрова \"А\" Б.\nСидоров В.Г.\nОрлова Е.\nКузнецов; Д.\nLee J.\n"
             "111111111111111\n");
+}
+
+// A journal of an assessment stopped after `choices`, enciphered with `key`, in folder_/Output.
+fs::path StoppedJournal(const fs::path& folder, std::string_view choices, std::string_view key) {
+  test::FixedCalendar calendar({At(2026, 12, 22, 10, 5, 0)});
+  RosterFile file{"Title", {}};
+  for (const std::string& person : Roster) file.Names.push_back(Cp1251(person));
+  AssessmentRecord record;
+  AcceptRoster(record, file);
+  EXPECT_TRUE(StartAssessment(record, "A-17", Cp1251("Кузнецова Е.Д."), calendar));
+  const UtcMoment utc = std::chrono::sys_days{std::chrono::year{2026} / 12 / 22} + std::chrono::hours{7} +
+                        std::chrono::minutes{5};
+  JournalOpening opened = Journal::Create(OutputFolder(folder), file, {record.StartMoment, utc}, record.Report, key);
+  auto& journal = std::get<std::unique_ptr<zorq::Journal>>(opened);
+  for (const char c : choices) EXPECT_FALSE(journal->Append(static_cast<std::uint8_t>(c - '0')));
+  return journal->Path();
+}
+
+TEST_F(ResultsProgramTest, ReadOfAJournalPrintsThePartialReportAndSaysItIsPartial) {
+  const ReportKeyBytes buildKey = ReportKey();
+  const fs::path journal = StoppedJournal(folder_, "1011", buildKey.View());
+  const std::string header = "22.12.2026\nA-17\nКузнецова Е.Д.\nВремя начала теста\n10:05:00\n";
+  Run run = Results({"read", journal.string()});
+  EXPECT_EQ(run.status, AllRead) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "Неполный отчёт, журнал прерванной оценки: выполнено 4 из 15 пар. Времени окончания, списка "
+            "лиц и остальных выборов в журнале нет.\n" + header + "1011\n");
+
+  // Cut by a power cut in the middle of the last choice's letters: the whole choices.
+  std::string content = ReadAll(journal);
+  content.pop_back();
+  std::ofstream(journal, std::ios::binary | std::ios::trunc) << content;
+  run = Results({"read", journal.string()});
+  EXPECT_EQ(run.status, AllRead) << run.err;
+  EXPECT_NE(run.out.find("выполнено 3 из 15 пар"), std::string::npos) << run.out;
+  EXPECT_TRUE(run.out.ends_with(header + "101\n")) << run.out;
+
+  // Another key: named, and nothing of it printed.
+  const fs::path other = StoppedJournal(folder_, "10", "Another-key-2026");
+  run = Results({"read", other.string()});
+  EXPECT_EQ(run.status, SomeFileFailed);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find(other.string() + ": неверный ключ или журнал повреждён"), std::string::npos) << run.err;
 }
 
 TEST_F(ResultsProgramTest, SummaryOfAFolderGivesEachExpertAndTheJointAnalysis) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <optional>
+#include <type_traits>
 #include <variant>
 
 #include "Cp1251.h"
@@ -51,8 +56,43 @@ TEST(UnitPC1, KnownAnswers) {
   for (const KnownAnswer& c : KnownAnswers()) {
     UnitPC1 cipher;
     EXPECT_EQ(cipher.Crypt(c.key, c.data), c.letters) << c.what;
-    // The working key and keystream, which would give the key away, are wiped.
-    EXPECT_EQ(static_cast<const Pc1State&>(cipher), Pc1State{}) << c.what;
+  }
+}
+
+// 64-bit FNV-1a, to compare long letter texts with digests of the expected letters.
+std::uint64_t Digest(std::string_view text) {
+  std::uint64_t hash = 0xCBF29CE484222325u;
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+  return hash;
+}
+
+// Bytes of every value in a pattern that changes every 256 bytes, so that the working key goes
+// through many states.
+std::string Pattern(std::size_t size) {
+  std::string text(size, '\0');
+  for (std::size_t k = 0; k < size; ++k) text[k] = static_cast<char>(k * 7 + (k >> 8) * 13);
+  return text;
+}
+
+TEST(UnitPC1, LongTextsGiveThePublishedAlgorithmsLetters) {
+  // Digests of the letters, from the separate implementation that gave the known answers.
+  const struct {
+    const char* what;
+    std::string key;
+    std::size_t size;
+    std::uint64_t digest;
+    const char* first;
+  } cases[] = {
+      {"Cyrillic key", Cp1251("Пара-Key#2026ОК!"), 70'000, 0xB43CE658F243078Au, "iolklppedooepndb"},
+      {"key bytes all 0xFF", std::string(16, '\xFF'), 65'536, 0xA89D4D03F940B3DFu, "fohjlknehdcbgijg"},
+      {"empty key", "", 4'096, 0x4BECF3FB63AFEC7Cu, "gemoemokdenjinfp"},
+  };
+  for (const auto& c : cases) {
+    UnitPC1 cipher;
+    const std::string& letters = cipher.Crypt(c.key, Pattern(c.size));
+    ASSERT_EQ(letters.size(), 2 * c.size) << c.what;
+    EXPECT_EQ(letters.substr(0, 16), c.first) << c.what;
+    EXPECT_EQ(Digest(letters), c.digest) << c.what;
   }
 }
 
@@ -68,19 +108,12 @@ TEST(UnitPC1, EveryByteGivesTwoLettersFromAToP) {
 
 TEST(UnitPC1, EachCallStartsAgainFromTheKey) {
   const std::string key = Cp1251("Пара-Key#2026ОК!");
-  const std::string first = Letters(key, "report text");
-  // Working values left in the object, as by a call that was cut short, change nothing...
   UnitPC1 cipher;
-  cipher.cle.fill(0x5A);
-  cipher.si = 0x1234;
-  cipher.x1a2 = 0x4321;
-  cipher.i = 5;
-  cipher.x1a0.fill(0xBEEF);
+  const std::string first = cipher.Crypt(key, "report text");
+  // The same text again, and again after another text in between, gives the same letters.
   EXPECT_EQ(cipher.Crypt(key, "report text"), first);
-  // ...nor does another text in between.
   cipher.Crypt("another key 1234", "something else entirely");
   EXPECT_EQ(cipher.Crypt(key, "report text"), first);
-  EXPECT_EQ(static_cast<const Pc1State&>(cipher), Pc1State{});
 }
 
 TEST(UnitPC1, TextsLongerThan16500BytesAreEncipheredWhole) {
@@ -164,6 +197,135 @@ TEST(UnitPC1Decipher, RefusesWhatIsNotLettersAToP) {
     ASSERT_NE(error, nullptr) << c.what;
     EXPECT_EQ(error->What, c.kind) << c.what;
     EXPECT_EQ(error->Position, c.position) << c.what;
+  }
+}
+
+// Cyrillic letters, every byte value and a zero byte: enough bytes for pieces of many sizes.
+std::string StreamText() { return Cp1251("Иванов И.И.\r\n") + Bytes(0x00, 0xFF) + "ab\0cd"s; }
+
+const std::string StreamKey = Cp1251("Пара-Key#2026ОК!");
+
+TEST(Pc1Stream, PiecesOfEverySizeGiveTheLettersOfOneCall) {
+  const std::string text = StreamText();
+  const std::string whole = Letters(StreamKey, text);
+  for (std::size_t size = 1; size <= text.size(); ++size) {
+    Pc1Stream stream(StreamKey);
+    std::string letters;
+    for (std::size_t at = 0; at < text.size(); at += size) {
+      stream.Encipher(std::string_view(text).substr(at, size), letters);
+    }
+    ASSERT_EQ(letters, whole) << "pieces of " << size;
+  }
+  // Pieces of changing sizes, empty ones among them.
+  Pc1Stream stream(StreamKey);
+  std::string letters;
+  for (std::size_t at = 0, k = 0; at < text.size(); ++k) {
+    const std::size_t size = (k * 5) % 9;
+    stream.Encipher(std::string_view(text).substr(at, size), letters);
+    at += size;
+  }
+  EXPECT_EQ(letters, whole);
+}
+
+TEST(Pc1Stream, DecipheringInPiecesOfEverySizeGivesTheTextBack) {
+  const std::string text = StreamText();
+  const std::string whole = Letters(StreamKey, text);
+  for (std::size_t size = 1; size <= text.size(); ++size) {
+    Pc1Stream stream(StreamKey);
+    std::string plain;
+    for (std::size_t at = 0; at < whole.size(); at += 2 * size) {
+      ASSERT_FALSE(stream.Decipher(std::string_view(whole).substr(at, 2 * size), plain)) << size;
+    }
+    ASSERT_EQ(plain, text) << "pieces of " << size;
+  }
+}
+
+TEST(Pc1Stream, AfterDecipheringAStreamGoesOnEnciphering) {
+  // As when letters stored earlier are read back and the text then goes on.
+  const std::string text = StreamText();
+  const std::string whole = Letters(StreamKey, text);
+  for (const std::size_t split : {std::size_t{0}, std::size_t{1}, std::size_t{13}, text.size() - 1, text.size()}) {
+    Pc1Stream stream(StreamKey);
+    std::string plain;
+    ASSERT_FALSE(stream.Decipher(std::string_view(whole).substr(0, 2 * split), plain)) << split;
+    EXPECT_EQ(plain, text.substr(0, split)) << split;
+    std::string letters = whole.substr(0, 2 * split);
+    stream.Encipher(std::string_view(text).substr(split), letters);
+    EXPECT_EQ(letters, whole) << split;
+  }
+}
+
+TEST(Pc1Stream, ARefusedPieceAddsNothingAndLeavesTheStreamWhereItWas) {
+  const std::string text = StreamText();
+  const std::string whole = Letters(StreamKey, text);
+  const std::string_view next = std::string_view(whole).substr(20, 8);
+  const struct {
+    const char* what;
+    std::string piece;
+    DecipherError::Kind kind;
+    std::size_t position;
+  } cases[] = {
+      {"odd count", std::string(next.substr(0, 7)), DecipherError::Kind::OddCount, 7},
+      {"letter after p at the end", std::string(next) + "aq", DecipherError::Kind::NotALetter, 9},
+      {"line end in the middle", std::string(next.substr(0, 4)) + "\r\n" + std::string(next.substr(4)),
+       DecipherError::Kind::NotALetter, 4},
+  };
+  for (const auto& c : cases) {
+    Pc1Stream stream(StreamKey);
+    std::string plain = "kept";
+    ASSERT_FALSE(stream.Decipher(std::string_view(whole).substr(0, 20), plain));
+    const std::optional<DecipherError> error = stream.Decipher(c.piece, plain);
+    ASSERT_TRUE(error) << c.what;
+    EXPECT_EQ(error->What, c.kind) << c.what;
+    EXPECT_EQ(error->Position, c.position) << c.what;
+    EXPECT_EQ(plain, "kept" + text.substr(0, 10)) << c.what;
+    // The rest of the letters still follow on.
+    ASSERT_FALSE(stream.Decipher(std::string_view(whole).substr(20), plain)) << c.what;
+    EXPECT_EQ(plain, "kept" + text) << c.what;
+  }
+}
+
+static_assert(!std::is_copy_constructible_v<Pc1Stream> && !std::is_copy_assignable_v<Pc1Stream>,
+              "a copy of the state would outlive the wipe");
+static_assert(std::is_nothrow_move_constructible_v<Pc1Stream> && std::is_nothrow_move_assignable_v<Pc1Stream>);
+
+TEST(Pc1Stream, TheStateIsWipedWhenTheStreamEnds) {
+  alignas(Pc1Stream) unsigned char storage[sizeof(Pc1Stream)];
+  const auto zero = [](unsigned char b) { return b == 0; };
+  auto* stream = new (storage) Pc1Stream(StreamKey);
+  std::string letters;
+  stream->Encipher(StreamText(), letters);
+  ASSERT_FALSE(std::all_of(std::begin(storage), std::end(storage), zero));
+  stream->~Pc1Stream();
+  EXPECT_TRUE(std::all_of(std::begin(storage), std::end(storage), zero));
+}
+
+TEST(Pc1Stream, AMoveCarriesTheStateOnAndWipesWhereItCameFrom) {
+  const std::string text = StreamText();
+  const std::string whole = Letters(StreamKey, text);
+  const std::string_view start = std::string_view(text).substr(0, 10);
+  const std::string_view rest = std::string_view(text).substr(10);
+
+  Pc1Stream first(StreamKey);
+  std::string letters;
+  first.Encipher(start, letters);
+  Pc1Stream second(std::move(first));
+  second.Encipher(rest, letters);
+  EXPECT_EQ(letters, whole);
+
+  Pc1Stream third("another key 1234");
+  Pc1Stream fourth(StreamKey);
+  letters.clear();
+  fourth.Encipher(start, letters);
+  third = std::move(fourth);
+  third.Encipher(rest, letters);
+  EXPECT_EQ(letters, whole);
+
+  // Both streams moved from start again over an empty key.
+  for (Pc1Stream* movedFrom : {&first, &fourth}) {
+    std::string again;
+    movedFrom->Encipher(text, again);
+    EXPECT_EQ(again, Letters("", text));
   }
 }
 

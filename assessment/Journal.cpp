@@ -1,0 +1,455 @@
+#include "Journal.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <tuple>
+
+#include "AssessmentRecord.h"
+#include "FileRead.h"
+#include "ReportStore.h"
+#include "RosterFile.h"
+#include "Sha256.h"
+#include "SystemReason.h"
+#include "Texts.h"
+#include "Wipe.h"
+
+namespace zorq {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::FileHandle;
+using platform::JournalFileStore;
+
+constexpr std::string_view CrLf = "\r\n";
+constexpr std::string_view FormatTag = "ZORQ-JOURNAL ";
+constexpr std::string_view FormatVersion = "1";
+constexpr std::string_view JournalSuffix = ".journal";
+constexpr std::string_view AbandonedSuffix = ".abandoned";
+// A journal of the largest roster with the longest code and name takes far less.
+constexpr std::uintmax_t MaxJournalSize = 4u << 20;
+constexpr int MaxSerial = 9999;
+// The report header's lines: date, code, name, start label, start time.
+constexpr int HeaderLines = 5;
+
+// "YYYY-MM-DDTHH:MM:SS.mmm" for a moment's days and time within the day.
+template <class Clock>
+std::string MomentText(std::chrono::time_point<Clock, std::chrono::milliseconds> moment) {
+  using namespace std::chrono;
+  const auto days = floor<std::chrono::days>(moment);
+  const year_month_day date{days};
+  const hh_mm_ss<milliseconds> time{moment - days};
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03d", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count()));
+  return text;
+}
+
+bool Digits(std::string_view text, std::size_t at, std::size_t count, int& value) {
+  if (at + count > text.size()) return false;
+  value = 0;
+  for (std::size_t k = at; k < at + count; ++k) {
+    if (text[k] < '0' || text[k] > '9') return false;
+    value = value * 10 + (text[k] - '0');
+  }
+  return true;
+}
+
+// The moment of "YYYY-MM-DDTHH:MM:SS.mmm", as days and milliseconds since the epoch of Clock.
+template <class Clock>
+std::optional<std::chrono::time_point<Clock, std::chrono::milliseconds>> ParseMoment(std::string_view text) {
+  using namespace std::chrono;
+  int year, month, day, hour, minute, second, milli;
+  if (text.size() != 23 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':' || text[19] != '.' || !Digits(text, 0, 4, year) || !Digits(text, 5, 2, month) ||
+      !Digits(text, 8, 2, day) || !Digits(text, 11, 2, hour) || !Digits(text, 14, 2, minute) ||
+      !Digits(text, 17, 2, second) || !Digits(text, 20, 3, milli) || hour > 23 || minute > 59 || second > 59) {
+    return std::nullopt;
+  }
+  const year_month_day date{std::chrono::year{year}, std::chrono::month{unsigned(month)}, std::chrono::day{unsigned(day)}};
+  if (!date.ok()) return std::nullopt;
+  return time_point<Clock, milliseconds>(time_point<Clock, std::chrono::days>(sys_days(date).time_since_epoch())) +
+         hours{hour} + minutes{minute} + seconds{second} + milliseconds{milli};
+}
+
+bool Number(std::string_view text, std::size_t& value) {
+  if (text.empty() || text.size() > 9 || (text.size() > 1 && text[0] == '0')) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// The next line of `text` at `at`, which must end with CR LF and begin with `key` and a space;
+// the rest of it, with `at` past the line end.
+std::optional<std::string_view> Field(std::string_view text, std::size_t& at, std::string_view key) {
+  const std::size_t end = text.find(CrLf, at);
+  if (end == std::string_view::npos) return std::nullopt;
+  const std::string_view line = text.substr(at, end - at);
+  if (!line.starts_with(key) || line.size() <= key.size() || line[key.size()] != ' ') return std::nullopt;
+  at = end + CrLf.size();
+  return line.substr(key.size() + 1);
+}
+
+struct PlainPart {
+  JournalPlain Plain;
+  std::size_t LettersAt = 0;
+};
+
+std::variant<PlainPart, JournalProblem> ParsePlain(std::string_view content) {
+  using Kind = JournalProblem::Kind;
+  std::size_t at = 0;
+  const auto version = Field(content, at, FormatTag.substr(0, FormatTag.size() - 1));
+  if (!version || *version != FormatVersion) return JournalProblem{Kind::NotAJournal};
+  PlainPart part;
+  JournalPlain& plain = part.Plain;
+  std::size_t persons = 0;
+  const auto digest = Field(content, at, "roster");
+  const auto personsText = digest ? Field(content, at, "persons") : std::nullopt;
+  const auto startText = personsText ? Field(content, at, "start") : std::nullopt;
+  const auto localText = startText ? Field(content, at, "local") : std::nullopt;
+  const auto headerText = localText ? Field(content, at, "header") : std::nullopt;
+  if (!headerText || content.substr(at, CrLf.size()) != CrLf || digest->size() != 64 ||
+      !std::all_of(digest->begin(), digest->end(),
+                   [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }) ||
+      !Number(*personsText, persons) || persons < MinRosterNames || persons > MaxRosterNames ||
+      !startText->ends_with('Z') || !Number(*headerText, plain.HeaderBytes) || plain.HeaderBytes == 0) {
+    return JournalProblem{Kind::BadPlainHeader};
+  }
+  const auto utc = ParseMoment<std::chrono::system_clock>(startText->substr(0, startText->size() - 1));
+  const auto local = ParseMoment<std::chrono::local_t>(*localText);
+  if (!utc || !local) return JournalProblem{Kind::BadPlainHeader};
+  plain.RosterDigest = std::string(*digest);
+  plain.Persons = static_cast<int>(persons);
+  plain.StartUtc = *utc;
+  plain.StartLocal = *local;
+  part.LettersAt = at + CrLf.size();
+  return part;
+}
+
+// The report header's lines, if it is the five lines the start writes.
+std::optional<std::vector<std::string_view>> HeaderLinesOf(std::string_view header) {
+  std::vector<std::string_view> lines;
+  while (!header.empty()) {
+    const std::size_t end = header.find(CrLf);
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view line = header.substr(0, end);
+    if (line.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
+    lines.push_back(line);
+    header.remove_prefix(end + CrLf.size());
+  }
+  if (lines.size() != HeaderLines || lines[3] != texts::StartTimeLabel || lines[0].empty() || lines[4].empty()) {
+    return std::nullopt;
+  }
+  return lines;
+}
+
+std::string JournalStem(Moment start, int serial) {
+  std::string stem(1, '.');
+  stem.append(ReportFileStem(start));
+  if (serial >= 2) stem.append("-").append(std::to_string(serial));
+  return stem;
+}
+
+bool Missing(std::error_code error) {
+  return error == std::errc::invalid_argument || error == std::errc::function_not_supported ||
+         error == std::errc::operation_not_supported || error == std::errc::operation_not_permitted ||
+         error == std::errc::cross_device_link;
+}
+
+// Writes all of `data`; the first error, with `data` left holding what was not written.
+std::error_code WriteAll(JournalFileStore& files, FileHandle file, std::string& data) {
+  std::size_t done = 0;
+  std::error_code error;
+  while (done < data.size()) {
+    std::size_t written = 0;
+    error = files.Write(file, std::string_view(data).substr(done), written);
+    if (error) break;
+    done += std::min(written, data.size() - done);
+  }
+  data.erase(0, done);
+  return error;
+}
+
+}  // namespace
+
+std::string RosterDigest(const RosterFile& roster) {
+  std::string bytes = roster.Title;
+  bytes += CrLf;
+  for (const std::string& name : roster.Names) {
+    bytes += name;
+    bytes += CrLf;
+  }
+  std::string digest = Sha256Hex(bytes);
+  WipeString(bytes);
+  return digest;
+}
+
+std::string FormatJournalPlain(const JournalPlain& plain) {
+  std::string text;
+  text += FormatTag;
+  text += FormatVersion;
+  text += CrLf;
+  text += "roster " + plain.RosterDigest + std::string(CrLf);
+  text += "persons " + std::to_string(plain.Persons) + std::string(CrLf);
+  text += "start " + MomentText(plain.StartUtc) + "Z" + std::string(CrLf);
+  text += "local " + MomentText(plain.StartLocal) + std::string(CrLf);
+  text += "header " + std::to_string(plain.HeaderBytes) + std::string(CrLf);
+  text += CrLf;
+  return text;
+}
+
+bool IsJournal(std::string_view content) { return content.starts_with(FormatTag); }
+
+JournalReading::~JournalReading() {
+  WipeString(ReportHeader);
+  WipeString(ExpertCode);
+  WipeString(ExpertName);
+  WipeVector(Choices);
+}
+
+std::variant<JournalReading, JournalProblem> ReadJournal(std::string_view content, std::string_view key) {
+  using Kind = JournalProblem::Kind;
+  auto parsed = ParsePlain(content);
+  if (const auto* problem = std::get_if<JournalProblem>(&parsed)) return *problem;
+  const PlainPart& part = std::get<PlainPart>(parsed);
+
+  std::string_view letters = content.substr(part.LettersAt);
+  // A power cut can leave the file longer than what reached it, the rest zero bytes.
+  const std::size_t written = letters.find_last_not_of('\0');
+  letters = letters.substr(0, written == std::string_view::npos ? 0 : written + 1);
+  for (std::size_t k = 0; k < letters.size(); ++k) {
+    if (letters[k] < 'a' || letters[k] > 'p') return JournalProblem{Kind::NotLetters, part.LettersAt + k};
+  }
+  const std::size_t headerLetters = 2 * part.Plain.HeaderBytes;
+  if (letters.size() < headerLetters) return JournalProblem{Kind::HeaderCut};
+  letters = letters.substr(0, letters.size() / 2 * 2);
+
+  JournalReading reading;
+  reading.Plain = part.Plain;
+  auto deciphered = Decipher(key, letters);
+  std::string& plain = std::get<std::string>(deciphered);
+  auto wipeAndFail = [&](JournalProblem problem) -> std::variant<JournalReading, JournalProblem> {
+    WipeString(plain);
+    return problem;
+  };
+  const std::string_view header = std::string_view(plain).substr(0, part.Plain.HeaderBytes);
+  const auto lines = HeaderLinesOf(header);
+  if (!lines) return wipeAndFail({Kind::WrongHeader});
+  const std::string_view digits = std::string_view(plain).substr(part.Plain.HeaderBytes);
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    if (digits[k] != '0' && digits[k] != '1') return wipeAndFail({Kind::BadChoice, k});
+  }
+  if (digits.size() > static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(part.Plain.Persons)))) {
+    return wipeAndFail({Kind::TooManyChoices, digits.size()});
+  }
+  reading.ReportHeader = std::string(header);
+  reading.ExpertCode = std::string((*lines)[1]);
+  reading.ExpertName = std::string((*lines)[2]);
+  reading.Choices.reserve(digits.size());
+  for (const char digit : digits) reading.Choices.push_back(static_cast<std::uint8_t>(digit - '0'));
+  reading.WholeSize = part.LettersAt + letters.size();
+  WipeString(plain);
+  return reading;
+}
+
+std::optional<FoundJournal> FindJournal(const fs::path& outputFolder, const RosterFile& roster,
+                                        std::string_view expertCode, std::string_view expertName,
+                                        std::string_view key) {
+  const std::string digest = RosterDigest(roster);
+  std::optional<FoundJournal> found;
+  std::error_code error;
+  for (fs::directory_iterator entry(outputFolder, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (!name.starts_with(".ZORQ-") || !name.ends_with(JournalSuffix)) continue;
+    platform::SmallFile file = platform::ReadSmallRegularFile(entry->path(), MaxJournalSize);
+    if (file.What != platform::SmallFile::Outcome::Read) continue;
+    // The digest first: a journal of another roster is never deciphered.
+    const auto plain = ParsePlain(file.Bytes);
+    const auto* part = std::get_if<PlainPart>(&plain);
+    if (part == nullptr || part->Plain.RosterDigest != digest ||
+        part->Plain.Persons != static_cast<int>(roster.Names.size())) {
+      continue;
+    }
+    auto reading = ReadJournal(file.Bytes, key);
+    auto* read = std::get_if<JournalReading>(&reading);
+    if (read == nullptr || read->ExpertCode != expertCode || read->ExpertName != expertName) continue;
+    if (found && std::tuple(found->Reading.Plain.StartUtc, found->Reading.Choices.size(), found->Path) >
+                     std::tuple(read->Plain.StartUtc, read->Choices.size(), entry->path())) {
+      continue;
+    }
+    found = FoundJournal{entry->path(), std::move(*read)};
+  }
+  return found;
+}
+
+std::string ResumeQuestion(std::size_t done, std::int32_t pairs) {
+  std::string text(texts::ResumeFound);
+  text += std::to_string(done);
+  text += texts::ProgressOf;
+  text += std::to_string(pairs);
+  text += texts::ResumeAsk;
+  return text;
+}
+
+std::string JournalErrorText(const JournalError& error, std::string_view pathText) {
+  std::string text(error.Reopening ? texts::JournalCannotReopen : texts::JournalCannotCreate);
+  text += pathText;
+  text += ": ";
+  text += SystemReason(error.Error);
+  text += ".\n";
+  text += texts::JournalUnprotected;
+  return text;
+}
+
+std::error_code AbandonJournal(const fs::path& path, JournalFileStore& files) {
+  std::string stem = path.filename().string();
+  if (stem.ends_with(JournalSuffix)) stem.resize(stem.size() - JournalSuffix.size());
+  bool renameOffered = true;
+  std::error_code error;
+  for (int serial = 1; serial <= MaxSerial; ++serial) {
+    std::string name = stem;
+    if (serial >= 2) name.append("-").append(std::to_string(serial));
+    name.append(AbandonedSuffix);
+    const fs::path abandoned = path.parent_path() / name;
+    if (renameOffered) {
+      error = files.RenameNoReplace(path, abandoned);
+      if (error && Missing(error)) renameOffered = false;
+    }
+    if (!renameOffered) {
+      error = files.Link(path, abandoned);
+      if (!error) files.Remove(path);
+    }
+    if (!error) {
+      files.SyncFolder(path.parent_path());
+      return {};
+    }
+    if (error != std::errc::file_exists) return error;
+  }
+  return error;
+}
+
+JournalOpening Journal::Create(const fs::path& outputFolder, const RosterFile& roster, const JournalStart& start,
+                               std::string_view reportHeader, std::string_view key, JournalFileStore& files) {
+  const fs::path wanted = outputFolder / (JournalStem(start.Local, 1) + std::string(JournalSuffix));
+  std::error_code error;
+  fs::create_directories(outputFolder, error);
+  if (error) return JournalError{wanted, error};
+
+  fs::path path;
+  FileHandle file = -1;
+  for (int serial = 1; serial <= MaxSerial; ++serial) {
+    path = outputFolder / (JournalStem(start.Local, serial) + std::string(JournalSuffix));
+    error = files.CreateNew(path, file);
+    if (error != std::errc::file_exists) break;
+  }
+  if (error) return JournalError{wanted, error};
+
+  std::unique_ptr<Journal> journal(new Journal(path, files, file, key));
+  journal->pending_ = FormatJournalPlain(
+      {RosterDigest(roster), static_cast<int>(roster.Names.size()), start.Utc, start.Local, reportHeader.size()});
+  journal->Encipher(reportHeader, journal->pending_);
+  if (const std::error_code written = journal->WritePending()) {
+    journal->Close(false);
+    files.Remove(path);
+    return JournalError{path, written};
+  }
+  return journal;
+}
+
+JournalOpening Journal::Continue(const FoundJournal& found, std::string_view key, JournalFileStore& files) {
+  FileHandle file = -1;
+  if (const std::error_code error = files.OpenToContinue(found.Path, found.Reading.WholeSize, file)) {
+    return JournalError{found.Path, error, true};
+  }
+  std::unique_ptr<Journal> journal(new Journal(found.Path, files, file, key));
+  // The cipher's state as the letters already there left it.
+  std::string letters = found.Reading.ReportHeader;
+  for (const std::uint8_t choice : found.Reading.Choices) letters += static_cast<char>('0' + choice);
+  std::string discarded;
+  journal->Encipher(letters, discarded);
+  WipeString(letters);
+  return journal;
+}
+
+Journal::Journal(fs::path path, JournalFileStore& files, FileHandle file, std::string_view key)
+    : path_(std::move(path)), files_(files), file_(file), cipher_(key) {
+  syncer_ = std::thread([this] { SyncLoop(); });
+}
+
+Journal::~Journal() {
+  if (open_) WritePending();
+  Close(true);
+}
+
+void Journal::Encipher(std::string_view plain, std::string& letters) { cipher_.Encipher(plain, letters); }
+
+std::error_code Journal::WritePending() {
+  if (!open_) return std::make_error_code(std::errc::bad_file_descriptor);
+  const std::error_code error = WriteAll(files_, file_, pending_);
+  {
+    const std::lock_guard lock(mutex_);
+    unsynced_ = true;
+  }
+  wake_.notify_one();
+  return error;
+}
+
+std::error_code Journal::Append(std::uint8_t choice) {
+  const char digit = static_cast<char>('0' + (choice != 0 ? 1 : 0));
+  Encipher(std::string_view(&digit, 1), pending_);
+  return WritePending();
+}
+
+void Journal::SyncLoop() {
+  bool folderSynced = false;
+  auto last = std::chrono::steady_clock::now() - JournalSyncInterval;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return unsynced_ || stopping_; });
+    if (!stopping_) wake_.wait_until(lock, last + JournalSyncInterval, [this] { return stopping_; });
+    if (stopping_ && (!syncOnStop_ || !unsynced_)) break;
+    unsynced_ = false;
+    lock.unlock();
+    files_.Sync(file_);
+    if (!folderSynced) {
+      files_.SyncFolder(path_.parent_path());
+      folderSynced = true;
+    }
+    last = std::chrono::steady_clock::now();
+    lock.lock();
+    if (stopping_ && !unsynced_) break;
+  }
+}
+
+std::error_code Journal::Close(bool sync) {
+  if (syncer_.joinable()) {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+      syncOnStop_ = sync;
+    }
+    wake_.notify_one();
+    syncer_.join();
+  }
+  // A fresh stream over no key takes the place of the state, which would give the key away.
+  cipher_ = Pc1Stream(std::string_view{});
+  if (!open_) return {};
+  open_ = false;
+  return files_.Close(file_);
+}
+
+std::error_code Journal::Finish() {
+  Close(false);
+  const std::error_code error = files_.Remove(path_);
+  if (!error) files_.SyncFolder(path_.parent_path());
+  return error;
+}
+
+std::error_code Journal::Abandon() {
+  if (open_) WritePending();
+  Close(true);
+  return AbandonJournal(path_, files_);
+}
+
+}  // namespace zorq

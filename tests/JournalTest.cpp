@@ -1,0 +1,508 @@
+// The assessment journal: its format, the cipher carried from the header to each choice, the
+// resume's search, the syncer, and the journal's end.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "AssessmentRecord.h"
+#include "Cp1251.h"
+#include "FixedCalendar.h"
+#include "Journal.h"
+#include "ResultsReport.h"
+#include "RosterFile.h"
+#include "Sha256.h"
+#include "UnitPC1.h"
+
+namespace zorq {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::FileHandle;
+using test::At;
+using test::Cp1251;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, std::string_view content) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+// Another letter: the half-byte it stands for with its high bit turned, so that a digit 0 or 1
+// enciphered there deciphers as neither.
+void Flip(char& letter) { letter = static_cast<char>('a' + ((letter - 'a') ^ 0x8)); }
+
+TEST(Sha256, GivesThePublishedDigests) {
+  const struct {
+    std::string data;
+    const char* digest;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      // 56 bytes: the length no longer fits the last block.
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
+       "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sha256Hex(c.data), c.digest) << c.data.size() << " bytes";
+}
+
+TEST(RosterDigest, ChangesWithEveryNameAndTheTitle) {
+  const RosterFile roster{"T", {"A", "B", "C"}};
+  const std::string digest = RosterDigest(roster);
+  EXPECT_EQ(digest, Sha256Hex("T\r\nA\r\nB\r\nC\r\n"));
+  for (const RosterFile& other : {RosterFile{"T", {"A", "B", "D"}}, RosterFile{"T", {"A", "B"}},
+                                  RosterFile{"T", {"A", "B", "C", "D"}}, RosterFile{"U", {"A", "B", "C"}},
+                                  RosterFile{"T", {"A", "C", "B"}}, RosterFile{"T", {"AB", "", "C"}}}) {
+    EXPECT_NE(RosterDigest(other), digest) << other.Names.size();
+  }
+}
+
+// The system's journal operations with chosen ones failing, and every sync written down with
+// its thread and time.
+class RecordingFiles final : public platform::JournalFileStore {
+ public:
+  struct SyncCall {
+    std::thread::id Thread;
+    std::chrono::steady_clock::time_point At;
+  };
+
+  // The next `count` writes fail with `error`.
+  std::atomic<int> FailWrites{0};
+  int WriteError = ENOSPC;
+  std::size_t MostPerWrite = static_cast<std::size_t>(-1);
+  // CreateNew fails with this (0: it does not).
+  int CreateError = 0;
+  // RenameNoReplace fails with this, as a volume without it does (0: it does not).
+  int RenameError = 0;
+  std::chrono::milliseconds SyncTakes{0};
+
+  std::vector<SyncCall> Syncs() const {
+    const std::lock_guard lock(mutex_);
+    return syncs_;
+  }
+  int Writes() const { return writes_; }
+
+  std::error_code CreateNew(const fs::path& path, FileHandle& file) override {
+    if (CreateError != 0) return {CreateError, std::generic_category()};
+    return system_.CreateNew(path, file);
+  }
+  std::error_code OpenToContinue(const fs::path& path, std::uint64_t size, FileHandle& file) override {
+    return system_.OpenToContinue(path, size, file);
+  }
+  std::error_code Write(FileHandle file, std::string_view data, std::size_t& written) override {
+    ++writes_;
+    if (FailWrites > 0) {
+      --FailWrites;
+      return {WriteError, std::generic_category()};
+    }
+    return system_.Write(file, data.substr(0, MostPerWrite), written);
+  }
+  std::error_code Sync(FileHandle file) override {
+    {
+      const std::lock_guard lock(mutex_);
+      syncs_.push_back({std::this_thread::get_id(), std::chrono::steady_clock::now()});
+    }
+    std::this_thread::sleep_for(SyncTakes);
+    return system_.Sync(file);
+  }
+  std::error_code Close(FileHandle file) override { return system_.Close(file); }
+  std::error_code Link(const fs::path& existing, const fs::path& name) override {
+    return system_.Link(existing, name);
+  }
+  std::error_code RenameNoReplace(const fs::path& from, const fs::path& to) override {
+    if (RenameError != 0) return {RenameError, std::generic_category()};
+    return system_.RenameNoReplace(from, to);
+  }
+  std::error_code Remove(const fs::path& path) override { return system_.Remove(path); }
+  void SyncFolder(const fs::path& folder) override { system_.SyncFolder(folder); }
+
+ private:
+  platform::JournalFileStore& system_ = platform::SystemJournalFileStore();
+  mutable std::mutex mutex_;
+  std::vector<SyncCall> syncs_;
+  std::atomic<int> writes_{0};
+};
+
+const std::string_view Key = "0123456789abcdef";
+const std::string_view OtherKey = "fedcba9876543210";
+const Moment Start = At(2026, 12, 22, 10, 5, 7, 250);
+// The same moment in UTC, three hours behind.
+const UtcMoment StartUtc = std::chrono::sys_days{std::chrono::year{2026} / 12 / 22} + 7h + 5min + 7s + 250ms;
+constexpr const char* JournalName = ".ZORQ-20261222-100507.journal";
+
+class JournalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("zorq-journal-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    roster_ = RosterFile{Cp1251("Отдел"), {Cp1251("Иванов И.И."), Cp1251("Петрова А.Б."), Cp1251("Сидоров В.Г."),
+                                           Cp1251("Орлова Е."), Cp1251("Кузнецов Д."), Cp1251("Lee J.")}};
+    code_ = Cp1251("Э-17");
+    name_ = Cp1251("Смирнова О.П.");
+    // The header as the start writes it.
+    test::FixedCalendar calendar({Start});
+    AssessmentRecord record;
+    AcceptRoster(record, roster_);
+    EXPECT_TRUE(StartAssessment(record, code_, name_, calendar));
+    header_ = record.Report;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::unique_ptr<Journal> Create(platform::JournalFileStore& files = platform::SystemJournalFileStore(),
+                                  std::string_view key = Key) {
+    JournalOpening opened = Journal::Create(folder_, roster_, {Start, StartUtc}, header_, key, files);
+    if (const auto* error = std::get_if<JournalError>(&opened)) {
+      ADD_FAILURE() << error->Path << ": " << error->Error.message();
+      return nullptr;
+    }
+    return std::move(std::get<std::unique_ptr<Journal>>(opened));
+  }
+
+  // A closed journal holding `choices` (digits).
+  fs::path Written(std::string_view choices, std::string_view key = Key) {
+    auto journal = Create(platform::SystemJournalFileStore(), key);
+    if (!journal) return {};
+    for (const char c : choices) EXPECT_FALSE(journal->Append(static_cast<std::uint8_t>(c - '0')));
+    return journal->Path();
+  }
+
+  // The letters of enciphering the header and the digits in one go.
+  std::string OneGo(std::string_view digits, std::string_view key = Key) const {
+    UnitPC1 cipher;
+    return cipher.Crypt(key, header_ + std::string(digits));
+  }
+
+  std::string PlainHeader() const {
+    return "ZORQ-JOURNAL 1\r\nroster " + RosterDigest(roster_) +
+           "\r\npersons 6\r\nstart 2026-12-22T07:05:07.250Z\r\nlocal 2026-12-22T10:05:07.250\r\nheader " +
+           std::to_string(header_.size()) + "\r\n\r\n";
+  }
+
+  std::optional<FoundJournal> Find(std::string_view key = Key) const {
+    return FindJournal(folder_, roster_, code_, name_, key);
+  }
+
+  // Open to the cases that change them.
+ public:
+  fs::path folder_;
+  RosterFile roster_;
+  std::string code_, name_, header_;
+};
+
+TEST_F(JournalTest, HoldsThePlainHeaderAndTheLettersOfHeaderAndDigitsInOneGo) {
+  const fs::path path = Written("1011001");
+  EXPECT_EQ(path.filename(), JournalName);
+  EXPECT_EQ(ReadAll(path), PlainHeader() + OneGo("1011001"));
+}
+
+TEST_F(JournalTest, ReadsBackWhatWasWritten) {
+  const fs::path path = Written("100101");
+  const std::string content = ReadAll(path);
+  auto reading = ReadJournal(content, Key);
+  ASSERT_TRUE(std::holds_alternative<JournalReading>(reading));
+  const JournalReading& read = std::get<JournalReading>(reading);
+  EXPECT_EQ(read.Plain.RosterDigest, RosterDigest(roster_));
+  EXPECT_EQ(read.Plain.Persons, 6);
+  EXPECT_EQ(read.Plain.StartUtc, StartUtc);
+  EXPECT_EQ(read.Plain.StartLocal, Start);
+  EXPECT_EQ(read.Plain.HeaderBytes, header_.size());
+  EXPECT_EQ(read.ReportHeader, header_);
+  EXPECT_EQ(read.ExpertCode, code_);
+  EXPECT_EQ(read.ExpertName, name_);
+  EXPECT_EQ(read.Choices, (std::vector<std::uint8_t>{1, 0, 0, 1, 0, 1}));
+  EXPECT_EQ(read.WholeSize, content.size());
+}
+
+TEST_F(JournalTest, ContinuedJournalIsStillOneGoAndCutToItsLastWholeChoice) {
+  const fs::path path = Written("0110");
+  // A power cut in the middle of the fifth choice's letters.
+  std::string content = ReadAll(path);
+  content += OneGo("01101").substr(OneGo("0110").size(), 1);
+  WriteFile(path, content);
+
+  const auto found = Find();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Reading.Choices.size(), 4u);
+  auto opened = Journal::Continue(*found, Key);
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Journal>>(opened));
+  {
+    auto& journal = std::get<std::unique_ptr<Journal>>(opened);
+    for (const std::uint8_t choice : {0, 0, 1}) EXPECT_FALSE(journal->Append(choice));
+  }
+  EXPECT_EQ(ReadAll(path), PlainHeader() + OneGo("0110001"));
+}
+
+// A journal changed as `change` says, and whether the resume offers it and with how many choices.
+TEST_F(JournalTest, ResumeOffersOnlyAWholeJournalOfThisRosterExpertAndKey) {
+  using Change = std::function<void(JournalTest&, const fs::path&)>;
+  auto edit = [](std::function<void(std::string&)> how) {
+    return [how](JournalTest&, const fs::path& path) {
+      std::string content = ReadAll(path);
+      how(content);
+      WriteFile(path, content);
+    };
+  };
+  const std::size_t lettersAt = PlainHeader().size();
+  const struct {
+    const char* what;
+    Change change;
+    std::optional<std::size_t> offered;  // choices done, or not offered
+  } cases[] = {
+      {"as written", [](JournalTest&, const fs::path&) {}, 5},
+      {"a name changed since", [](JournalTest& t, const fs::path&) { t.roster_.Names[2] += "a"; }, std::nullopt},
+      {"a name added since", [](JournalTest& t, const fs::path&) { t.roster_.Names.push_back("X"); }, std::nullopt},
+      {"another title", [](JournalTest& t, const fs::path&) { t.roster_.Title = "X"; }, std::nullopt},
+      {"another expert code", [](JournalTest& t, const fs::path&) { t.code_ = Cp1251("Э-18"); }, std::nullopt},
+      {"another expert name", [](JournalTest& t, const fs::path&) { t.name_ = Cp1251("Смирнов О.П."); }, std::nullopt},
+      {"the code a prefix of it", [](JournalTest& t, const fs::path&) { t.code_.pop_back(); }, std::nullopt},
+      {"cut in the middle of a pair", edit([](std::string& c) { c.pop_back(); }), 4},
+      {"cut after a whole pair", edit([](std::string& c) { c.resize(c.size() - 2); }), 4},
+      {"zero bytes after the letters", edit([](std::string& c) { c.append(100, '\0'); }), 5},
+      {"cut inside the report header", edit([&](std::string& c) { c.resize(lettersAt + 20); }), std::nullopt},
+      {"no letters at all", edit([&](std::string& c) { c.resize(lettersAt); }), std::nullopt},
+      {"a letter outside a..p", edit([&](std::string& c) { c[lettersAt + 30] = 'q'; }), std::nullopt},
+      {"a letter of the header changed", edit([&](std::string& c) { Flip(c[lettersAt + 2 * 40 + 1]); }), std::nullopt},
+      {"a letter of a choice changed", edit([](std::string& c) { Flip(c[c.size() - 3]); }), std::nullopt},
+      {"a line end in the letters", edit([&](std::string& c) { c.insert(lettersAt + 10, "\r\n"); }), std::nullopt},
+      {"another version", edit([](std::string& c) { c[13] = '2'; }), std::nullopt},
+      {"the header length wrong", edit([&](std::string& c) { c.replace(c.find("header ") + 7, 1, "9"); }), std::nullopt},
+      {"the start unreadable", edit([](std::string& c) { c.replace(c.find("start ") + 6, 4, "20x6"); }), std::nullopt},
+      {"the empty line missing", edit([&](std::string& c) { c.erase(lettersAt - 2, 2); }), std::nullopt},
+      {"the file empty", edit([](std::string& c) { c.clear(); }), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    const fs::path path = Written("10011");
+    c.change(*this, path);
+    const std::string before = ReadAll(path);
+    const auto found = Find();
+    EXPECT_EQ(found ? std::optional(found->Reading.Choices.size()) : std::nullopt, c.offered) << c.what;
+    if (found) {
+      EXPECT_EQ(found->Path, path) << c.what;
+    }
+    // Whatever was found, the folder is as it was.
+    EXPECT_EQ(ReadAll(path), before) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1) << c.what;
+  }
+}
+
+TEST_F(JournalTest, JournalOfAnotherKeyIsNotOfferedNorReadable) {
+  Written("101", OtherKey);
+  EXPECT_FALSE(Find());
+  auto reading = ReadJournal(ReadAll(folder_ / JournalName), Key);
+  ASSERT_TRUE(std::holds_alternative<JournalProblem>(reading));
+  EXPECT_EQ(std::get<JournalProblem>(reading).What, JournalProblem::Kind::WrongHeader);
+  EXPECT_TRUE(Find(OtherKey));
+}
+
+TEST_F(JournalTest, MoreChoicesThanPairsAreRefused) {
+  Written(std::string(15, '1'));  // all 15 pairs of six names
+  auto found = Find();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Reading.Choices.size(), 15u);
+  {
+    auto journal = std::get<std::unique_ptr<Journal>>(Journal::Continue(*found, Key));
+    EXPECT_FALSE(journal->Append(1));
+  }
+  auto reading = ReadJournal(ReadAll(found->Path), Key);
+  ASSERT_TRUE(std::holds_alternative<JournalProblem>(reading));
+  EXPECT_EQ(std::get<JournalProblem>(reading).What, JournalProblem::Kind::TooManyChoices);
+  EXPECT_FALSE(Find());
+}
+
+TEST_F(JournalTest, OfSeveralJournalsTheLatestStartIsOfferedAndAbandonedOnesNever) {
+  const fs::path first = Written("1");
+  const fs::path second = Written("10");
+  EXPECT_EQ(second.filename(), ".ZORQ-20261222-100507-2.journal");
+  // The later start, though its name sorts first.
+  {
+    JournalOpening later = Journal::Create(folder_, roster_, {Start - 1h, StartUtc + 1s}, header_, Key);
+    std::get<std::unique_ptr<Journal>>(later)->Append(0);
+  }
+  const auto found = Find();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Path.filename(), ".ZORQ-20261222-090507.journal");
+  EXPECT_EQ(found->Reading.Choices, std::vector<std::uint8_t>{0});
+
+  EXPECT_FALSE(AbandonJournal(found->Path));
+  EXPECT_EQ(Find()->Path, second);
+  EXPECT_FALSE(AbandonJournal(second));
+  EXPECT_FALSE(AbandonJournal(first));
+  EXPECT_FALSE(Find());
+  EXPECT_TRUE(fs::exists(folder_ / ".ZORQ-20261222-090507.abandoned"));
+  EXPECT_EQ(Written("1").filename(), JournalName);  // the name is free again
+}
+
+TEST_F(JournalTest, NamesAreNeverTakenOver) {
+  WriteFile(folder_ / JournalName, "not mine");
+  WriteFile(folder_ / ".ZORQ-20261222-100507-2.journal", "not mine either");
+  const fs::path path = Written("1");
+  EXPECT_EQ(path.filename(), ".ZORQ-20261222-100507-3.journal");
+  EXPECT_EQ(ReadAll(folder_ / JournalName), "not mine");
+  EXPECT_EQ(ReadAll(folder_ / ".ZORQ-20261222-100507-2.journal"), "not mine either");
+}
+
+TEST_F(JournalTest, FailedWriteIsRetriedWithTheNextChoice) {
+  RecordingFiles files;
+  auto journal = Create(files);
+  files.FailWrites = 2;
+  EXPECT_EQ(journal->Append(1), std::errc::no_space_on_device);
+  EXPECT_EQ(journal->Pending(), 2u);
+  EXPECT_EQ(journal->Append(0), std::errc::no_space_on_device);
+  EXPECT_EQ(journal->Pending(), 4u);
+  const int writesBefore = files.Writes();
+  EXPECT_FALSE(journal->Append(1));
+  EXPECT_EQ(files.Writes(), writesBefore + 1);  // the pending letters and the new ones in one write
+  EXPECT_EQ(journal->Pending(), 0u);
+  const fs::path path = journal->Path();
+  journal.reset();
+  EXPECT_EQ(ReadAll(path), PlainHeader() + OneGo("101"));
+}
+
+TEST_F(JournalTest, WritesThatTakePartOfTheLettersStillMakeAWholeJournal) {
+  RecordingFiles files;
+  files.MostPerWrite = 1;
+  auto journal = Create(files);
+  for (const std::uint8_t choice : {1, 1, 0}) EXPECT_FALSE(journal->Append(choice));
+  const fs::path path = journal->Path();
+  journal.reset();
+  EXPECT_EQ(ReadAll(path), PlainHeader() + OneGo("110"));
+}
+
+TEST_F(JournalTest, CreationFailureSaysWhatAndWhereAndLeavesNothing) {
+  RecordingFiles files;
+  files.CreateError = EACCES;
+  JournalOpening opened = Journal::Create(folder_, roster_, {Start, StartUtc}, header_, Key, files);
+  ASSERT_TRUE(std::holds_alternative<JournalError>(opened));
+  const JournalError& error = std::get<JournalError>(opened);
+  EXPECT_EQ(error.Path, folder_ / JournalName);
+  const std::string text = JournalErrorText(error, "Output/.ZORQ");
+  EXPECT_TRUE(text.starts_with(Cp1251("Не удалось создать журнал оценки Output/.ZORQ: нет прав"))) << text;
+  EXPECT_NE(text.find(Cp1251("Оценку можно продолжать")), std::string::npos);
+
+  files.CreateError = 0;
+  files.FailWrites = 1;
+  opened = Journal::Create(folder_, roster_, {Start, StartUtc}, header_, Key, files);
+  ASSERT_TRUE(std::holds_alternative<JournalError>(opened));
+  EXPECT_EQ(std::get<JournalError>(opened).Error, std::errc::no_space_on_device);
+  EXPECT_TRUE(fs::is_empty(folder_));
+
+  // The output folder cannot be made: a file stands in its place.
+  WriteFile(folder_ / "Output", "");
+  opened = Journal::Create(folder_ / "Output", roster_, {Start, StartUtc}, header_, Key);
+  ASSERT_TRUE(std::holds_alternative<JournalError>(opened));
+}
+
+TEST_F(JournalTest, FinishRemovesAndWithoutItTheJournalStays) {
+  auto journal = Create();
+  journal->Append(1);
+  const fs::path path = journal->Path();
+  EXPECT_FALSE(journal->Finish());
+  EXPECT_FALSE(fs::exists(path));
+  journal.reset();
+  EXPECT_TRUE(fs::is_empty(folder_));
+
+  // A store that failed: the journal is never finished, and stays whole as the program ends.
+  journal = Create();
+  journal->Append(0);
+  journal.reset();
+  EXPECT_EQ(ReadAll(path), PlainHeader() + OneGo("0"));
+}
+
+TEST_F(JournalTest, AbandonRenamesAndNeverReplacesNorDeletes) {
+  const fs::path abandoned = folder_ / ".ZORQ-20261222-100507.abandoned";
+  WriteFile(abandoned, "an earlier one");
+  auto journal = Create();
+  journal->Append(1);
+  EXPECT_FALSE(journal->Abandon());
+  journal.reset();
+  EXPECT_FALSE(fs::exists(folder_ / JournalName));
+  EXPECT_EQ(ReadAll(abandoned), "an earlier one");
+  EXPECT_EQ(ReadAll(folder_ / ".ZORQ-20261222-100507-2.abandoned"), PlainHeader() + OneGo("1"));
+
+  // Where the volume has no move that refuses a taken name, a hard link does it.
+  RecordingFiles files;
+  files.RenameError = EINVAL;
+  journal = Create(files);
+  journal->Append(0);
+  EXPECT_FALSE(journal->Abandon());
+  journal.reset();
+  EXPECT_FALSE(fs::exists(folder_ / JournalName));
+  EXPECT_EQ(ReadAll(folder_ / ".ZORQ-20261222-100507-3.abandoned"), PlainHeader() + OneGo("0"));
+
+  // A refusal leaves the journal where it is.
+  files.RenameError = EACCES;
+  const fs::path kept = Written("1");
+  EXPECT_EQ(AbandonJournal(kept, files), std::errc::permission_denied);
+  EXPECT_EQ(ReadAll(kept), PlainHeader() + OneGo("1"));
+}
+
+TEST_F(JournalTest, SyncsWithinASecondOfAnAppendAtMostOnceASecondAndNeverOnTheAppendingThread) {
+  RecordingFiles files;
+  auto journal = Create(files);
+  std::this_thread::sleep_for(300ms);  // the creation's own sync
+  std::vector<std::chrono::steady_clock::time_point> appends;
+  for (int k = 0; k < 25; ++k) {
+    appends.push_back(std::chrono::steady_clock::now());
+    EXPECT_FALSE(journal->Append(static_cast<std::uint8_t>(k % 2)));
+    std::this_thread::sleep_for(100ms);
+  }
+  std::this_thread::sleep_for(JournalSyncInterval + 300ms);
+  const auto syncs = files.Syncs();
+  ASSERT_GE(syncs.size(), 3u);
+  for (std::size_t k = 0; k < syncs.size(); ++k) {
+    EXPECT_NE(syncs[k].Thread, std::this_thread::get_id()) << k;
+    if (k > 0) {
+      EXPECT_GE(syncs[k].At - syncs[k - 1].At, JournalSyncInterval - 20ms) << k;
+    }
+  }
+  for (const auto append : appends) {
+    const auto next = std::find_if(syncs.begin(), syncs.end(), [&](const auto& s) { return s.At > append; });
+    ASSERT_NE(next, syncs.end());
+    EXPECT_LE(next->At - append, JournalSyncInterval + 150ms);
+  }
+  // Nothing new: no more syncs.
+  std::this_thread::sleep_for(JournalSyncInterval + 200ms);
+  EXPECT_EQ(files.Syncs().size(), syncs.size());
+}
+
+TEST_F(JournalTest, ASlowSyncDoesNotHoldUpAnAppendAndClosingSyncsOffTheCallersThread) {
+  RecordingFiles files;
+  files.SyncTakes = 400ms;
+  auto journal = Create(files);
+  std::this_thread::sleep_for(50ms);  // the syncer is now inside the creation's sync
+  auto longest = std::chrono::steady_clock::duration::zero();
+  for (int k = 0; k < 10; ++k) {
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(journal->Append(1));
+    longest = std::max(longest, std::chrono::steady_clock::now() - before);
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_LT(longest, 50ms);
+  const std::size_t before = files.Syncs().size();
+  journal.reset();
+  const auto syncs = files.Syncs();
+  ASSERT_GT(syncs.size(), before);  // the last appends were synced as it closed
+  for (const auto& sync : syncs) EXPECT_NE(sync.Thread, std::this_thread::get_id());
+}
+
+TEST(ResumeQuestion, SaysHowManyOfHowManyAreDone) {
+  EXPECT_EQ(ResumeQuestion(30000, 32385), Cp1251("Найдена прерванная оценка: выполнено 30000 из 32385. Продолжить?"));
+}
+
+}  // namespace
+}  // namespace zorq
