@@ -25,8 +25,9 @@ namespace {
 // distributive), so that one multiply and one add lie on the path carried through x1a2, and
 // the bracket is ready as soon as the working key is. Enciphering knows every byte's working
 // key in advance, from the plain bytes before it, so it works out the schedules of the next
-// eight bytes side by side while the chains of these eight run; deciphering learns the plain
-// byte, and with it the next working key, only at the end of the chain.
+// eight bytes side by side while the chains of these eight run. Deciphering learns the plain
+// byte, and with it the next working key, only at the end of the chain; there the path is the
+// key schedule itself, seven steps of multiply, add and xor, and what follows the last word.
 //
 // A scalar word is held in 32 bits of which the low 16 count: the low bits of sums, products
 // and xors depend only on the low bits of their operands, so a word is cut to 16 bits only
@@ -60,28 +61,32 @@ struct ScheduleOf {
 };
 using Schedule = ScheduleOf<std::uint32_t>;
 
-// The schedule for the working key whose words are those of `key` xor `change`.
+// The schedule for the working key with the first word `first` and the others `relative` to it
+// (see Pc1Stream::Words).
 template <class Word>
-inline ScheduleOf<Word> KeySchedule(const std::array<Word, 8>& key, Word change) {
+inline ScheduleOf<Word> KeySchedule(const std::array<Word, 8>& relative, Word first) {
   ScheduleOf<Word> s{};
-  Word x1a0{};  // zero, so that step 0 takes key word 0 alone
-  Word si{};    // si from the step before; Chain adds the one carried in
+  Word w = first;  // step 0 takes key word 0 alone
+  Word x1a0{};
+  Word si{};  // si from the step before; Chain adds the one carried in
   ZORQ_UNROLL_STEPS
   for (std::uint32_t k = 0; k < 8; ++k) {
-    const Word w = x1a0 ^ key[k] ^ change;
+    if (k > 0) w = x1a0 ^ relative[k] ^ first;
+    x1a0 = w * Spread<Word>(Bx) + Spread<Word>(1);
     const Word wCx = w * Spread<Word>(Cx);
     s.add[k] = Spread<Word>(k * Bx) + si + wCx;
     si = wCx;
-    x1a0 = w * Spread<Word>(Bx) + Spread<Word>(1);
     s.x1a0Sum ^= x1a0;
   }
   s.si = si;
   return s;
 }
 
-// The eight steps' chain through x1a2; returns the byte's keystream word inter.
-inline std::uint32_t Chain(const Schedule& s, std::uint32_t& x1a2, std::uint32_t& si) {
-  std::uint32_t inter = s.x1a0Sum;
+// The eight steps' chain through x1a2; returns the byte's keystream word inter xor `byte`,
+// whose low byte xor its high byte is the byte that leaves: the cipher byte for a plain byte, or
+// the plain byte for a cipher byte.
+inline std::uint32_t Chain(const Schedule& s, std::uint32_t& x1a2, std::uint32_t& si, std::uint32_t byte) {
+  std::uint32_t inter = byte ^ s.x1a0Sum;
   x1a2 = x1a2 * Bx + (si + s.add[0]);
   inter ^= x1a2;
   ZORQ_UNROLL_STEPS
@@ -93,10 +98,7 @@ inline std::uint32_t Chain(const Schedule& s, std::uint32_t& x1a2, std::uint32_t
   return inter;
 }
 
-// The cipher byte: the plain byte xor both halves of inter.
-inline std::uint32_t CipherByte(std::uint32_t plainByte, std::uint32_t inter) {
-  return (plainByte ^ inter ^ (inter >> 8)) & 0xFF;
-}
+inline std::uint32_t Halves(std::uint32_t word) { return (word ^ (word >> 8)) & 0xFF; }
 
 inline void WriteLetters(std::uint32_t cipherByte, char*& out) {
   *out++ = static_cast<char>('a' + (cipherByte >> 4));
@@ -113,13 +115,12 @@ EightWords Spread<EightWords>(std::uint32_t value) {
   return EightWords{} + static_cast<std::uint16_t>(value);
 }
 
-// The changes of the working key before each of the eight bytes at `bytes`, after `change`;
-// moves `change` on past them.
-inline EightWords Changes(const char* bytes, std::uint32_t& change) {
+// The first key word before each of the eight bytes at `bytes`; moves `first` on past them.
+inline EightWords FirstWords(const char* bytes, std::uint32_t& first) {
   EightWords lanes;
   for (int j = 0; j < 8; ++j) {
-    lanes[j] = static_cast<std::uint16_t>(change);
-    change ^= static_cast<std::uint8_t>(bytes[j]) * 0x0101u;
+    lanes[j] = static_cast<std::uint16_t>(first);
+    first ^= static_cast<std::uint8_t>(bytes[j]) * 0x0101u;
   }
   return lanes;
 }
@@ -135,37 +136,33 @@ inline Schedule Lane(const ScheduleOf<EightWords>& s, int j) {
 
 // Enciphers the bytes of `plain` eight at a time, as far as whole blocks of eight go, and
 // returns how many it took.
-std::size_t EncipherBlocks(std::string_view plain, const std::array<std::uint32_t, 8>& key, std::uint32_t& change,
+std::size_t EncipherBlocks(std::string_view plain, const std::array<std::uint32_t, 8>& relative, std::uint32_t& first,
                            std::uint32_t& x1a2, std::uint32_t& si, char*& out) {
   const std::size_t blocks = plain.size() / 8;
   if (blocks == 0) return 0;
-  std::array<EightWords, 8> keys;
-  for (std::size_t k = 0; k < 8; ++k) keys[k] = Spread<EightWords>(key[k]);
-  ScheduleOf<EightWords> ahead = KeySchedule(keys, Changes(plain.data(), change));
+  std::array<EightWords, 8> relatives;
+  for (std::size_t k = 0; k < 8; ++k) relatives[k] = Spread<EightWords>(relative[k]);
+  ScheduleOf<EightWords> ahead = KeySchedule(relatives, FirstWords(plain.data(), first));
   for (std::size_t b = 0; b < blocks; ++b) {
     const ScheduleOf<EightWords> now = ahead;
-    if (b + 1 < blocks) ahead = KeySchedule(keys, Changes(plain.data() + 8 * (b + 1), change));
+    if (b + 1 < blocks) ahead = KeySchedule(relatives, FirstWords(plain.data() + 8 * (b + 1), first));
     for (int j = 0; j < 8; ++j) {
-      const std::uint32_t inter = Chain(Lane(now, j), x1a2, si);
-      WriteLetters(CipherByte(static_cast<std::uint8_t>(plain[8 * b + j]), inter), out);
+      WriteLetters(Halves(Chain(Lane(now, j), x1a2, si, static_cast<std::uint8_t>(plain[8 * b + j]))), out);
     }
   }
   WipeBytes(&ahead, sizeof(ahead));
-  WipeBytes(&keys, sizeof(keys));
+  WipeBytes(&relatives, sizeof(relatives));
   return 8 * blocks;
 }
 #endif
-
-// Every byte of the working key takes in each plain byte, so every word takes in the xor of
-// the plain bytes twice over, in both halves.
-inline void TakeIn(std::array<std::uint32_t, 8>& key, std::uint32_t change) {
-  for (std::uint32_t& word : key) word ^= change;
-}
 
 inline int HalfByte(char letter) {
   const int value = static_cast<unsigned char>(letter) - 'a';
   return value >= 0 && value < 16 ? value : -1;
 }
+
+// The half-byte of a letter known to be "a" to "p".
+inline std::uint32_t LetterValue(char letter) { return static_cast<unsigned char>(letter) - std::uint32_t{'a'}; }
 
 }  // namespace
 
@@ -173,8 +170,9 @@ Pc1Stream::Pc1Stream(std::string_view key) {
   std::array<std::uint8_t, KeyLength> cle{};  // zero-padded
   const std::size_t keyBytes = std::min(key.size(), KeyLength);
   for (std::size_t k = 0; k < keyBytes && key[k] != '\0'; ++k) cle[k] = static_cast<std::uint8_t>(key[k]);
-  for (std::size_t k = 0; k < words_.key.size(); ++k) {
-    words_.key[k] = cle[2 * k] * 256u + cle[2 * k + 1];
+  words_.first = cle[0] * 256u + cle[1];
+  for (std::size_t k = 1; k < words_.relative.size(); ++k) {
+    words_.relative[k] = (cle[2 * k] * 256u + cle[2 * k + 1]) ^ words_.first;
   }
   WipeBytes(cle.data(), cle.size());
 }
@@ -193,30 +191,27 @@ Pc1Stream& Pc1Stream::operator=(Pc1Stream&& other) noexcept {
   return *this;
 }
 
-// Both directions work on a local copy of the state, which stays in registers, and give it back
-// at the end; the copy is wiped. Within a call the working key is the key at its start xor
-// `change`, the plain bytes so far in both halves of a word.
+// Both directions work on local copies of the carried words, which stay in registers (their
+// addresses are never taken), and give them back at the end.
 void Pc1Stream::Encipher(std::string_view plain, std::string& letters) {
   const std::size_t start = letters.size();
   letters.resize(start + 2 * plain.size());
   char* out = letters.data() + start;
 
-  Words w = words_;
-  std::uint32_t change = 0;
+  std::uint32_t first = words_.first, x1a2 = words_.x1a2, si = words_.si;
   std::size_t n = 0;
 #if defined(__GNUC__)
-  n = EncipherBlocks(plain, w.key, change, w.x1a2, w.si, out);
+  n = EncipherBlocks(plain, words_.relative, first, x1a2, si, out);
 #endif
   for (; n < plain.size(); ++n) {
     const std::uint32_t byte = static_cast<std::uint8_t>(plain[n]);
-    const std::uint32_t inter = Chain(KeySchedule(w.key, change), w.x1a2, w.si);
-    change ^= byte * 0x0101u;
-    WriteLetters(CipherByte(byte, inter), out);
+    WriteLetters(Halves(Chain(KeySchedule(words_.relative, first), x1a2, si, byte)), out);
+    first ^= byte * 0x0101u;
   }
-  TakeIn(w.key, change);
 
-  words_ = w;
-  WipeBytes(&w, sizeof(w));
+  words_.first = first & 0xFFFF;
+  words_.x1a2 = x1a2 & 0xFFFF;
+  words_.si = si & 0xFFFF;
 }
 
 std::optional<DecipherError> Pc1Stream::Decipher(std::string_view letters, std::string& plain) {
@@ -230,22 +225,20 @@ std::optional<DecipherError> Pc1Stream::Decipher(std::string_view letters, std::
   plain.resize(start + letters.size() / 2);
   char* out = plain.data() + start;
 
-  Words w = words_;
-  std::uint32_t change = 0;
+  std::uint32_t first = words_.first, x1a2 = words_.x1a2, si = words_.si;
   for (const char* in = letters.data(); in != letters.data() + letters.size(); in += 2) {
-    const std::uint32_t c = static_cast<std::uint32_t>(HalfByte(in[0]) << 4 | HalfByte(in[1]));
-    const std::uint32_t inter = Chain(KeySchedule(w.key, change), w.x1a2, w.si);
+    const std::uint32_t c = LetterValue(in[0]) << 4 | LetterValue(in[1]);
     // t has inter's high byte and inter's low byte xor the cipher byte; t xor t turned by
     // 8 bits holds their xor, the plain byte, in both halves, as the working key takes it in.
-    const auto t = static_cast<std::uint16_t>(inter ^ c);
+    const auto t = static_cast<std::uint16_t>(Chain(KeySchedule(words_.relative, first), x1a2, si, c));
     const std::uint32_t bothHalves = t ^ std::rotl(t, 8);
-    change ^= bothHalves;
+    first ^= bothHalves;
     *out++ = static_cast<char>(bothHalves & 0xFF);
   }
-  TakeIn(w.key, change);
 
-  words_ = w;
-  WipeBytes(&w, sizeof(w));
+  words_.first = first & 0xFFFF;
+  words_.x1a2 = x1a2 & 0xFFFF;
+  words_.si = si & 0xFFFF;
   return std::nullopt;
 }
 
