@@ -42,6 +42,7 @@ constexpr std::uint32_t Cx = 0x015A;  // and the one it loads into cx
 #define ZORQ_UNROLL_STEPS
 #endif
 
+// `value` as a Word: the word itself, or the same word in every lane of EightWords (below).
 template <class Word>
 Word Spread(std::uint32_t value);
 
