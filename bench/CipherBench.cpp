@@ -1,7 +1,24 @@
-// Throughput of the report cipher on a report of the old size limit and on 1 MiB.
+// Throughput of the report cipher on a report of the old size limit and on 1 MiB, in both
+// directions, against the limit that the generator's dependency chain sets on this machine.
+//
+// Enciphering: of a byte's eight generator steps only x1a2 and si are carried on (the x1a0
+// words start again from the working key, which enciphering moves on by the plain byte, known
+// in advance), and si only takes a word of the key schedule. With the step reassociated, one
+// multiply and one add per step lie on the chain through x1a2: 8 × (multiply + add) a byte.
+// Deciphering: the next byte's working key waits for the deciphered byte, so the key schedule
+// itself is on the chain: seven steps of multiply, add one and xor with the next key word,
+// then from the last word a multiply, an add into x1a2, the xor of x1a2 with the last x1a0
+// word, the plain byte in both halves of a word (a rotate and an xor) and its xor into key
+// word 0: 8 multiplies and 19 one-cycle operations a byte.
+//
+// The latencies are timed here, beside every measurement: chains of dependent adds and of
+// dependent multiplies. An add takes one cycle, so the add chain also gives the clock.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
 #include <random>
+#include <string>
 
 #include "UnitPC1.h"
 
@@ -15,17 +32,94 @@ std::string RandomText(std::size_t size) {
   return text;
 }
 
-void BM_Crypt(benchmark::State& state) {
-  const std::string data = RandomText(static_cast<std::size_t>(state.range(0)));
-  const std::string key = "\xCF\xE0\xF0\xE0-Key#2026\xCE\xCA!";
-  zorq::UnitPC1 cipher;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(cipher.Crypt(key, data).data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+const std::string Key = "\xCF\xE0\xF0\xE0-Key#2026\xCE\xCA!";
+
+// Keeps `x` in a register and makes the compiler forget what it holds, so that every operation
+// of a chain is carried out, one after the other.
+inline void Opaque(std::uint32_t& x) {
+#if defined(__GNUC__)
+  asm("" : "+r"(x));
+#else
+  benchmark::DoNotOptimize(x);
+#endif
 }
 
-BENCHMARK(BM_Crypt)->Arg(16'500)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+struct Latencies {
+  double addSeconds = 0;  // one cycle
+  double mulSeconds = 0;
+};
+
+Latencies TimeLatencies() {
+  constexpr int Operations = 1 << 15;
+  using Clock = std::chrono::steady_clock;
+  std::uint32_t x = 1;
+  const Clock::time_point start = Clock::now();
+  for (int k = 0; k < Operations; k += 4) {
+    x += 0x4E35, Opaque(x), x += 0x4E35, Opaque(x), x += 0x4E35, Opaque(x), x += 0x4E35, Opaque(x);
+  }
+  const Clock::time_point added = Clock::now();
+  for (int k = 0; k < Operations; k += 4) {
+    x *= 0x4E35, Opaque(x), x *= 0x4E35, Opaque(x), x *= 0x4E35, Opaque(x), x *= 0x4E35, Opaque(x);
+  }
+  const Clock::time_point multiplied = Clock::now();
+  benchmark::DoNotOptimize(x);
+  return {std::chrono::duration<double>(added - start).count() / Operations,
+          std::chrono::duration<double>(multiplied - added).count() / Operations};
+}
+
+// Runs `work` over `bytes` bytes per iteration, timing it alone, with the latencies timed
+// between iterations, and reports the figures against the limit `mulsPerByte` multiplies and
+// `addsPerByte` one-cycle operations a byte set.
+template <class Work>
+void AgainstTheLimit(benchmark::State& state, std::size_t bytes, double mulsPerByte, double addsPerByte,
+                     Work work) {
+  double workSeconds = 0;
+  Latencies sum;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    workSeconds += seconds;
+    const Latencies now = TimeLatencies();
+    sum.addSeconds += now.addSeconds;
+    sum.mulSeconds += now.mulSeconds;
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  const double cycle = sum.addSeconds / iterations;
+  const double multiply = sum.mulSeconds / iterations / cycle;  // in cycles
+  const double limitCycles = mulsPerByte * multiply + addsPerByte;
+  const double cyclesPerByte = workSeconds / iterations / static_cast<double>(bytes) / cycle;
+  constexpr double MiB = 1024.0 * 1024.0;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["GHz"] = 1e-9 / cycle;
+  state.counters["mul_cycles"] = multiply;
+  state.counters["cycles/B"] = cyclesPerByte;
+  state.counters["limit_cycles/B"] = limitCycles;
+  state.counters["MiB/s"] = static_cast<double>(bytes) * iterations / workSeconds / MiB;
+  state.counters["limit_MiB/s"] = 1.0 / (limitCycles * cycle) / MiB;
+  state.counters["of_limit"] = limitCycles / cyclesPerByte;
+}
+
+void BM_Encipher(benchmark::State& state) {
+  const std::string data = RandomText(static_cast<std::size_t>(state.range(0)));
+  zorq::UnitPC1 cipher;
+  AgainstTheLimit(state, data.size(), 8, 8, [&] {
+    benchmark::DoNotOptimize(cipher.Crypt(Key, data).data());
+    benchmark::ClobberMemory();
+  });
+}
+
+void BM_Decipher(benchmark::State& state) {
+  const std::string letters = zorq::UnitPC1().Crypt(Key, RandomText(static_cast<std::size_t>(state.range(0))));
+  AgainstTheLimit(state, letters.size() / 2, 8, 19, [&] {
+    zorq::DecipherResult plain = zorq::Decipher(Key, letters);
+    benchmark::DoNotOptimize(std::get<std::string>(plain).data());
+    benchmark::ClobberMemory();
+  });
+}
+
+BENCHMARK(BM_Encipher)->Arg(16'500)->Arg(1 << 20)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decipher)->Arg(16'500)->Arg(1 << 20)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -54,11 +54,13 @@ class Pc1Stream {
   std::optional<DecipherError> Decipher(std::string_view letters, std::string& plain);
 
  private:
-  // The working key as eight words (big-endian pairs of key bytes), changed by every plain
-  // byte, and the two words the generator carries from byte to byte. Words are 16 bits wide,
-  // held in 32 of which the low 16 count.
+  // The working key, eight 16-bit words (big-endian pairs of key bytes), and the two words the
+  // generator carries from byte to byte. A plain byte changes every word of the working key
+  // alike, so the key is held as its first word and the others relative to it (xor the first),
+  // which stay as they are for the whole text.
   struct Words {
-    std::array<std::uint32_t, 8> key{};
+    std::uint32_t first = 0;
+    std::array<std::uint32_t, 8> relative{};  // relative[0] is 0
     std::uint32_t x1a2 = 0;
     std::uint32_t si = 0;
   };
