@@ -166,14 +166,10 @@ TEST(ResultsReport, TextsReachTheReportByteForByte) {
 }
 
 TEST(ResultsReport, HeaderIsWrittenAnewAtEachStart) {
-  AssessmentRecord record;
-  record.Report = "left over";
-  record.ExpertCode = "c";
-  record.ExpertName = "n";
-  FixedCalendar calendar({At(2026, 2, 3, 4, 5, 6)});
-  WriteReportHeader(record, calendar);
-  EXPECT_EQ(record.Report, Cp1251("03.02.2026\r\nc\r\nn\r\nВремя начала теста\r\n4:05:06\r\n"));
-  EXPECT_EQ(record.StartMoment, At(2026, 2, 3, 4, 5, 6));
+  std::string report = "left over";
+  const FixedCalendar calendar({});
+  WriteReportHeader(report, "c", "n", At(2026, 2, 3, 4, 5, 6), calendar);
+  EXPECT_EQ(report, Cp1251("03.02.2026\r\nc\r\nn\r\nВремя начала теста\r\n4:05:06\r\n"));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ void StartComparing(WindowRig& rig, int names = 3) {
   PassGate(rig);
   rig.form->EditUser->setText("E-17");
   rig.form->EditPassword->setText(QStringLiteral("Иванов И.И."));
-  rig.form->BtnEnterClick(nullptr);
+  rig.form->BtnEnterClick();
   QCOMPARE(rig.form->Tag(), int(AssessmentState::Comparing));
 }
 
@@ -305,7 +305,7 @@ void KeepingWorkTest::failedStoringCanBeRetriedAndIsNotClosedAwayUnasked() {
   QTRY_COMPARE(QApplication::focusWidget(), form.BtnStoreAgain);
   QTest::keyClick(form.BtnStoreAgain, Qt::Key_Return);
   QCOMPARE(rig.errors.Messages.size(), 2);
-  QCOMPARE(QString::fromStdString(form.StoredResult().filename().string()), QString("ZORQ-20261222-100100.txt"));
+  QCOMPARE(zorq::ui::PathToText(form.StoredResult().filename()), QString("ZORQ-20261222-100100.txt"));
   QCOMPARE(ReadAll(form.StoredResult()), letters + "\r\n");
   QCOMPARE(OutputFiles(rig), QStringList{"ZORQ-20261222-100100.txt"});
   QVERIFY(!form.BtnStoreAgain->isVisible());
@@ -366,7 +366,7 @@ void KeepingWorkTest::startNamesWholeLeftResultsAndReportsTheRest() {
   // Named at once, before the window shows; the rest are told once it is up, in one message.
   QCOMPARE(OutputFiles(rig), (QStringList{".ZORQ-20261222-093000-1.tmp", ".ZORQ-20261222-094500-2.tmp",
                                           "ZORQ-20261222-090000-2.txt", "ZORQ-20261222-090000.txt"}));
-  QCOMPARE(ReadAll(QFile::encodeName(rig.Path("Output/ZORQ-20261222-090000-2.txt")).toStdString()),
+  QCOMPARE(ReadAll(zorq::ui::TextToPath(rig.Path("Output/ZORQ-20261222-090000-2.txt"))),
            std::string("abcdefgh\r\n"));
   QVERIFY(rig.errors.Messages.isEmpty());
   QVERIFY(ShowAndActivate(*rig.form));

@@ -563,8 +563,8 @@ void MainWindowTest::wholeAssessmentIsStoredEnciphered() {
   QVERIFY(form.Record().Report.empty());
   QVERIFY(form.Record().Choices.empty());
   const std::filesystem::path stored = form.StoredResult();
-  QCOMPARE(QString::fromStdString(stored.filename().string()), QString("ZORQ-20261222-100530.txt"));
-  QCOMPARE(QString::fromStdString(stored.parent_path().string()), rig.Path("Output"));
+  QCOMPARE(zorq::ui::PathToText(stored.filename()), QString("ZORQ-20261222-100530.txt"));
+  QCOMPARE(zorq::ui::PathToText(stored.parent_path()), rig.Path("Output"));
   QCOMPARE(ReadAll(stored), letters + "\r\n");
   QCOMPARE(QDir(rig.Path("Output")).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }

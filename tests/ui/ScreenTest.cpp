@@ -28,6 +28,7 @@
 #include "RecordingQuestionBox.h"
 #include "WindowRig.h"
 #include "WindowTexts.h"
+#include "WindowWiring.h"
 
 using zorq::AssessmentState;
 using zorq::test::At;
@@ -166,9 +167,9 @@ class ModalErrorBox final : public zorq::ui::ErrorBox {
 struct ModalRig {
   ModalRig()
       : form(std::make_unique<zorq::ui::TForm1>(workstation, errors, questions, calendar,
-                                                QFile::encodeName(folder.path()).toStdString())),
-        about(std::make_unique<zorq::ui::TAboutBox>(*form)) {
-    form->SetAboutBox(about.get());
+                                                zorq::ui::TextToPath(folder.path()))),
+        about(std::make_unique<zorq::ui::TAboutBox>(form.get())) {
+    zorq::ui::ConnectWindows(*form, *about);
   }
   ~ModalRig() {
     about.reset();
