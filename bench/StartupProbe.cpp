@@ -34,7 +34,6 @@
 #include <string>
 
 #ifndef ZORQ_BARE_PROBE_ONLY
-#include "About.h"
 #include "ProgramMain.h"
 #include "ZORQPairEvalUnit.h"
 #endif

@@ -81,10 +81,6 @@ inline int HalfByte(char letter) {
 
 }  // namespace
 
-void Code(Pc1State& s) { CodeStep(s); }
-
-void Assemble(Pc1State& s) { AssembleStep(s); }
-
 const std::string& UnitPC1::Crypt(std::string_view key, std::string_view data) {
   Pc1State s = KeyedState(key);
 

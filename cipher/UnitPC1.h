@@ -27,11 +27,6 @@ struct Pc1State {
   bool operator==(const Pc1State&) const = default;
 };
 
-// One step of the generator.
-void Code(Pc1State& s);
-// The key schedule for one byte: eight Code steps over the working key; leaves inter.
-void Assemble(Pc1State& s);
-
 class UnitPC1 : public Pc1State {
  public:
   static constexpr std::size_t KeyLength = 16;
