@@ -23,13 +23,18 @@
 #include <iterator>
 
 #include "QuestionBox.h"
-#include "ReportKey.h"
-#include "UnitPC1.h"
+#include "WindowDriving.h"
 #include "WindowRig.h"
 #include "WindowTexts.h"
 
 using zorq::AssessmentState;
 using zorq::test::At;
+using zorq::test::LettersOf;
+using zorq::test::PassGate;
+using zorq::test::ReadAll;
+using zorq::test::RightClick;
+using zorq::test::ShowAndActivate;
+using zorq::test::WriteFile;
 using zorq::test::WindowRig;
 using zorq::test::WriteRoster;
 namespace texts = zorq::ui::texts;
@@ -40,19 +45,6 @@ QStringList Roster(int names) {
   QStringList lines{QStringLiteral("Кто работает эффективнее?")};
   for (int k = 1; k <= names; ++k) lines << QStringLiteral("Сотрудник %1").arg(k);
   return lines;
-}
-
-bool ShowAndActivate(zorq::ui::TForm1& form) {
-  form.show();
-  form.activateWindow();
-  return QTest::qWaitForWindowActive(&form);
-}
-
-void PassGate(WindowRig& rig) {
-  rig.form->WMSysCommand(zorq::ui::AboutCommand);
-  QVERIFY(rig.about->isVisible());
-  QTest::mouseClick(rig.about->OKButton, Qt::LeftButton);
-  QVERIFY(!rig.about->isVisible());
 }
 
 // Through the gate with a roster of `names`, code and name filled, the first pair on screen.
@@ -75,27 +67,11 @@ void CompareToTheEnd(WindowRig& rig) {
   QCOMPARE(rig.form->Tag(), int(AssessmentState::Finished));
 }
 
-void RightClick(QWidget* widget, QPoint position) {
-  QContextMenuEvent event(QContextMenuEvent::Mouse, position, widget->mapToGlobal(position));
-  QApplication::sendEvent(widget, &event);
-}
-
 // The window manager's close (its close button, Alt+F4) reaches the window as a close event
 // of its native window.
 void CloseFromTheWindowManager(zorq::ui::TForm1& form) {
   QCloseEvent event;
   QApplication::sendEvent(form.windowHandle(), &event);
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const QString& path, const QByteArray& content) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(content);
 }
 
 QStringList OutputFiles(const WindowRig& rig) {
@@ -114,9 +90,7 @@ std::string ExpectedLetters(int names, const char* finish, const char* elapsed) 
                        .arg(names * (names - 1) / 2);
   for (int k = 1; k <= names; ++k) report += roster[k] + QStringLiteral("\r\n");
   report += QString(names * (names - 1) / 2, u'1');
-  const zorq::ReportKeyBytes key = zorq::ReportKey();
-  zorq::UnitPC1 cipher;
-  return cipher.Crypt(key.View(), zorq::ui::ToCp1251(report));
+  return LettersOf(zorq::ui::ToCp1251(report));
 }
 
 // Makes "Output" a file, so that the result cannot be stored until it is taken away.
