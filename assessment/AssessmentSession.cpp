@@ -39,6 +39,8 @@ GateStep AssessmentSession::StepForGate() const {
 }
 
 KeyStep AssessmentSession::StepFor(SessionKey key) const {
+  // The operator reaches the system menu by key in every state, comparing too.
+  if (key == SessionKey::Menu) return KeyStep::OpenMenu;
   switch (record_.State) {
     case AssessmentState::Idle:
       // Before the gate opened there is nothing on screen to enter.

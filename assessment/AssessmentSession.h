@@ -39,12 +39,13 @@ class ReportCipher {
   virtual std::string Encipher(std::string_view report) = 0;
 };
 
-// The keys the key table knows.
-enum class SessionKey { Enter, Esc, Other };
+// The keys the key table knows; Menu stands for every key that opens the system menu.
+enum class SessionKey { Enter, Esc, Menu, Other };
 
 // What a key runs.
 enum class KeyStep {
   None,      // nothing; the key goes on to the focused control
+  OpenMenu,  // opens the system menu
   Enter,     // the Enter step (EnterStepFor)
   Exit,      // closes the program
   Continue,  // Continue by the Enter key (ContinueByKey)

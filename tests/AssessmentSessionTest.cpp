@@ -150,6 +150,8 @@ TEST_F(AssessmentSessionTest, KeyTableByState) {
       {"identification", SessionKey::Esc, KeyStep::Exit},  {"identification", SessionKey::Other, KeyStep::None},
       {"comparing", SessionKey::Enter, KeyStep::Continue}, {"comparing", SessionKey::Esc, KeyStep::None},
       {"finished", SessionKey::Enter, KeyStep::None},      {"finished", SessionKey::Esc, KeyStep::None},
+      {"closed gate", SessionKey::Menu, KeyStep::OpenMenu}, {"identification", SessionKey::Menu, KeyStep::OpenMenu},
+      {"comparing", SessionKey::Menu, KeyStep::OpenMenu},   {"finished", SessionKey::Menu, KeyStep::OpenMenu},
   };
   WriteRoster("T\r\nA\r\nB\r\n");
   auto step = [&](const std::string& state, SessionKey key) {

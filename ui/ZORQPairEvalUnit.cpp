@@ -42,8 +42,10 @@
 namespace zorq::ui {
 namespace {
 
+// The key codes the key table speaks of, the system's own: Enter, Esc, and the context-menu key.
 constexpr int EnterKey = 13;
 constexpr int EscKey = 27;
+constexpr int MenuKey = 93;
 
 // Status bar: its height, the designed width of the progress panel, the room kept free on
 // either side of a progress text that needs more, and the gap before the hint panel.
@@ -61,24 +63,24 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
   widget->setPalette(palette);
 }
 
-// The key code the key table speaks of: 13 for either Enter key, 27 for Esc.
-int KeyCodeOf(const QKeyEvent& event) {
-  switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return EnterKey;
-    case Qt::Key_Escape: return EscKey;
-    default: return event.key();
-  }
-}
-
-bool IsEnter(const QKeyEvent& event) { return KeyCodeOf(event) == EnterKey; }
-
 // The context-menu key, Shift+F10 and Alt+Space open the system menu.
 bool OpensSystemMenu(const QKeyEvent& event) {
   const auto modifiers = event.modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
   return event.key() == Qt::Key_Menu ||
          (event.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) ||
          (event.key() == Qt::Key_Space && modifiers == Qt::AltModifier);
+}
+
+// The key code of a key event: EnterKey for either Enter key, EscKey, MenuKey for every key
+// that opens the system menu; Qt's own code for any other key.
+int KeyCodeOf(const QKeyEvent& event) {
+  if (OpensSystemMenu(event)) return MenuKey;
+  switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return EnterKey;
+    case Qt::Key_Escape: return EscKey;
+    default: return event.key();
+  }
 }
 
 // Right clicks on `root` and the controls in it reach the window, which opens its system menu.
@@ -110,6 +112,7 @@ SessionKey SessionKeyOf(int key) {
   switch (key) {
     case EnterKey: return SessionKey::Enter;
     case EscKey: return SessionKey::Esc;
+    case MenuKey: return SessionKey::Menu;
     default: return SessionKey::Other;
   }
 }
@@ -454,44 +457,46 @@ void TForm1::LayOutStatusBar() {
 
 // ---- Keys ----
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  auto* widget = qobject_cast<QWidget*>(watched);
-  if (widget == nullptr || widget->window() != this) return false;
+bool TForm1::SeesKeyFirst(QObject* watched) const {
   // A key travels from the focused control up through its parents; look at it once, at the
   // first of them.
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != this) return false;
   QWidget* focus = QApplication::focusWidget();
-  if (widget != (focus != nullptr ? focus : this)) return false;
+  return widget == (focus != nullptr ? focus : this);
+}
 
-  const auto& key = *static_cast<QKeyEvent*>(event);
-  if (OpensSystemMenu(key)) {
-    const QWidget* anchor = focus != nullptr ? focus : this;
-    OpenSystemMenu(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    return true;
-  }
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !SeesKeyFirst(watched)) return false;
+  const int key = KeyCodeOf(*static_cast<QKeyEvent*>(event));
   // A push button that holds the focus takes Enter as its own click; the window then does
   // not see the key.
-  if (IsEnter(key)) {
-    if (auto* button = qobject_cast<QPushButton*>(focus)) {
-      button->click();
-      return true;
-    }
+  if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget()); button != nullptr && key == EnterKey) {
+    button->click();
+    return true;
   }
   // A key that ran a step ends here. A field passes Enter on to its parents, and the filter
   // meets it again at each of them; the step may have opened a box, which takes the focus and
   // leaves none behind until the window is active again, so at the window the key would pass
   // for a new one and run the step a second time. Any other key goes on to the focused control.
-  return FormKeyDown(KeyCodeOf(key));
+  return FormKeyDown(key);
 }
 
 bool TForm1::FormKeyDown(int key) {
   switch (session_.StepFor(SessionKeyOf(key))) {
     case KeyStep::None: return false;
+    case KeyStep::OpenMenu: OpenSystemMenuAtFocus(); break;
     case KeyStep::Enter: BtnEnterClick(); break;
     case KeyStep::Exit: BtnExitClick(); break;
     case KeyStep::Continue: ShowContinue(session_.ContinueByKey()); break;
   }
   return true;
+}
+
+void TForm1::OpenSystemMenuAtFocus() {
+  const QWidget* focus = QApplication::focusWidget();
+  const QWidget* anchor = focus != nullptr ? focus : this;
+  OpenSystemMenu(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
 
 // ---- Gate and identification ----
@@ -523,6 +528,10 @@ void TForm1::LoadRosterStep() {
                    FromCp1251(RosterErrorAdvice(*error)));
     return;
   }
+  ShowIdentification();
+}
+
+void TForm1::ShowIdentification() {
   // The title stands as it is in the file: plain text, never read as markup.
   meTitle->setPlainText(FromCp1251(session_.Title()));
   // The list is for display; the session holds the names the pairs show.

@@ -70,7 +70,8 @@ class TForm1 final : public QWidget {
   void FormCreate();
   void FormShow();
   void WMSysCommand(unsigned command);
-  // Runs the step that `key` stands for in the current state; true when there was one.
+  // Runs the step that `key` (a system key code: 13 Enter, 27 Esc, 93 the menu key) stands for
+  // in the current state; true when there was one.
   bool FormKeyDown(int key);
   // The About box's OK: the gate opens and the Enter step runs, or a restart is asked first.
   void AboutBoxConfirmed();
@@ -127,6 +128,7 @@ class TForm1 final : public QWidget {
   void LayOutStatusBar();
   void FitProgressPanel();
   void LoadRosterStep();
+  void ShowIdentification();
   void StartAssessmentStep();
   void MakePairControls();
   void ShowNames();
@@ -138,6 +140,9 @@ class TForm1 final : public QWidget {
   void ShowUnstoredLetters();
   void ShowClosingMessage();
   void OpenSystemMenu(const QPoint& globalPosition);
+  void OpenSystemMenuAtFocus();
+  // True when `watched` is the first to see a key of this window.
+  bool SeesKeyFirst(QObject* watched) const;
 
   platform::Workstation& workstation_;
   ErrorBox& errorBox_;
