@@ -1,6 +1,8 @@
 #include "AssessmentRecord.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "ResultsReport.h"
 #include "RosterFile.h"
@@ -58,7 +60,9 @@ bool StartAssessment(AssessmentRecord& record, std::string expertCode, std::stri
   }
   record.ExpertCode = std::move(expertCode);
   record.ExpertName = std::move(expertName);
-  WriteReportHeader(record, calendar);
+  record.StartMoment = calendar.Now();
+  record.SteadyStart = calendar.SteadyNow();
+  WriteReportHeader(record.Report, record.ExpertCode, record.ExpertName, record.StartMoment, calendar);
   record.PairIndex = 0;
   record.LeftIndex = PairPositions{}.Left;
   record.RightIndex = PairPositions{}.Right;
@@ -90,7 +94,18 @@ bool FinishAssessment(AssessmentRecord& record, const ReportCalendar& calendar) 
     return false;
   }
   record.State = AssessmentState::Finished;
-  CompleteReport(record, calendar);
+  record.FinishMoment = calendar.Now();
+  const SteadyMoment steadyFinish = calendar.SteadyNow();
+  const std::size_t listed = std::min<std::size_t>(record.RosterCount, record.RosterNames.size());
+  const std::size_t passed = std::min(static_cast<std::size_t>(record.PairIndex), record.Choices.size());
+  ReportTail tail;
+  tail.Finish = record.FinishMoment;
+  tail.Elapsed = Elapsed(record.SteadyStart, steadyFinish);
+  tail.RosterCount = record.RosterCount;
+  tail.PairCount = record.PairCount;
+  tail.Names = std::span(record.RosterNames).first(listed);
+  tail.Choices = std::span(record.Choices).first(passed);
+  CompleteReport(record.Report, tail, calendar);
   return true;
 }
 

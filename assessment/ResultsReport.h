@@ -2,21 +2,41 @@
 // The plain-text results report of one assessment, Windows-1251, lines ending with CR LF except
 // the last: date, expert code and name, start, finish and elapsed times with their labels, the
 // roster size, the pair count, the roster names and the string of one choice digit per pair.
+// The report is text made from given values: it reads no clock and keeps no state; the record
+// takes its own moments and hands them in.
 
-#include "AssessmentRecord.h"
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
 #include "ReportCalendar.h"
 
 namespace zorq {
 
-// Sets Report anew to the header (date, code, name, start-time label and time), wiping what it
-// held, and sets StartMoment to the same moment, SteadyStart to the steady clock's reading.
-void WriteReportHeader(AssessmentRecord& record, const ReportCalendar& calendar);
+// Sets `report` anew to the header (date and start time of `start`, code, name, start-time
+// label), wiping what it held.
+void WriteReportHeader(std::string& report, std::string_view expertCode, std::string_view expertName, Moment start,
+                       const ReportCalendar& calendar);
 
-// Appends the finish time, the elapsed time, RosterCount, PairCount, the first RosterCount
-// names and one digit for each pair passed (the first PairIndex choices), with no line end
-// after the digits. FinishMoment takes the finishing moment. The finish time is local, like the
-// start time; the elapsed time is measured on the steady clock, so a daylight-saving change or a
-// clock set meanwhile does not alter it.
-void CompleteReport(AssessmentRecord& record, const ReportCalendar& calendar);
+// What the rest of the report is made of.
+struct ReportTail {
+  // The finishing moment, local like the start.
+  Moment Finish{};
+  // The time the pairs took, measured on the clock that never jumps.
+  ClockTime Elapsed{};
+  // The roster size as the report states it, and the number of pairs.
+  std::uint8_t RosterCount = 0;
+  std::int32_t PairCount = 0;
+  // The names listed: the first RosterCount of the roster.
+  std::span<const std::string> Names;
+  // One choice per pair passed: 1 when the left person was marked, else 0.
+  std::span<const std::uint8_t> Choices;
+};
+
+// Appends the finish time, the elapsed time, the roster size, the pair count, the names and one
+// digit for each choice, with no line end after the digits. The buffer grows once; its old
+// storage is wiped.
+void CompleteReport(std::string& report, const ReportTail& tail, const ReportCalendar& calendar);
 
 }  // namespace zorq

@@ -94,12 +94,14 @@ int main(int argc, char** argv) {
   if (!QTest::qWaitForWindowExposed(&aboutBox)) return Fail("the About box was never exposed");
   QTest::mouseClick(aboutBox.OKButton, Qt::LeftButton);
   QCoreApplication::processEvents();
-  if (form1.Tag() != 1) return Fail("the roster did not load at the About box's OK");
+  if (form1.Tag() != int(zorq::AssessmentState::Identification)) {
+    return Fail("the roster did not load at the About box's OK");
+  }
   QTest::keyClicks(form1.EditUser, "E-017");
   QTest::keyClicks(form1.EditPassword, "Bench Expert");
   QTest::keyClick(KeyTarget(form1), Qt::Key_Return);
   QCoreApplication::processEvents();
-  if (form1.Tag() != 2) return Fail("Enter did not start the assessment");
+  if (form1.Tag() != int(zorq::AssessmentState::Comparing)) return Fail("Enter did not start the assessment");
 
   const int pairs = form1.Record().PairCount;
   std::printf("Pair step: %d names, %d pairs, platform %s\n", RosterNames, pairs,
@@ -182,7 +184,7 @@ int main(int argc, char** argv) {
               rssStart, rssEnd, rssEnd - rssStart, rssEnd - warmKib, warmPairs,
               rssEnd - warmKib <= 4 ? "met, within one page" : "missed");
 
-  const bool finished = form1.Tag() == 4;
+  const bool finished = form1.Tag() == int(zorq::AssessmentState::Finished);
   const auto& stored = form1.StoredResult();
   std::error_code ec;
   const bool storedExists = !stored.empty() && std::filesystem::is_regular_file(stored, ec);

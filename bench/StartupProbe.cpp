@@ -34,7 +34,6 @@
 #include <string>
 
 #ifndef ZORQ_BARE_PROBE_ONLY
-#include "About.h"
 #include "ProgramMain.h"
 #include "ZORQPairEvalUnit.h"
 #endif
@@ -98,16 +97,8 @@ class FirstPaintWatch final : public QObject {
 };
 
 #ifndef ZORQ_BARE_PROBE_ONLY
-// What the real program built: the main window's tree, and the About box's tree when the box
-// is not already part of it.
-qsizetype ProgramWidgets(QWidget& window) {
-  auto& form1 = static_cast<zorq::ui::TForm1&>(window);
-  qsizetype count = WidgetsIn(form1);
-  if (form1.AboutBox != nullptr && !form1.findChildren<QWidget*>().contains(form1.AboutBox)) {
-    count += WidgetsIn(*form1.AboutBox);
-  }
-  return count;
-}
+// What the real program built: the main window's tree, the About box's among it.
+qsizetype ProgramWidgets(QWidget& window) { return WidgetsIn(window); }
 
 FirstPaintWatch* programWatch = nullptr;
 

@@ -1,15 +1,16 @@
 #include "ProgramMain.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <cstdio>
 #include <exception>
 
 #include "About.h"
 #include "ErrorBox.h"
+#include "PathText.h"
 #include "QtNotices.h"
 #include "QuestionBox.h"
+#include "WindowWiring.h"
 #include "SystemCalendar.h"
 #include "WindowTexts.h"
 #include "Workstation.h"
@@ -55,13 +56,12 @@ int RunProgram(int& argc, char** argv, ShownHook onShown) {
 
   const auto workstation = platform::MakeWorkstation();
   const ui::SystemCalendar calendar;
-  const std::filesystem::path programFolder =
-      QFile::encodeName(QApplication::applicationDirPath()).toStdString();
+  const std::filesystem::path programFolder = ui::TextToPath(QApplication::applicationDirPath());
 
   ui::MessageQuestionBox questionBox;
   ui::TForm1 form1(*workstation, errorBox, questionBox, calendar, programFolder);
-  ui::TAboutBox aboutBox(form1);
-  form1.SetAboutBox(&aboutBox);
+  ui::TAboutBox aboutBox(&form1);
+  ui::ConnectWindows(form1, aboutBox);
   form1.ShowOnWorkstation();
   if (onShown != nullptr) onShown(form1);
   return QApplication::exec();

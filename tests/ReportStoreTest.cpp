@@ -164,6 +164,19 @@ TEST_F(ReportStoreTest, NeverOverwritesAStoredResult) {
   EXPECT_EQ(FilesIn(output).size(), 3u);
 }
 
+TEST_F(ReportStoreTest, AStaleTemporaryFileIsNeverWrittenInto) {
+  // A temporary file a stopped program left, maybe the only copy of a result, under the name
+  // this result's temporary file would take first.
+  const fs::path output = OutputFolder(folder_);
+  fs::create_directories(output);
+  WriteFile(output / Temporary, "stale letters\r\n");
+  const auto result = StoreReport(output, Finish, "abcd");
+  ASSERT_TRUE(std::holds_alternative<fs::path>(result));
+  EXPECT_EQ(ReadAll(output / Stored), "abcd\r\n");
+  EXPECT_EQ(ReadAll(output / Temporary), "stale letters\r\n");
+  EXPECT_EQ(FilesIn(output), (std::vector<std::string>{Temporary, Stored}));
+}
+
 TEST_F(ReportStoreTest, AFolderFailureNamesTheFileItWasToWriteAndLeavesNothing) {
   // "Output" is taken by a file, so the folder cannot be made.
   const fs::path output = OutputFolder(folder_);

@@ -165,15 +165,28 @@ TEST(ResultsReport, TextsReachTheReportByteForByte) {
             std::string::npos);
 }
 
+TEST(ResultsReport, SeventeenNamesAndMoreAreAllListed) {
+  for (const std::size_t n : {std::size_t{17}, std::size_t{255}}) {
+    std::vector<std::string> names;
+    for (std::size_t k = 1; k <= n; ++k) names.push_back("Name " + std::to_string(k));
+    const std::size_t pairs = n * (n - 1) / 2;
+    std::vector<bool> choices(pairs);
+    for (std::size_t k = 0; k < pairs; ++k) choices[k] = k % 3 == 0;
+    const AssessmentRecord record =
+        Assess(names, "c", "n", choices, At(2026, 6, 1, 7, 0, 0), At(2026, 6, 1, 8, 0, 0));
+    std::string expected = std::to_string(n) + "\r\n" + std::to_string(pairs) + "\r\n";
+    for (const std::string& name : names) expected += name + "\r\n";
+    for (const bool left : choices) expected += left ? '1' : '0';
+    EXPECT_EQ(Line(record.Report, 10), std::to_string(n)) << n;
+    EXPECT_TRUE(record.Report.ends_with(expected)) << n;
+  }
+}
+
 TEST(ResultsReport, HeaderIsWrittenAnewAtEachStart) {
-  AssessmentRecord record;
-  record.Report = "left over";
-  record.ExpertCode = "c";
-  record.ExpertName = "n";
-  FixedCalendar calendar({At(2026, 2, 3, 4, 5, 6)});
-  WriteReportHeader(record, calendar);
-  EXPECT_EQ(record.Report, Cp1251("03.02.2026\r\nc\r\nn\r\nВремя начала теста\r\n4:05:06\r\n"));
-  EXPECT_EQ(record.StartMoment, At(2026, 2, 3, 4, 5, 6));
+  std::string report = "left over";
+  const FixedCalendar calendar({});
+  WriteReportHeader(report, "c", "n", At(2026, 2, 3, 4, 5, 6), calendar);
+  EXPECT_EQ(report, Cp1251("03.02.2026\r\nc\r\nn\r\nВремя начала теста\r\n4:05:06\r\n"));
 }
 
 }  // namespace

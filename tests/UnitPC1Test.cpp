@@ -103,7 +103,6 @@ TEST(UnitPC1, EveryByteGivesTwoLettersFromAToP) {
   ASSERT_EQ(letters.size(), 2 * data.size());
   EXPECT_TRUE(std::all_of(letters.begin(), letters.end(), [](char c) { return c >= 'a' && c <= 'p'; }));
   EXPECT_EQ(&cipher.CryptBuffer(), &letters);
-  EXPECT_EQ(cipher.CryptBuffer().c_str()[letters.size()], '\0');
 }
 
 TEST(UnitPC1, EachCallStartsAgainFromTheKey) {

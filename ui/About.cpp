@@ -11,7 +11,6 @@
 #include "Fonts.h"
 #include "Resource.h"
 #include "WindowTexts.h"
-#include "ZORQPairEvalUnit.h"
 
 namespace zorq::ui {
 namespace {
@@ -56,7 +55,7 @@ QLabel* MakeLabel(QWidget* parent, const QRect& geometry, const QString& text,
 
 }  // namespace
 
-TAboutBox::TAboutBox(TForm1& form1) : QDialog(&form1), form1_(form1) {
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName("AboutBox");
   setWindowTitle(texts::AboutCaption);
   setWindowIcon(resources::ProgramIcon());
@@ -137,14 +136,7 @@ void TAboutBox::PlaceAtScreenCentre() {
 
 void TAboutBox::OKButtonClick() {
   hide();
-  // The main window takes the keys again, so that the expert can type straight away.
-  form1_.activateWindow();
-  // After the finish the box only closes: there is nothing left to start.
-  if (form1_.Tag() == static_cast<int>(AssessmentState::Finished)) return;
-  // A restart while comparing throws the comparisons away: only on the operator's word.
-  if (!form1_.ConfirmRestart()) return;
-  for (QWidget* control : form1_.GateControls()) control->show();
-  form1_.BtnEnterClick(this);
+  emit confirmed();
 }
 
 }  // namespace zorq::ui

@@ -1,6 +1,6 @@
 #pragma once
 // The About box: the program's name, version and description, and the start gate. Its OK
-// button reveals the identification controls of the main window and runs the Enter step.
+// button closes it and says so (confirmed); the program connects that to the main window.
 
 #include <QDialog>
 
@@ -10,14 +10,12 @@ class QPushButton;
 
 namespace zorq::ui {
 
-class TForm1;
-
 class TAboutBox final : public QDialog {
   Q_OBJECT
 
  public:
-  // Created hidden, over the main window.
-  explicit TAboutBox(TForm1& form1);
+  // Created hidden, over `parent` (the main window).
+  explicit TAboutBox(QWidget* parent);
 
   // Shows the box modeless, centred on the screen; a box already open stays open.
   void Open();
@@ -36,11 +34,13 @@ class TAboutBox final : public QDialog {
   QLabel* Label6 = nullptr;
   QFrame* Bevel1 = nullptr;
 
+ signals:
+  // OK was pressed and the box has closed.
+  void confirmed();
+
  private:
   // Centres the box, frame and all, on the screen.
   void PlaceAtScreenCentre();
-
-  TForm1& form1_;
 };
 
 }  // namespace zorq::ui

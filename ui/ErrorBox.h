@@ -16,7 +16,7 @@ class ErrorBox {
   virtual void Show(const QString& message) = 0;
 };
 
-// The real box, modal over `parent` (or over the active window).
+// The real box, modal over the active window.
 class MessageErrorBox final : public ErrorBox {
  public:
   void Show(const QString& message) override;

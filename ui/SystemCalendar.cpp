@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <vector>
+
 #include "Cp1251Text.h"
 
 namespace zorq::ui {
@@ -34,13 +36,32 @@ void WalkFormat(const QString& format, Field onField, Text onText) {
 }  // namespace
 
 QString WithoutTimeZone(const QString& format) {
-  QString result;
+  // The format's pieces, the zone fields marked; a bracket or parenthesis around nothing but a
+  // zone goes with it, as in "HH:mm:ss (t)".
+  struct Piece {
+    QString Text;
+    bool Zone = false;
+  };
+  std::vector<Piece> pieces;
   WalkFormat(
-      format,
-      [&](QChar letter, qsizetype, const QString& run) {
-        if (letter != u't') result += run;
-      },
-      [&](const QString& text) { result += text; });
+      format, [&](QChar letter, qsizetype, const QString& run) { pieces.push_back({run, letter == u't'}); },
+      [&](const QString& text) { pieces.push_back({text, false}); });
+  auto blank = [](const Piece& piece) { return piece.Zone || piece.Text.trimmed().isEmpty(); };
+  for (std::size_t open = 0; open < pieces.size(); ++open) {
+    const QString& text = pieces[open].Text;
+    if (text != u"(" && text != u"[") continue;
+    const QString close = text == u"(" ? QStringLiteral(")") : QStringLiteral("]");
+    std::size_t k = open + 1;
+    bool zone = false;
+    for (; k < pieces.size() && blank(pieces[k]); ++k) zone = zone || pieces[k].Zone;
+    if (zone && k < pieces.size() && pieces[k].Text == close) {
+      for (std::size_t j = open; j <= k; ++j) pieces[j] = {QString(), true};
+    }
+  }
+  QString result;
+  for (const Piece& piece : pieces) {
+    if (!piece.Zone) result += piece.Text;
+  }
   return result.simplified();
 }
 

@@ -20,8 +20,6 @@ class SystemCalendar final : public ReportCalendar {
   std::string ShortDate(std::chrono::year_month_day date) const override;
   std::string LongTime(const ClockTime& time) const override;
 
-  const QString& TimeFormat() const { return timeFormat_; }
-
  private:
   QLocale locale_;
   QString timeFormat_;

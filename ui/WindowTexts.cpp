@@ -77,7 +77,8 @@ const QStringList AboutDescription = {
     QStringLiteral("Парные  сравнения. "),
     QStringLiteral("(Демо-версия)"),
 };
-const QString AboutVersion = QStringLiteral(" Version 2.01");
+// The version is the project's, passed in by the build.
+const QString AboutVersion = QStringLiteral(" Version " ZORQ_VERSION);
 const QString AboutCredit = QStringLiteral("Разработка: команда ZORQ.Pair");
 const QString AboutContact = QStringLiteral("Contact points are: ");
 const QString AboutWeb = QStringLiteral("www.zorq-pair.example");

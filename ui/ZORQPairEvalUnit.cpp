@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -23,12 +22,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "About.h"
 #include "Cp1251Text.h"
 #include "ErrorBox.h"
 #include "Fonts.h"
 #include "GlyphButton.h"
 #include "GroupBoxStyle.h"
+#include "PathText.h"
 #include "QtCodePage.h"
 #include "QuestionBox.h"
 #include "ReportKey.h"
@@ -36,14 +35,17 @@
 #include "Resource.h"
 #include "RosterFile.h"
 #include "SystemReason.h"
+#include "UnitPC1.h"
 #include "WindowTexts.h"
 #include "Workstation.h"
 
 namespace zorq::ui {
 namespace {
 
+// The key codes the key table speaks of, the system's own: Enter, Esc, and the context-menu key.
 constexpr int EnterKey = 13;
 constexpr int EscKey = 27;
+constexpr int MenuKey = 93;
 
 // Status bar: its height, the designed width of the progress panel, the room kept free on
 // either side of a progress text that needs more, and the gap before the hint panel.
@@ -61,24 +63,24 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
   widget->setPalette(palette);
 }
 
-// The key code the key table speaks of: 13 for either Enter key, 27 for Esc.
-int KeyCodeOf(const QKeyEvent& event) {
-  switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return EnterKey;
-    case Qt::Key_Escape: return EscKey;
-    default: return event.key();
-  }
-}
-
-bool IsEnter(const QKeyEvent& event) { return KeyCodeOf(event) == EnterKey; }
-
 // The context-menu key, Shift+F10 and Alt+Space open the system menu.
 bool OpensSystemMenu(const QKeyEvent& event) {
   const auto modifiers = event.modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
   return event.key() == Qt::Key_Menu ||
          (event.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) ||
          (event.key() == Qt::Key_Space && modifiers == Qt::AltModifier);
+}
+
+// The key code of a key event: EnterKey for either Enter key, EscKey, MenuKey for every key
+// that opens the system menu; Qt's own code for any other key.
+int KeyCodeOf(const QKeyEvent& event) {
+  if (OpensSystemMenu(event)) return MenuKey;
+  switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return EnterKey;
+    case Qt::Key_Escape: return EscKey;
+    default: return event.key();
+  }
 }
 
 // Right clicks on `root` and the controls in it reach the window, which opens its system menu.
@@ -106,9 +108,62 @@ GlyphButton* MakeGlyphButton(QWidget* parent, const QRect& geometry, const QStri
   return button;
 }
 
-QString PathText(const std::filesystem::path& path) {
-  return QDir::toNativeSeparators(QString::fromStdString(path.string()));
+SessionKey SessionKeyOf(int key) {
+  switch (key) {
+    case EnterKey: return SessionKey::Enter;
+    case EscKey: return SessionKey::Esc;
+    case MenuKey: return SessionKey::Menu;
+    default: return SessionKey::Other;
+  }
 }
+
+QString HintText(Hint hint) {
+  switch (hint) {
+    case Hint::AtStart: return texts::HintAtStart;
+    case Hint::AfterChoice: return texts::HintAfterChoice;
+    case Hint::NoChoice: return texts::HintNoChoice;
+    case Hint::NextPair: return texts::HintNextPair;
+  }
+  return {};
+}
+
+QString CloseQuestionText(CloseQuestion question) {
+  switch (question) {
+    case CloseQuestion::None: return {};
+    case CloseQuestion::AbortAssessment: return texts::AskAbortAssessment;
+    case CloseQuestion::Unstored: return texts::AskCloseUnstored;
+  }
+  return {};
+}
+
+// What the start found of an interrupted storing: the temporary files that are not whole, and
+// the whole ones that could not be named. Empty when there is nothing to tell.
+QString TemporaryResultsMessage(const TemporaryResults& found) {
+  QStringList parts;
+  if (!found.Incomplete.empty()) {
+    QStringList lines{texts::TemporaryIncomplete};
+    for (const auto& path : found.Incomplete) lines << ShownPath(path);
+    lines << texts::TemporaryIncompleteAdvice;
+    parts << lines.join(u'\n');
+  }
+  for (const ReportStoreError& failure : found.Failed) {
+    parts << texts::TemporaryNotNamed + ShownPath(failure.Path) + u'\n' + texts::StoreFailedReason +
+                 FromCp1251(SystemReason(failure.Error));
+  }
+  return parts.join(QStringLiteral("\n\n"));
+}
+
+// The build's report key and the PC1 cipher.
+class BuildKeyCipher final : public ReportCipher {
+ public:
+  std::string Encipher(std::string_view report) override {
+    const ReportKeyBytes key = ReportKey();
+    return cipher_.Crypt(key.View(), report);
+  }
+
+ private:
+  UnitPC1 cipher_;
+};
 
 constexpr int NameBoxPoints = 16;
 
@@ -158,8 +213,9 @@ TForm1::TForm1(platform::Workstation& workstation, ErrorBox& errorBox, QuestionB
       workstation_(workstation),
       errorBox_(errorBox),
       questionBox_(questionBox),
-      calendar_(calendar),
-      programFolder_(std::move(programFolder)),
+      cipher_(std::make_unique<BuildKeyCipher>()),
+      session_(workstation, calendar, platform::SystemFileStore(), platform::Cp1251CodePage(), *cipher_,
+               std::move(programFolder)),
       checkedGlyph_(resources::LoadGlyph("CHECKBOX")),
       uncheckedGlyph_(resources::LoadGlyph("UNCHECKBOX")) {
   setObjectName("Form1");
@@ -213,7 +269,7 @@ void TForm1::BuildIdentificationPanel() {
   BtnExit = MakeGlyphButton(PaPassword, QRect(528, 408, 145, 33), texts::ExitButton,
                             fieldCaption, "BTN_EXIT", 8);
   BtnExit->setObjectName("BtnExit");
-  connect(BtnEnter, &QPushButton::clicked, this, [this] { BtnEnterClick(BtnEnter); });
+  connect(BtnEnter, &QPushButton::clicked, this, [this] { BtnEnterClick(); });
   connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(); });
 
   cbName = new QComboBox(PaPassword);
@@ -330,30 +386,10 @@ void TForm1::BringToFront(QFrame* panel) {
 // ---- Program start and the system menu ----
 
 void TForm1::FormCreate() {
-  workstation_.PlayWave("ID_start");
-  workstation_.ActivateKeyboardLayout(platform::UsEnglishLayout);
-  Assessment.RosterLoaded = false;
   BringToFront(PaPassword);
   BuildSystemMenu();
-  workstation_.HideTaskbar();
   meTitle->clear();
-  LookForTemporaryResults();
-}
-
-void TForm1::LookForTemporaryResults() {
-  const TemporaryResults found = NameTemporaryResults(OutputFolder(programFolder_));
-  QStringList parts;
-  if (!found.Incomplete.empty()) {
-    QStringList lines{texts::TemporaryIncomplete};
-    for (const auto& path : found.Incomplete) lines << PathText(path);
-    lines << texts::TemporaryIncompleteAdvice;
-    parts << lines.join(u'\n');
-  }
-  for (const ReportStoreError& failure : found.Failed) {
-    parts << texts::TemporaryNotNamed + PathText(failure.Path) + u'\n' + texts::StoreFailedReason +
-                 FromCp1251(SystemReason(failure.Error));
-  }
-  startMessage_ = parts.join(QStringLiteral("\n\n"));
+  startMessage_ = TemporaryResultsMessage(session_.Begin());
 }
 
 void TForm1::FormShow() {
@@ -374,7 +410,7 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::WMSysCommand(unsigned command) {
-  if (command == AboutCommand && AboutBox != nullptr) AboutBox->Open();
+  if (command == AboutCommand) emit aboutRequested();
 }
 
 bool TForm1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
@@ -388,26 +424,19 @@ void TForm1::OpenSystemMenu(const QPoint& globalPosition) {
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
-  // While comparing, a right click is the expert's slip: the menu under the pointer holds
-  // "Закрыть". The operator still has the keys.
-  if (Assessment.State != AssessmentState::Comparing) OpenSystemMenu(event->globalPos());
+  if (session_.RightClickOpensMenu()) OpenSystemMenu(event->globalPos());
   event->accept();
-}
-
-QString TForm1::CloseQuestion() const {
-  if (Assessment.State == AssessmentState::Comparing) return texts::AskAbortAssessment;
-  if (!unstoredLetters_.empty()) return texts::AskCloseUnstored;
-  return {};
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // Closing never throws away work without the operator's word.
-  if (const QString question = CloseQuestion(); !question.isEmpty() && !questionBox_.Ask(question)) {
+  if (const QString question = CloseQuestionText(session_.QuestionOnClose());
+      !question.isEmpty() && !questionBox_.Ask(question)) {
     event->ignore();
     return;
   }
-  workstation_.ShowTaskbar();
-  if (AboutBox != nullptr) AboutBox->hide();
+  session_.End();
+  emit closed();
   event->accept();
 }
 
@@ -428,103 +457,86 @@ void TForm1::LayOutStatusBar() {
 
 // ---- Keys ----
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  auto* widget = qobject_cast<QWidget*>(watched);
-  if (widget == nullptr || widget->window() != this) return false;
+bool TForm1::SeesKeyFirst(QObject* watched) const {
   // A key travels from the focused control up through its parents; look at it once, at the
   // first of them.
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != this) return false;
   QWidget* focus = QApplication::focusWidget();
-  if (widget != (focus != nullptr ? focus : this)) return false;
+  return widget == (focus != nullptr ? focus : this);
+}
 
-  const auto& key = *static_cast<QKeyEvent*>(event);
-  if (OpensSystemMenu(key)) {
-    const QWidget* anchor = focus != nullptr ? focus : this;
-    OpenSystemMenu(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    return true;
-  }
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !SeesKeyFirst(watched)) return false;
+  const int key = KeyCodeOf(*static_cast<QKeyEvent*>(event));
   // A push button that holds the focus takes Enter as its own click; the window then does
   // not see the key.
-  if (IsEnter(key)) {
-    if (auto* button = qobject_cast<QPushButton*>(focus)) {
-      button->click();
-      return true;
-    }
+  if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget()); button != nullptr && key == EnterKey) {
+    button->click();
+    return true;
   }
   // A key that ran a step ends here. A field passes Enter on to its parents, and the filter
   // meets it again at each of them; the step may have opened a box, which takes the focus and
   // leaves none behind until the window is active again, so at the window the key would pass
   // for a new one and run the step a second time. Any other key goes on to the focused control.
-  return FormKeyDown(KeyCodeOf(key));
+  return FormKeyDown(key);
 }
 
 bool TForm1::FormKeyDown(int key) {
-  switch (Assessment.State) {
-    case AssessmentState::Idle:
-      // Before the About box was confirmed there is nothing on screen to enter.
-      if (key == EnterKey && !GroupBoxUser->isHidden()) {
-        BtnEnterClick(this);
-        return true;
-      }
-      if (key == EscKey) {
-        BtnExitClick();
-        return true;
-      }
-      return false;
-    case AssessmentState::Identification:
-      if (key == EnterKey) {
-        BtnEnterClick(this);
-        return true;
-      }
-      if (key == EscKey) {
-        BtnExitClick();
-        return true;
-      }
-      return false;
-    case AssessmentState::Comparing:
-      if (key == EnterKey) {
-        ContinueRule();
-        return true;
-      }
-      return false;
-    case AssessmentState::Finished:
-      return false;
+  switch (session_.StepFor(SessionKeyOf(key))) {
+    case KeyStep::None: return false;
+    case KeyStep::OpenMenu: OpenSystemMenuAtFocus(); break;
+    case KeyStep::Enter: BtnEnterClick(); break;
+    case KeyStep::Exit: BtnExitClick(); break;
+    case KeyStep::Continue: ShowContinue(session_.ContinueByKey()); break;
   }
-  return false;
+  return true;
 }
 
-// ---- Identification ----
+void TForm1::OpenSystemMenuAtFocus() {
+  const QWidget* focus = QApplication::focusWidget();
+  const QWidget* anchor = focus != nullptr ? focus : this;
+  OpenSystemMenu(anchor->mapToGlobal(QPoint(0, anchor->height())));
+}
 
-void TForm1::BtnEnterClick(QObject*) {
-  if (Assessment.RosterLoaded && !EditUser->text().isEmpty() && !EditPassword->text().isEmpty()) {
-    StartAssessmentStep();
-  } else if (Assessment.RosterLoaded) {
-    EditPassword->setFocus();
-  } else if (!EditUser->text().isEmpty() || !EditPassword->text().isEmpty()) {
-    EditPassword->clear();
-    EditPassword->setFocus();
-  } else {
-    LoadRosterStep();
+// ---- Gate and identification ----
+
+void TForm1::AboutBoxConfirmed() {
+  // The main window takes the keys again, so that the expert can type straight away.
+  activateWindow();
+  const GateStep step = session_.StepForGate();
+  if (step == GateStep::CloseOnly) return;
+  if (step == GateStep::AskRestart && !questionBox_.Ask(texts::AskRestartAssessment)) return;
+  session_.OpenGate();
+  for (QWidget* control : GateControls()) control->show();
+  BtnEnterClick();
+}
+
+void TForm1::BtnEnterClick() {
+  switch (session_.EnterStepFor(EditUser->text().isEmpty(), EditPassword->text().isEmpty())) {
+    case EnterStep::Start: StartAssessmentStep(); return;
+    case EnterStep::EmptyName: EditPassword->clear(); [[fallthrough]];
+    case EnterStep::FocusName: EditPassword->setFocus(); return;
+    case EnterStep::LoadRoster: LoadRosterStep(); return;
   }
 }
 
 void TForm1::LoadRosterStep() {
-  const RosterLoadResult loaded = LoadRoster(programFolder_, platform::Cp1251CodePage());
-  if (const auto* error = std::get_if<RosterError>(&loaded)) {
-    // Nothing has changed; the step can be repeated once the file is put right.
-    const QString path = QString::fromStdString(error->Path.string());
-    errorBox_.Show(FromCp1251(RosterErrorText(*error, ToCp1251(path))) + u'\n' +
+  // A refused roster changes nothing; the step can be repeated once the file is put right.
+  if (const std::optional<RosterError> error = session_.LoadRoster()) {
+    errorBox_.Show(FromCp1251(RosterErrorText(*error, ToCp1251(ShownPath(error->Path)))) + u'\n' +
                    FromCp1251(RosterErrorAdvice(*error)));
     return;
   }
-  const auto& roster = std::get<RosterFile>(loaded);
-  // The title stands as it is in the file: plain text, never read as markup.
-  meTitle->setPlainText(FromCp1251(roster.Title));
-  cbName->clear();
-  for (const std::string& name : roster.Names) cbName->addItem(FromCp1251(name));
-  AcceptRoster(Assessment, roster);
+  ShowIdentification();
+}
 
-  workstation_.ActivateKeyboardLayout(platform::RussianLayout);
+void TForm1::ShowIdentification() {
+  // The title stands as it is in the file: plain text, never read as markup.
+  meTitle->setPlainText(FromCp1251(session_.Title()));
+  // The list is for display; the session holds the names the pairs show.
+  cbName->clear();
+  for (const std::string& name : session_.Names()) cbName->addItem(FromCp1251(name));
   EditPassword->setEchoMode(QLineEdit::Normal);
   EditPassword->clear();
   EditUser->clear();
@@ -534,25 +546,22 @@ void TForm1::LoadRosterStep() {
 }
 
 void TForm1::StartAssessmentStep() {
-  if (!StartAssessment(Assessment, ToCp1251(EditUser->text()), ToCp1251(EditPassword->text()),
-                       calendar_)) {
-    return;
-  }
+  if (!session_.Start(ToCp1251(EditUser->text()), ToCp1251(EditPassword->text()))) return;
   MakePairControls();
-  // The progress panel is as wide as the last pair's text needs, the longest of this
-  // assessment, so that it neither clips a count nor grows under the expert's eyes.
-  AssessmentRecord lastPair;
-  lastPair.PairIndex = Assessment.PairCount - 1;
-  lastPair.PairCount = Assessment.PairCount;
-  lastPair.RosterNames = Assessment.RosterNames;
+  FitProgressPanel();
+  statusPanels_[0]->setText(FromCp1251(session_.Progress()));
+  BringToFront(paTest);
+  bbContinue->setFocus();
+}
+
+void TForm1::FitProgressPanel() {
+  // As wide as the last pair's text needs, the longest of this assessment, so that it neither
+  // clips a count nor grows under the expert's eyes.
   QLabel* progress = statusPanels_[0];
-  const int needed = progress->fontMetrics().horizontalAdvance(FromCp1251(ProgressText(lastPair))) +
+  const int needed = progress->fontMetrics().horizontalAdvance(FromCp1251(session_.LongestProgress())) +
                      2 * (progress->frameWidth() + ProgressPanelPadding);
   progressPanelWidth_ = std::max(ProgressPanelWidth, needed);
   LayOutStatusBar();
-  progress->setText(FromCp1251(ProgressText(Assessment)));
-  BringToFront(paTest);
-  bbContinue->setFocus();
 }
 
 void TForm1::MakePairControls() {
@@ -575,7 +584,6 @@ void TForm1::MakePairControls() {
     // A display, not a field: a focus frame on it would look like a choice made in advance.
     nameBox->setFocusPolicy(Qt::NoFocus);
     nameBox->setProperty("Tag", k + 1);
-    ShowName(nameBox, cbName->itemText(k));
     NameBoxes[k] = nameBox;
 
     auto* check = new QToolButton(gbQuestions);
@@ -589,6 +597,7 @@ void TForm1::MakePairControls() {
     connect(check, &QToolButton::clicked, this, [this] { sbScaleClick(); });
     CheckButtons[k] = check;
   }
+  ShowNames();
   for (int k = 0; k < 2; ++k) {
     DeferContextMenus(NameBoxes[k]);
     DeferContextMenus(CheckButtons[k]);
@@ -599,10 +608,6 @@ void TForm1::MakePairControls() {
 
 void TForm1::BtnExitClick() { close(); }
 
-bool TForm1::ConfirmRestart() {
-  return Assessment.State != AssessmentState::Comparing || questionBox_.Ask(texts::AskRestartAssessment);
-}
-
 // ---- Comparison ----
 
 void TForm1::SetCheckGlyph(QToolButton* button, bool checked) {
@@ -610,12 +615,8 @@ void TForm1::SetCheckGlyph(QToolButton* button, bool checked) {
   button->setProperty("Tag", checked ? 1 : 0);
 }
 
-bool TForm1::NeitherChecked() const {
-  return CheckButtons[0] == nullptr || (!CheckButtons[0]->isChecked() && !CheckButtons[1]->isChecked());
-}
-
 void TForm1::sbScaleClick() {
-  RecordChoice(Assessment, CheckButtons[0]->isChecked());
+  const Hint hint = session_.Choose(CheckButtons[0]->isChecked());
   for (QToolButton* button : CheckButtons) {
     if (button->isChecked()) {
       SetCheckGlyph(button, true);
@@ -623,35 +624,29 @@ void TForm1::sbScaleClick() {
       SetCheckGlyph(button, false);
     }
   }
-  statusPanels_[1]->setText(texts::HintAfterChoice);
+  statusPanels_[1]->setText(HintText(hint));
 }
 
-void TForm1::ContinueRule() {
-  if (NeitherChecked()) {
-    statusPanels_[1]->setText(texts::HintNoChoice);
-    return;
+void TForm1::bbContinueClick() { ShowContinue(session_.ContinueByButton()); }
+
+void TForm1::ShowContinue(ContinueOutcome outcome) {
+  switch (outcome) {
+    case ContinueOutcome::Nothing: return;
+    case ContinueOutcome::NoChoice: statusPanels_[1]->setText(HintText(Hint::NoChoice)); return;
+    case ContinueOutcome::NextPair: ShowNextPair(); return;
+    case ContinueOutcome::Finished: ShowFinish(); return;
   }
-  bbContinueClick();
 }
 
-void TForm1::bbContinueClick() {
-  if (Assessment.State != AssessmentState::Comparing || NeitherChecked()) return;
-  if (!Advance(Assessment)) {
-    Finish();
-    return;
-  }
-  ShowPair();
-  statusPanels_[0]->setText(FromCp1251(ProgressText(Assessment)));
-  statusPanels_[1]->setText(texts::HintNextPair);
-  ReleaseCheckButtons();
+void TForm1::ShowNames() {
+  ShowName(NameBoxes[0], FromCp1251(session_.LeftName()));
+  ShowName(NameBoxes[1], FromCp1251(session_.RightName()));
 }
 
-void TForm1::ShowPair() {
-  ShowName(NameBoxes[0], cbName->itemText(Assessment.LeftIndex - 1));
-  ShowName(NameBoxes[1], cbName->itemText(Assessment.RightIndex - 1));
-}
-
-void TForm1::ReleaseCheckButtons() {
+void TForm1::ShowNextPair() {
+  ShowNames();
+  statusPanels_[0]->setText(FromCp1251(session_.Progress()));
+  statusPanels_[1]->setText(HintText(Hint::NextPair));
   // An exclusive group keeps one button pressed; it lets go only while it is not exclusive.
   checkGroup_->setExclusive(false);
   for (QToolButton* button : CheckButtons) {
@@ -661,52 +656,39 @@ void TForm1::ReleaseCheckButtons() {
   checkGroup_->setExclusive(true);
 }
 
-void TForm1::MoveCursorTo(std::uint16_t x, std::uint16_t y) { workstation_.MoveCursorTo(x, y); }
+// ---- Finish and storing ----
 
-void TForm1::Finish() {
-  workstation_.PlayWave("ID_Finish");
-  if (!FinishAssessment(Assessment, calendar_)) return;
-  MoveCursorTo(0, 0);
+void TForm1::ShowFinish() {
   gbQuestions->hide();
   bbContinue->hide();
   meTitle->hide();
-
-  // The plain report never reaches the screen or the disk: it goes straight from the record
-  // into the cipher, and is wiped with the choices once the letters exist.
-  const ReportKeyBytes key = ReportKey();
-  unstoredLetters_ = cipher_.Crypt(key.View(), Assessment.Report);
-  WipePlainReport(Assessment);
-  StoreResult();
+  ShowStoreOutcome();
 }
 
 void TForm1::BtnStoreAgainClick() {
-  if (!unstoredLetters_.empty()) StoreResult();
+  if (session_.StoreAgain()) ShowStoreOutcome();
 }
 
-void TForm1::StoreResult() {
-  const ReportStoreResult stored =
-      StoreReport(OutputFolder(programFolder_), Assessment.FinishMoment, unstoredLetters_);
-  if (const auto* path = std::get_if<std::filesystem::path>(&stored)) {
-    storedResult_ = *path;
-    unstoredLetters_.clear();
+void TForm1::ShowStoreOutcome() {
+  const std::optional<ReportStoreError>& failure = session_.StoreFailure();
+  if (!failure) {
     BtnStoreAgain->hide();
     ShowClosingMessage();
     return;
   }
   ShowUnstoredLetters();
-  const auto& failure = std::get<ReportStoreError>(stored);
-  errorBox_.Show(texts::StoreFailed + PathText(failure.Path) + u'\n' + texts::StoreFailedReason +
-                 FromCp1251(SystemReason(failure.Error)) + u'\n' + texts::StoreFailedAdvice);
+  errorBox_.Show(texts::StoreFailed + ShownPath(failure->Path) + u'\n' + texts::StoreFailedReason +
+                 FromCp1251(SystemReason(failure->Error)) + u'\n' + texts::StoreFailedAdvice);
 }
 
 void TForm1::ShowUnstoredLetters() {
   // Nothing is lost: the letters stay on screen, selectable and scrollable, until someone has
   // copied them or storing them again has worked.
+  const std::string& letters = session_.UnstoredLetters();
   mInstruction->setWordWrapMode(QTextOption::WrapAnywhere);
   mInstruction->setLineWrapMode(QTextEdit::WidgetWidth);
   mInstruction->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  mInstruction->setPlainText(
-      QString::fromLatin1(unstoredLetters_.data(), static_cast<qsizetype>(unstoredLetters_.size())));
+  mInstruction->setPlainText(QString::fromLatin1(letters.data(), static_cast<qsizetype>(letters.size())));
   mInstruction->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   mInstruction->setFocus();
   BtnStoreAgain->show();

@@ -1,17 +1,16 @@
 #pragma once
-// The main window: the identification panel and the comparison panel stacked on each other,
-// the Enter and Esc steps, the pairs and the finish. The assessment's rules live in the core's
-// record; this window shows them and hands on what the operator and the expert do.
+// The main window: the identification panel and the comparison panel stacked on each other.
+// The session decides every step; the window shows what it decided and hands on what the
+// operator and the expert do, each handler a few lines.
 
 #include <QIcon>
 #include <QWidget>
 
 #include <array>
 #include <filesystem>
-#include <string>
+#include <memory>
 
-#include "AssessmentRecord.h"
-#include "UnitPC1.h"
+#include "AssessmentSession.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -34,7 +33,6 @@ namespace zorq::ui {
 
 class ErrorBox;
 class QuestionBox;
-class TAboutBox;
 
 // The system-menu command that opens the About box.
 inline constexpr unsigned AboutCommand = 1025;
@@ -56,37 +54,32 @@ class TForm1 final : public QWidget {
          const ReportCalendar& calendar, std::filesystem::path programFolder, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // The About box that the system-menu command opens; set once it is created.
-  void SetAboutBox(TAboutBox* aboutBox) { AboutBox = aboutBox; }
   // Shows the window as the workstation wants it: full screen, or maximized.
   void ShowOnWorkstation();
 
   // The assessment state number, the window's Tag.
-  int Tag() const { return static_cast<int>(Assessment.State); }
-  const AssessmentRecord& Record() const { return Assessment; }
+  int Tag() const { return static_cast<int>(session_.State()); }
+  const AssessmentRecord& Record() const { return session_.Record(); }
   // Text of status panel 0 or 1.
   QString StatusText(int panel) const;
   // The file the finished assessment was stored in; empty until then, or when storing failed.
-  const std::filesystem::path& StoredResult() const { return storedResult_; }
-  // True when a restart may throw away the comparisons made: nothing is being compared, or the
-  // operator said so.
-  bool ConfirmRestart();
+  const std::filesystem::path& StoredResult() const { return session_.StoredResult(); }
   QMenu* SystemMenu() const { return systemMenu_; }
-  // The identification controls, hidden until the About box is confirmed.
-  std::array<QWidget*, 4> GateControls() const;
 
   // Handlers.
   void FormCreate();
   void FormShow();
   void WMSysCommand(unsigned command);
-  // Runs the step that `key` stands for in the current state; true when there was one.
+  // Runs the step that `key` (a system key code: 13 Enter, 27 Esc, 93 the menu key) stands for
+  // in the current state; true when there was one.
   bool FormKeyDown(int key);
-  void BtnEnterClick(QObject* sender);
+  // The About box's OK: the gate opens and the Enter step runs, or a restart is asked first.
+  void AboutBoxConfirmed();
+  void BtnEnterClick();
   void BtnExitClick();
   void BtnStoreAgainClick();
   void sbScaleClick();
   void bbContinueClick();
-  void MoveCursorTo(std::uint16_t x, std::uint16_t y);
 
   // Identification panel.
   QFrame* PaPassword = nullptr;
@@ -111,7 +104,11 @@ class TForm1 final : public QWidget {
   std::array<QToolButton*, 2> CheckButtons{};
   std::array<QLineEdit*, 2> NameBoxes{};
 
-  TAboutBox* AboutBox = nullptr;
+ signals:
+  // The system-menu command "О программе": the About box is to open.
+  void aboutRequested();
+  // The window has closed.
+  void closed();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -125,35 +122,33 @@ class TForm1 final : public QWidget {
   void BuildIdentificationPanel();
   void BuildComparisonPanel();
   void BuildSystemMenu();
+  // The identification controls, hidden until the About box is confirmed.
+  std::array<QWidget*, 4> GateControls() const;
   void BringToFront(QFrame* panel);
   void LayOutStatusBar();
+  void FitProgressPanel();
   void LoadRosterStep();
+  void ShowIdentification();
   void StartAssessmentStep();
   void MakePairControls();
-  void ShowPair();
-  void ReleaseCheckButtons();
+  void ShowNames();
+  void ShowNextPair();
   void SetCheckGlyph(QToolButton* button, bool checked);
-  void ContinueRule();
-  void Finish();
-  void StoreResult();
+  void ShowContinue(ContinueOutcome outcome);
+  void ShowFinish();
+  void ShowStoreOutcome();
   void ShowUnstoredLetters();
   void ShowClosingMessage();
-  void LookForTemporaryResults();
-  QString CloseQuestion() const;
-  bool NeitherChecked() const;
   void OpenSystemMenu(const QPoint& globalPosition);
+  void OpenSystemMenuAtFocus();
+  // True when `watched` is the first to see a key of this window.
+  bool SeesKeyFirst(QObject* watched) const;
 
   platform::Workstation& workstation_;
   ErrorBox& errorBox_;
   QuestionBox& questionBox_;
-  const ReportCalendar& calendar_;
-  const std::filesystem::path programFolder_;
-
-  AssessmentRecord Assessment;
-  UnitPC1 cipher_;
-  std::filesystem::path storedResult_;
-  // The enciphered letters while they are not stored; empty otherwise.
-  std::string unstoredLetters_;
+  const std::unique_ptr<ReportCipher> cipher_;
+  AssessmentSession session_;
   // What the start found of an interrupted storing, told once the window is on screen.
   QString startMessage_;
   // The check buttons' two glyphs, made once: a fresh pixmap per click would leave a new entry

@@ -23,14 +23,19 @@
 #include <iterator>
 
 #include "QuestionBox.h"
-#include "ReportKey.h"
-#include "UnitPC1.h"
+#include "WindowDriving.h"
 #include "WindowRig.h"
 #include "WindowTestClass.h"
 #include "WindowTexts.h"
 
 using zorq::AssessmentState;
 using zorq::test::At;
+using zorq::test::LettersOf;
+using zorq::test::PassGate;
+using zorq::test::ReadAll;
+using zorq::test::RightClick;
+using zorq::test::ShowAndActivate;
+using zorq::test::WriteFile;
 using zorq::test::WindowRig;
 using zorq::test::WriteRoster;
 namespace texts = zorq::ui::texts;
@@ -43,19 +48,6 @@ QStringList Roster(int names) {
   return lines;
 }
 
-bool ShowAndActivate(zorq::ui::TForm1& form) {
-  form.show();
-  form.activateWindow();
-  return QTest::qWaitForWindowActive(&form);
-}
-
-void PassGate(WindowRig& rig) {
-  rig.form->WMSysCommand(zorq::ui::AboutCommand);
-  QVERIFY(rig.about->isVisible());
-  QTest::mouseClick(rig.about->OKButton, Qt::LeftButton);
-  QVERIFY(!rig.about->isVisible());
-}
-
 // Through the gate with a roster of `names`, code and name filled, the first pair on screen.
 void StartComparing(WindowRig& rig, int names = 3) {
   WriteRoster(rig.folder.path(), Roster(names));
@@ -63,7 +55,7 @@ void StartComparing(WindowRig& rig, int names = 3) {
   PassGate(rig);
   rig.form->EditUser->setText("E-17");
   rig.form->EditPassword->setText(QStringLiteral("Иванов И.И."));
-  rig.form->BtnEnterClick(nullptr);
+  rig.form->BtnEnterClick();
   QCOMPARE(rig.form->Tag(), int(AssessmentState::Comparing));
 }
 
@@ -76,27 +68,11 @@ void CompareToTheEnd(WindowRig& rig) {
   QCOMPARE(rig.form->Tag(), int(AssessmentState::Finished));
 }
 
-void RightClick(QWidget* widget, QPoint position) {
-  QContextMenuEvent event(QContextMenuEvent::Mouse, position, widget->mapToGlobal(position));
-  QApplication::sendEvent(widget, &event);
-}
-
 // The window manager's close (its close button, Alt+F4) reaches the window as a close event
 // of its native window.
 void CloseFromTheWindowManager(zorq::ui::TForm1& form) {
   QCloseEvent event;
   QApplication::sendEvent(form.windowHandle(), &event);
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const QString& path, const QByteArray& content) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(content);
 }
 
 QStringList OutputFiles(const WindowRig& rig) {
@@ -115,9 +91,7 @@ std::string ExpectedLetters(int names, const char* finish, const char* elapsed) 
                        .arg(names * (names - 1) / 2);
   for (int k = 1; k <= names; ++k) report += roster[k] + QStringLiteral("\r\n");
   report += QString(names * (names - 1) / 2, u'1');
-  const zorq::ReportKeyBytes key = zorq::ReportKey();
-  zorq::UnitPC1 cipher;
-  return cipher.Crypt(key.View(), zorq::ui::ToCp1251(report));
+  return LettersOf(zorq::ui::ToCp1251(report));
 }
 
 // Makes "Output" a file, so that the result cannot be stored until it is taken away.
@@ -306,7 +280,7 @@ void KeepingWorkTest::failedStoringCanBeRetriedAndIsNotClosedAwayUnasked() {
   QTRY_COMPARE(QApplication::focusWidget(), form.BtnStoreAgain);
   QTest::keyClick(form.BtnStoreAgain, Qt::Key_Return);
   QCOMPARE(rig.errors.Messages.size(), 2);
-  QCOMPARE(QString::fromStdString(form.StoredResult().filename().string()), QString("ZORQ-20261222-100100.txt"));
+  QCOMPARE(zorq::ui::PathToText(form.StoredResult().filename()), QString("ZORQ-20261222-100100.txt"));
   QCOMPARE(ReadAll(form.StoredResult()), letters + "\r\n");
   QCOMPARE(OutputFiles(rig), QStringList{"ZORQ-20261222-100100.txt"});
   QVERIFY(!form.BtnStoreAgain->isVisible());
@@ -367,7 +341,7 @@ void KeepingWorkTest::startNamesWholeLeftResultsAndReportsTheRest() {
   // Named at once, before the window shows; the rest are told once it is up, in one message.
   QCOMPARE(OutputFiles(rig), (QStringList{".ZORQ-20261222-093000-1.tmp", ".ZORQ-20261222-094500-2.tmp",
                                           "ZORQ-20261222-090000-2.txt", "ZORQ-20261222-090000.txt"}));
-  QCOMPARE(ReadAll(QFile::encodeName(rig.Path("Output/ZORQ-20261222-090000-2.txt")).toStdString()),
+  QCOMPARE(ReadAll(zorq::ui::TextToPath(rig.Path("Output/ZORQ-20261222-090000-2.txt"))),
            std::string("abcdefgh\r\n"));
   QVERIFY(rig.errors.Messages.isEmpty());
   QVERIFY(ShowAndActivate(*rig.form));

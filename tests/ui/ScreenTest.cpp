@@ -26,12 +26,18 @@
 
 #include "ErrorBox.h"
 #include "RecordingQuestionBox.h"
+#include "WindowDriving.h"
 #include "WindowRig.h"
 #include "WindowTestClass.h"
 #include "WindowTexts.h"
+#include "WindowWiring.h"
 
 using zorq::AssessmentState;
 using zorq::test::At;
+using zorq::test::PassGate;
+using zorq::test::Press;
+using zorq::test::Reactivate;
+using zorq::test::ShowAndActivate;
 using zorq::test::WindowRig;
 using zorq::test::WriteRoster;
 namespace texts = zorq::ui::texts;
@@ -41,33 +47,6 @@ namespace {
 const QString Title = QStringLiteral("Кто работает эффективнее?");
 const QString LongName = QStringLiteral("Константинопольская Александра Владимировна");
 const QString OtherLongName = QStringLiteral("Преображенский Вячеслав Александрович");
-
-// Presses `key` where the user's key goes: the focused control, else the active window.
-void Press(Qt::Key key) {
-  QWidget* target = QApplication::focusWidget();
-  if (target == nullptr) target = QApplication::activeWindow();
-  QVERIFY(target != nullptr);
-  QTest::keyClick(target, key);
-}
-
-// Activates the window again once a box over it has closed, as the window manager does.
-void Reactivate(QWidget& form) {
-  form.activateWindow();
-  QTRY_VERIFY(form.isActiveWindow());
-}
-
-bool ShowAndActivate(QWidget& form) {
-  form.show();
-  form.activateWindow();
-  return QTest::qWaitForWindowActive(&form);
-}
-
-void PassGate(zorq::ui::TForm1& form, zorq::ui::TAboutBox& about) {
-  form.WMSysCommand(zorq::ui::AboutCommand);
-  QVERIFY(about.isVisible());
-  QTest::mouseClick(about.OKButton, Qt::LeftButton);
-  QVERIFY(!about.isVisible());
-}
 
 // Rig through the gate with `names` as the roster, code and name filled, the first pair on
 // screen.
@@ -167,9 +146,9 @@ class ModalErrorBox final : public zorq::ui::ErrorBox {
 struct ModalRig {
   ModalRig()
       : form(std::make_unique<zorq::ui::TForm1>(workstation, errors, questions, calendar,
-                                                QFile::encodeName(folder.path()).toStdString())),
-        about(std::make_unique<zorq::ui::TAboutBox>(*form)) {
-    form->SetAboutBox(about.get());
+                                                zorq::ui::TextToPath(folder.path()))),
+        about(std::make_unique<zorq::ui::TAboutBox>(form.get())) {
+    zorq::ui::ConnectWindows(*form, *about);
   }
   ~ModalRig() {
     about.reset();

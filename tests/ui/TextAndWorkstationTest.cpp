@@ -75,6 +75,10 @@ void TextAndWorkstationTest::timeFormatsDropTheZone_data() {
   QTest::newRow("zone first, long") << "tttt HH:mm:ss" << "HH:mm:ss";
   QTest::newRow("quoted t stays") << "HH'h't mm" << "HH'h' mm";
   QTest::newRow("no zone") << "H:mm:ss" << "H:mm:ss";
+  QTest::newRow("zone in parentheses") << "HH:mm:ss (t)" << "HH:mm:ss";
+  QTest::newRow("long zone in brackets") << "HH:mm:ss [ tttt ]" << "HH:mm:ss";
+  QTest::newRow("parentheses with more than the zone stay") << "h:mm:ss (AP t)" << "h:mm:ss (AP )";
+  QTest::newRow("parentheses without a zone stay") << "H:mm:ss ()" << "H:mm:ss ()";
 }
 
 void TextAndWorkstationTest::timeFormatsDropTheZone() {
@@ -90,6 +94,7 @@ void TextAndWorkstationTest::longTimeKeepsHoursBeyondADay_data() {
   QTest::addColumn<int>("seconds");
   QTest::addColumn<QString>("expected");
   QTest::newRow("ru time of day") << "ru_RU" << 9 << 5 << 7 << "09:05:07";
+  QTest::newRow("ru elapsed of exactly a day") << "ru_RU" << 24 << 0 << 0 << "24:00:00";
   QTest::newRow("ru elapsed over a day") << "ru_RU" << 25 << 30 << 5 << "25:30:05";
   QTest::newRow("ru elapsed of days") << "ru_RU" << 100 << 0 << 0 << "100:00:00";
   QTest::newRow("US afternoon") << "en_US" << 13 << 30 << 5 << "1:30:05 PM";

@@ -15,6 +15,8 @@
 #include "Cp1251Text.h"
 #include "FakeWorkstation.h"
 #include "FixedCalendar.h"
+#include "PathText.h"
+#include "WindowWiring.h"
 #include "RecordingErrorBox.h"
 #include "RecordingQuestionBox.h"
 #include "ZORQPairEvalUnit.h"
@@ -33,13 +35,7 @@ inline void WriteRoster(const QString& folder, const QStringList& lines) {
 }
 
 struct WindowRig {
-  explicit WindowRig(std::deque<Moment> moments = {})
-      : calendar(std::move(moments)),
-        form(std::make_unique<ui::TForm1>(workstation, errors, questions, calendar,
-                                          QFile::encodeName(folder.path()).toStdString())),
-        about(std::make_unique<ui::TAboutBox>(*form)) {
-    form->SetAboutBox(about.get());
-  }
+  explicit WindowRig(std::deque<Moment> moments = {}) : calendar(std::move(moments)) { Start(); }
   ~WindowRig() {
     about.reset();
     form.reset();
@@ -50,19 +46,26 @@ struct WindowRig {
   // The program closed and started again over the same folder.
   void Restart() {
     about.reset();
-    form = std::make_unique<ui::TForm1>(workstation, errors, questions, calendar,
-                                        QFile::encodeName(folder.path()).toStdString());
-    about = std::make_unique<ui::TAboutBox>(*form);
-    form->SetAboutBox(about.get());
+    form.reset();
+    Start();
   }
 
-  QTemporaryDir folder;
+  // The program folder: Cyrillic letters and spaces in its name, as a folder on an operator's
+  // desktop may have.
+  QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/Папка программы XXXXXX")};
   FakeWorkstation workstation;
   RecordingErrorBox errors;
   RecordingQuestionBox questions;
   FixedCalendar calendar;
   std::unique_ptr<ui::TForm1> form;
   std::unique_ptr<ui::TAboutBox> about;
+
+ private:
+  void Start() {
+    form = std::make_unique<ui::TForm1>(workstation, errors, questions, calendar, ui::TextToPath(folder.path()));
+    about = std::make_unique<ui::TAboutBox>(form.get());
+    ui::ConnectWindows(*form, *about);
+  }
 };
 
 }  // namespace zorq::test

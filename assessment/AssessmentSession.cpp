@@ -1,0 +1,151 @@
+#include "AssessmentSession.h"
+
+#include <utility>
+#include <variant>
+
+namespace zorq {
+namespace {
+
+constexpr std::string_view StartSound = "ID_start";
+constexpr std::string_view FinishSound = "ID_Finish";
+
+}  // namespace
+
+AssessmentSession::AssessmentSession(platform::Workstation& workstation, const ReportCalendar& calendar,
+                                     platform::FileStore& files, const CodePage& codePage, ReportCipher& cipher,
+                                     std::filesystem::path programFolder)
+    : workstation_(workstation),
+      calendar_(calendar),
+      files_(files),
+      codePage_(codePage),
+      cipher_(cipher),
+      programFolder_(std::move(programFolder)) {}
+
+TemporaryResults AssessmentSession::Begin() {
+  workstation_.PlayWave(StartSound);
+  workstation_.ActivateKeyboardLayout(platform::UsEnglishLayout);
+  workstation_.HideTaskbar();
+  return NameTemporaryResults(OutputFolder(programFolder_), files_);
+}
+
+GateStep AssessmentSession::StepForGate() const {
+  switch (record_.State) {
+    case AssessmentState::Finished: return GateStep::CloseOnly;
+    case AssessmentState::Comparing: return GateStep::AskRestart;
+    case AssessmentState::Idle:
+    case AssessmentState::Identification: break;
+  }
+  return GateStep::Open;
+}
+
+KeyStep AssessmentSession::StepFor(SessionKey key) const {
+  // The operator reaches the system menu by key in every state, comparing too.
+  if (key == SessionKey::Menu) return KeyStep::OpenMenu;
+  switch (record_.State) {
+    case AssessmentState::Idle:
+      // Before the gate opened there is nothing on screen to enter.
+      if (key == SessionKey::Enter) return gateOpen_ ? KeyStep::Enter : KeyStep::None;
+      return key == SessionKey::Esc ? KeyStep::Exit : KeyStep::None;
+    case AssessmentState::Identification:
+      if (key == SessionKey::Enter) return KeyStep::Enter;
+      return key == SessionKey::Esc ? KeyStep::Exit : KeyStep::None;
+    case AssessmentState::Comparing: return key == SessionKey::Enter ? KeyStep::Continue : KeyStep::None;
+    case AssessmentState::Finished: return KeyStep::None;
+  }
+  return KeyStep::None;
+}
+
+EnterStep AssessmentSession::EnterStepFor(bool codeEmpty, bool nameEmpty) const {
+  if (record_.RosterLoaded && !codeEmpty && !nameEmpty) return EnterStep::Start;
+  if (record_.RosterLoaded) return EnterStep::FocusName;
+  if (!codeEmpty || !nameEmpty) return EnterStep::EmptyName;
+  return EnterStep::LoadRoster;
+}
+
+std::optional<RosterError> AssessmentSession::LoadRoster() {
+  RosterLoadResult loaded = zorq::LoadRoster(programFolder_, codePage_);
+  if (auto* error = std::get_if<RosterError>(&loaded)) return std::move(*error);
+  const auto& roster = std::get<RosterFile>(loaded);
+  title_ = roster.Title;
+  AcceptRoster(record_, roster);
+  workstation_.ActivateKeyboardLayout(platform::RussianLayout);
+  return std::nullopt;
+}
+
+bool AssessmentSession::Start(std::string expertCode, std::string expertName) {
+  if (!StartAssessment(record_, std::move(expertCode), std::move(expertName), calendar_)) return false;
+  chosen_ = false;
+  return true;
+}
+
+std::string AssessmentSession::LongestProgress() const {
+  AssessmentRecord lastPair;
+  lastPair.PairIndex = record_.PairCount - 1;
+  lastPair.PairCount = record_.PairCount;
+  lastPair.RosterNames = record_.RosterNames;
+  return ProgressText(lastPair);
+}
+
+Hint AssessmentSession::Choose(bool leftMarked) {
+  if (RecordChoice(record_, leftMarked)) chosen_ = true;
+  return Hint::AfterChoice;
+}
+
+ContinueOutcome AssessmentSession::ContinueByButton() {
+  if (record_.State != AssessmentState::Comparing || !chosen_) return ContinueOutcome::Nothing;
+  return Continue();
+}
+
+ContinueOutcome AssessmentSession::ContinueByKey() {
+  if (record_.State == AssessmentState::Comparing && !chosen_) return ContinueOutcome::NoChoice;
+  return ContinueByButton();
+}
+
+ContinueOutcome AssessmentSession::Continue() {
+  if (Advance(record_)) {
+    chosen_ = false;
+    return ContinueOutcome::NextPair;
+  }
+  if (record_.PairIndex != record_.PairCount) return ContinueOutcome::Nothing;
+  chosen_ = false;
+  Finish();
+  return ContinueOutcome::Finished;
+}
+
+void AssessmentSession::Finish() {
+  workstation_.PlayWave(FinishSound);
+  if (!FinishAssessment(record_, calendar_)) return;
+  workstation_.MoveCursorTo(0, 0);
+  // The plain report goes straight from the record into the cipher, and is wiped with the
+  // choices once the letters exist.
+  unstoredLetters_ = cipher_.Encipher(record_.Report);
+  WipePlainReport(record_);
+  Store();
+}
+
+void AssessmentSession::Store() {
+  ReportStoreResult stored = StoreReport(OutputFolder(programFolder_), record_.FinishMoment, unstoredLetters_, files_);
+  if (auto* path = std::get_if<std::filesystem::path>(&stored)) {
+    storedResult_ = std::move(*path);
+    unstoredLetters_.clear();
+    storeFailure_.reset();
+    return;
+  }
+  storeFailure_ = std::get<ReportStoreError>(std::move(stored));
+}
+
+bool AssessmentSession::StoreAgain() {
+  if (unstoredLetters_.empty()) return false;
+  Store();
+  return true;
+}
+
+CloseQuestion AssessmentSession::QuestionOnClose() const {
+  if (record_.State == AssessmentState::Comparing) return CloseQuestion::AbortAssessment;
+  if (!unstoredLetters_.empty()) return CloseQuestion::Unstored;
+  return CloseQuestion::None;
+}
+
+void AssessmentSession::End() { workstation_.ShowTaskbar(); }
+
+}  // namespace zorq

@@ -1,0 +1,169 @@
+#pragma once
+// One run of the program, as the window conducts it. The window shows what the session decides
+// and hands on what the operator and the expert do; every rule of the flow lives here:
+//
+//   start       the start sound, US layout, taskbar hidden; whole results a stop left are named
+//   roster      the About box's OK opens the gate; Enter with both fields empty loads the roster
+//               (Russian layout), which the session keeps as its one copy of the names
+//   identify    Enter starts once code and name are typed, else sends the expert to the name
+//   pairs       a check marks the left or right person; Continue (or Enter) needs a mark and
+//               moves to the next pair; the About box while comparing restarts, on the word
+//   finish      after the last pair: finish sound, state Finished, pointer home, the report,
+//               its letters, the plain report wiped
+//   store       the letters go to Output/; on a failure they stay for copying or storing again
+//
+// Closing asks first while comparing and while letters are not stored. Plain C++: the
+// workstation, the calendar, the file store, the code page and the cipher come from outside.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "AssessmentRecord.h"
+#include "CodePage.h"
+#include "FileStore.h"
+#include "ReportCalendar.h"
+#include "ReportStore.h"
+#include "RosterFile.h"
+#include "Workstation.h"
+
+namespace zorq {
+
+// Enciphers the plain report with the build's key into the letters that are stored.
+class ReportCipher {
+ public:
+  virtual ~ReportCipher() = default;
+  virtual std::string Encipher(std::string_view report) = 0;
+};
+
+// The keys the key table knows; Menu stands for every key that opens the system menu.
+enum class SessionKey { Enter, Esc, Menu, Other };
+
+// What a key runs.
+enum class KeyStep {
+  None,      // nothing; the key goes on to the focused control
+  OpenMenu,  // opens the system menu
+  Enter,     // the Enter step (EnterStepFor)
+  Exit,      // closes the program
+  Continue,  // Continue by the Enter key (ContinueByKey)
+};
+
+// The branches of the Enter step, tried in this order.
+enum class EnterStep {
+  Start,      // roster loaded, code and name typed: the first pair
+  FocusName,  // roster loaded, a field empty: the name field takes the focus
+  EmptyName,  // no roster, a field filled: the name field is emptied and takes the focus
+  LoadRoster, // no roster, both fields empty: the roster is loaded
+};
+
+// The hint in the status bar.
+enum class Hint { AtStart, AfterChoice, NoChoice, NextPair };
+
+// What Continue did.
+enum class ContinueOutcome {
+  Nothing,   // not comparing, or no mark by the button: nothing changes
+  NoChoice,  // no mark by the Enter key: the NoChoice hint
+  NextPair,  // the next pair is on screen: the NextPair hint
+  Finished,  // the pairs are over; the result is stored or waits for storing again
+};
+
+// What the About box's OK leads to.
+enum class GateStep {
+  CloseOnly,   // the assessment finished: nothing left to start
+  AskRestart,  // comparing: a restart throws the comparisons away, only on the operator's word
+  Open,        // the gate opens and the Enter step runs
+};
+
+// The question closing must ask first.
+enum class CloseQuestion { None, AbortAssessment, Unstored };
+
+class AssessmentSession {
+ public:
+  AssessmentSession(platform::Workstation& workstation, const ReportCalendar& calendar, platform::FileStore& files,
+                    const CodePage& codePage, ReportCipher& cipher, std::filesystem::path programFolder);
+
+  // Start of the program: the start sound, the US layout and the taskbar hidden; then the
+  // whole temporary results a stop while storing left are given their names.
+  TemporaryResults Begin();
+
+  const AssessmentRecord& Record() const { return record_; }
+  AssessmentState State() const { return record_.State; }
+  const std::filesystem::path& ProgramFolder() const { return programFolder_; }
+
+  // While comparing a right click is the expert's slip and opens no menu; the keys still do.
+  bool RightClickOpensMenu() const { return record_.State != AssessmentState::Comparing; }
+
+  // The About box's OK.
+  GateStep StepForGate() const;
+  // The identification fields are on screen from now on.
+  void OpenGate() { gateOpen_ = true; }
+  bool GateOpen() const { return gateOpen_; }
+
+  // The key table.
+  KeyStep StepFor(SessionKey key) const;
+  EnterStep EnterStepFor(bool codeEmpty, bool nameEmpty) const;
+
+  // Loads the roster of the program folder; the error when it is refused, nothing changed.
+  // On success the layout turns Russian and the state is Identification.
+  std::optional<RosterError> LoadRoster();
+  // The roster's title, Windows-1251; empty until a roster is loaded.
+  const std::string& Title() const { return title_; }
+  // The roster names, Windows-1251, in roster order.
+  const std::vector<std::string>& Names() const { return record_.RosterNames; }
+
+  // Starts (or starts again) from the first pair; false when refused.
+  bool Start(std::string expertCode, std::string expertName);
+  // The names of the pair on screen, Windows-1251.
+  const std::string& LeftName() const { return zorq::LeftName(record_); }
+  const std::string& RightName() const { return zorq::RightName(record_); }
+  // The progress text of the pair on screen, and that of the last pair, the longest of the
+  // assessment.
+  std::string Progress() const { return ProgressText(record_); }
+  std::string LongestProgress() const;
+
+  // Marks the left or the right person of the pair on screen.
+  Hint Choose(bool leftMarked);
+  // True once a person of the pair on screen is marked.
+  bool Chosen() const { return chosen_; }
+  // Continue by the button, and by the Enter key.
+  ContinueOutcome ContinueByButton();
+  ContinueOutcome ContinueByKey();
+
+  // Stores the letters that wait for it again; false when none wait.
+  bool StoreAgain();
+  // The file the result was stored in; empty until then.
+  const std::filesystem::path& StoredResult() const { return storedResult_; }
+  // The letters while they are not stored; empty otherwise.
+  const std::string& UnstoredLetters() const { return unstoredLetters_; }
+  // Why the last storing failed; nothing once it worked.
+  const std::optional<ReportStoreError>& StoreFailure() const { return storeFailure_; }
+
+  CloseQuestion QuestionOnClose() const;
+  // The program closes: the taskbar comes back.
+  void End();
+
+ private:
+  ContinueOutcome Continue();
+  void Finish();
+  void Store();
+
+  platform::Workstation& workstation_;
+  const ReportCalendar& calendar_;
+  platform::FileStore& files_;
+  const CodePage& codePage_;
+  ReportCipher& cipher_;
+  const std::filesystem::path programFolder_;
+
+  AssessmentRecord record_;
+  std::string title_;
+  bool gateOpen_ = false;
+  bool chosen_ = false;
+  std::filesystem::path storedResult_;
+  std::string unstoredLetters_;
+  std::optional<ReportStoreError> storeFailure_;
+};
+
+}  // namespace zorq

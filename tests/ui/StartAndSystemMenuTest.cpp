@@ -1,0 +1,156 @@
+// The start screen, the system menu and its keys, and the error box the program reports in.
+// The main window and the About box driven as the operator and the expert drive them, on the
+// offscreen platform.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <filesystem>
+
+#include "ErrorBox.h"
+#include "PathText.h"
+#include "ThreeNames.h"
+#include "WindowDriving.h"
+#include "WindowRig.h"
+#include "WindowTestClass.h"
+#include "WindowTexts.h"
+
+using zorq::AssessmentState;
+using zorq::test::At;
+using zorq::test::WindowRig;
+using zorq::test::WriteRoster;
+using namespace zorq::test;
+namespace texts = zorq::ui::texts;
+
+namespace {
+
+QWidget* WidgetAt(zorq::ui::TForm1& form, QPoint point) { return form.childAt(point); }
+
+}  // namespace
+
+class StartAndSystemMenuTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startScreenIsAnEmptyWindowAndTheWorkstationIsSetUp();
+  void systemMenuOpensTheAboutBoxOnce();
+  void systemMenuKeysAndClose();
+  void errorBoxIsCaptionedWithTheApplicationTitle();
+};
+
+void StartAndSystemMenuTest::startScreenIsAnEmptyWindowAndTheWorkstationIsSetUp() {
+  WindowRig rig;
+  QVERIFY(ShowAndActivate(*rig.form));
+  auto& form = *rig.form;
+
+  QCOMPARE(rig.workstation.Played, std::vector<std::string>{"ID_start"});
+  QCOMPARE(rig.workstation.Layouts, std::vector<std::string>{"00000409"});
+  QVERIFY(rig.workstation.TaskbarHidden);
+  QCOMPARE(form.Tag(), int(AssessmentState::Idle));
+  QCOMPARE(form.windowTitle(), texts::MainCaption);
+
+  // The identification panel is in front, and nothing on it is shown.
+  QCOMPARE(WidgetAt(form, QPoint(470, 240)), form.PaPassword);
+  QCOMPARE(WidgetAt(form, QPoint(500, 700)), form.PaPassword);
+  for (QWidget* control : {static_cast<QWidget*>(form.GroupBoxUser), static_cast<QWidget*>(form.GroupBoxPasswrd),
+                           static_cast<QWidget*>(form.BtnEnter), static_cast<QWidget*>(form.BtnExit),
+                           static_cast<QWidget*>(form.cbName)}) {
+    QVERIFY2(!control->isVisible(), qPrintable(control->objectName()));
+  }
+  QCOMPARE(form.GroupBoxUser->title(), texts::LoginCaption);
+  QCOMPARE(form.GroupBoxPasswrd->title(), texts::PasswordCaption);
+  QCOMPARE(form.EditPassword->echoMode(), QLineEdit::Password);
+  QVERIFY(form.meTitle->toPlainText().isEmpty());
+
+  // The comparison panel behind it holds its designed texts.
+  QCOMPARE(form.mInstruction->toPlainText(), texts::InstructionLines.join(u'\n'));
+  QCOMPARE(form.StatusText(1), texts::HintAtStart);
+  QCOMPARE(form.gbInstr->title(), texts::InstructionCaption);
+  QCOMPARE(form.bbContinue->text(), texts::ContinueButton);
+  QCOMPARE(form.bbContinue->geometry(), QRect(400, 666, 222, 32));
+  QCOMPARE(form.gbQuestions->geometry(), QRect(8, 432, 1008, 201));
+  QCOMPARE(form.meTitle->geometry(), QRect(38, 336, 940, 81));
+  QCOMPARE(form.sbShotInstr->geometry(), QRect(0, form.height() - 22, form.width(), 22));
+  QVERIFY(!rig.about->isVisible());
+  QVERIFY(rig.errors.Messages.isEmpty());
+}
+
+void StartAndSystemMenuTest::systemMenuOpensTheAboutBoxOnce() {
+  WindowRig rig;
+  QVERIFY(ShowAndActivate(*rig.form));
+  // A right click anywhere on the window opens its system menu.
+  RightClick(rig.form->PaPassword, QPoint(600, 500));
+  QMenu* menu = rig.form->SystemMenu();
+  QVERIFY(menu != nullptr);
+  QTRY_VERIFY(menu->isVisible());
+  QStringList entries;
+  for (QAction* action : menu->actions()) entries << (action->isSeparator() ? "-" : action->text());
+  QCOMPARE(entries, (QStringList{texts::CloseEntry, "-", texts::AboutEntry}));
+
+  menu->actions().last()->trigger();
+  menu->hide();
+  QVERIFY(rig.about->isVisible());
+  QCOMPARE(rig.about->windowTitle(), texts::AboutCaption);
+  // Choosing it again leaves the one box open.
+  rig.form->WMSysCommand(zorq::ui::AboutCommand);
+  QVERIFY(rig.about->isVisible());
+  QCOMPARE(rig.form->findChildren<zorq::ui::TAboutBox*>().size(), 1);
+  // Other commands do not open it.
+  rig.about->hide();
+  rig.form->WMSysCommand(0xF010);
+  QVERIFY(!rig.about->isVisible());
+}
+
+void StartAndSystemMenuTest::systemMenuKeysAndClose() {
+  const QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+      {Qt::Key_Menu, Qt::NoModifier}, {Qt::Key_F10, Qt::ShiftModifier}, {Qt::Key_Space, Qt::AltModifier}};
+  for (const auto& [key, modifiers] : keys) {
+    WindowRig rig;
+    QVERIFY(ShowAndActivate(*rig.form));
+    Press(key, modifiers);
+    QTRY_VERIFY2(rig.form->SystemMenu()->isVisible(), qPrintable(QKeySequence(key | modifiers).toString()));
+    // "Закрыть" closes the window and brings the taskbar back.
+    rig.form->SystemMenu()->actions().first()->trigger();
+    QVERIFY(!rig.form->isVisible());
+    QVERIFY(!rig.workstation.TaskbarHidden);
+  }
+}
+
+void StartAndSystemMenuTest::errorBoxIsCaptionedWithTheApplicationTitle() {
+  QString caption;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString text;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    caption = box->windowTitle();
+    icon = box->icon();
+    text = box->text();
+    box->accept();
+  });
+  // Should the box not be found, close whatever is modal rather than hang.
+  QTimer::singleShot(5000, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  zorq::ui::MessageErrorBox box;
+  box.Show("Cannot open file /x/Input/Persons.txt");
+  QCOMPARE(caption, texts::ApplicationTitle);
+  QCOMPARE(icon, QMessageBox::Critical);
+  QCOMPARE(text, QString("Cannot open file /x/Input/Persons.txt"));
+}
+
+ZORQ_WINDOW_TEST_CLASS(StartAndSystemMenuTest)
+
+#include "StartAndSystemMenuTest.moc"

@@ -1,0 +1,94 @@
+// A result that cannot be stored: the letters stay on screen and the error box names the file and the reason.
+// The main window and the About box driven as the operator and the expert drive them, on the
+// offscreen platform.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <filesystem>
+
+#include "ErrorBox.h"
+#include "PathText.h"
+#include "ThreeNames.h"
+#include "WindowDriving.h"
+#include "WindowRig.h"
+#include "WindowTestClass.h"
+#include "WindowTexts.h"
+
+using zorq::AssessmentState;
+using zorq::test::At;
+using zorq::test::WindowRig;
+using zorq::test::WriteRoster;
+using namespace zorq::test;
+namespace texts = zorq::ui::texts;
+
+class StoringTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void failedStoringKeepsTheLettersOnScreen_data();
+  void failedStoringKeepsTheLettersOnScreen();
+};
+
+void StoringTest::failedStoringKeepsTheLettersOnScreen_data() {
+  QTest::addColumn<bool>("outputIsAFile");
+  QTest::newRow("Output is a file") << true;
+  QTest::newRow("Output folder is read-only") << false;
+}
+
+void StoringTest::failedStoringKeepsTheLettersOnScreen() {
+  QFETCH(bool, outputIsAFile);
+  WindowRig rig({At(2026, 12, 22, 10, 0, 0), At(2026, 12, 22, 10, 1, 0)});
+  const QString output = rig.Path("Output");
+  if (outputIsAFile) {
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  } else {
+    QVERIFY(QDir().mkpath(output));
+    QVERIFY(QFile::setPermissions(output, QFile::ReadOwner | QFile::ExeOwner));
+    if (QFileInfo(output).isWritable()) QSKIP("this user may write into a read-only folder (root)");
+  }
+  StartThreeNameAssessment(rig);
+  for (int pair = 0; pair < 3; ++pair) {
+    QTest::mouseClick(rig.form->CheckButtons[0], Qt::LeftButton);
+    QTest::mouseClick(rig.form->bbContinue, Qt::LeftButton);
+  }
+  auto& form = *rig.form;
+  QCOMPARE(form.Tag(), int(AssessmentState::Finished));
+  QVERIFY(form.StoredResult().empty());
+
+  const std::string letters = LettersOf(ThreeNameReport("10:01:00", "0:01:00", "111"));
+  QCOMPARE(form.mInstruction->toPlainText(), QString::fromLatin1(letters));
+  QVERIFY(form.Record().Report.empty());
+  QVERIFY(form.Record().Choices.empty());
+  QVERIFY(form.mInstruction->textInteractionFlags() & Qt::TextSelectableByMouse);
+  QVERIFY(form.mInstruction->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+
+  QCOMPARE(rig.errors.Messages.size(), 1);
+  const QString message = rig.errors.Messages[0];
+  // The box names the file that was to be written, exactly, and then the reason.
+  const QString file = QDir::toNativeSeparators(output + "/ZORQ-20261222-100100.txt");
+  QVERIFY2(message.startsWith(texts::StoreFailed + file + u'\n' + texts::StoreFailedReason), qPrintable(message));
+  QVERIFY2(message.contains(texts::StoreFailedReason), qPrintable(message));
+  QVERIFY2(message.contains(texts::StoreFailedAdvice), qPrintable(message));
+  if (!outputIsAFile) {
+    QFile::setPermissions(output, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(QDir(output).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  }
+}
+
+ZORQ_WINDOW_TEST_CLASS(StoringTest)
+
+#include "StoringTest.moc"
