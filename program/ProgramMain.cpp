@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "About.h"
 #include "ErrorBox.h"
+#include "ProgramFolders.h"
 #include "QtNotices.h"
 #include "QuestionBox.h"
 #include "SystemCalendar.h"
@@ -55,8 +58,11 @@ int RunProgram(int& argc, char** argv, ShownHook onShown) {
 
   const auto workstation = platform::MakeWorkstation();
   const ui::SystemCalendar calendar;
-  const std::filesystem::path programFolder =
-      QFile::encodeName(QApplication::applicationDirPath()).toStdString();
+  // The roster's and the results' folder: beside a portable program, else the user's own.
+  const std::filesystem::path programFolder = platform::WorkFolder(
+      QFile::encodeName(QApplication::applicationDirPath()).toStdString(), std::getenv(platform::WorkFolderVariable),
+      QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).toStdString() /
+          std::filesystem::path(platform::PackageFolderName));
 
   ui::MessageQuestionBox questionBox;
   ui::TForm1 form1(*workstation, errorBox, questionBox, calendar, programFolder);

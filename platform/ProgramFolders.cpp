@@ -1,0 +1,33 @@
+#include "ProgramFolders.h"
+
+#include <string_view>
+#include <system_error>
+
+namespace zorq::platform {
+
+std::filesystem::path WorkFolder(const std::filesystem::path& programFolder, const char* workFolderVariable,
+                                 const std::filesystem::path& userDataFolder) {
+  std::error_code error;
+  if (std::filesystem::is_directory(programFolder / "Input", error)) return programFolder;
+  if (workFolderVariable != nullptr && !std::string_view(workFolderVariable).empty()) {
+    const std::filesystem::path named(workFolderVariable);
+    const std::filesystem::path absolute = std::filesystem::absolute(named, error);
+    return error ? named : absolute;
+  }
+  return userDataFolder;
+}
+
+std::optional<std::filesystem::path> SoundModulePath(const std::filesystem::path& programFolder,
+                                                     const std::filesystem::path& moduleFile) {
+  const std::filesystem::path candidates[] = {
+      programFolder / moduleFile,
+      (programFolder / ".." / "lib" / PackageFolderName / moduleFile).lexically_normal(),
+  };
+  for (const std::filesystem::path& candidate : candidates) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+  }
+  return std::nullopt;
+}
+
+}  // namespace zorq::platform

@@ -1,0 +1,34 @@
+#pragma once
+// Where the program finds its parts and its work, from the folder of its executable.
+//
+// A portable program folder holds everything: the program, its sound module, Input/ with the
+// roster and Output/ with the results, and works wherever it is copied. A program installed
+// for the whole system (the executable in /usr/bin, the sound module in /usr/lib/zorq-pair/)
+// cannot write beside itself, so its Input/ and Output/ are in a work folder of the user's:
+// the folder named by ZORQ_PAIR_HOME, else the user's data folder (~/.local/share/zorq-pair).
+// Plain C++, no Qt.
+
+#include <filesystem>
+#include <optional>
+
+namespace zorq::platform {
+
+// The environment variable that names the work folder of an installed program.
+inline constexpr const char* WorkFolderVariable = "ZORQ_PAIR_HOME";
+// The folder of the program's own under the system's lib/ and the user's data folder.
+inline constexpr const char* PackageFolderName = "zorq-pair";
+
+// The folder that holds Input/Persons.txt and receives Output/:
+// - `programFolder` itself when it holds a folder Input: a portable program folder;
+// - else `workFolderVariable` (the value of ZORQ_PAIR_HOME, null when unset), when it is not
+//   empty, made absolute against the current folder;
+// - else `userDataFolder`.
+std::filesystem::path WorkFolder(const std::filesystem::path& programFolder, const char* workFolderVariable,
+                                 const std::filesystem::path& userDataFolder);
+
+// The sound module `moduleFile`: beside the executable in `programFolder`, else in
+// ../lib/zorq-pair/ from there, the first that exists; none when neither does.
+std::optional<std::filesystem::path> SoundModulePath(const std::filesystem::path& programFolder,
+                                                     const std::filesystem::path& moduleFile);
+
+}  // namespace zorq::platform
