@@ -28,6 +28,10 @@ packages=(
   # Storing on volumes without hard links is tested on exFAT and FAT images mounted through
   # FUSE, which needs no kernel module.
   exfatprogs exfat-fuse dosfstools fusefat
+  # The packages: dpkg-shlibdeps and dpkg-buildflags, file (which CPack asks what a file is),
+  # lintian, the checks of the desktop file and the AppStream metainfo, and xdotool, which
+  # drives a whole assessment in the installed portable folder.
+  dpkg-dev file lintian desktop-file-utils appstream xdotool
 )
 
 missing=()
