@@ -17,11 +17,19 @@ std::filesystem::path WorkFolder(const std::filesystem::path& programFolder, con
   return userDataFolder;
 }
 
+// The build gives the folder it installs the module in (ZORQ_SYSTEM_LIB_FOLDER in CMake).
+#ifndef ZORQ_SYSTEM_LIB_FOLDER
+#define ZORQ_SYSTEM_LIB_FOLDER "lib/zorq-pair"
+#endif
+
+std::filesystem::path SystemLibFolder() { return ZORQ_SYSTEM_LIB_FOLDER; }
+
 std::optional<std::filesystem::path> SoundModulePath(const std::filesystem::path& programFolder,
-                                                     const std::filesystem::path& moduleFile) {
+                                                     const std::filesystem::path& moduleFile,
+                                                     const std::filesystem::path& libFolder) {
   const std::filesystem::path candidates[] = {
       programFolder / moduleFile,
-      (programFolder / ".." / "lib" / PackageFolderName / moduleFile).lexically_normal(),
+      (programFolder / ".." / libFolder / moduleFile).lexically_normal(),
   };
   for (const std::filesystem::path& candidate : candidates) {
     std::error_code error;

@@ -61,12 +61,12 @@ TEST_F(ProgramFoldersTest, ARelativeWorkFolderIsTakenFromTheCurrentFolder) {
   EXPECT_EQ(WorkFolder(root_ / "bin", "Оценка 2026", root_ / "data"), fs::current_path() / "Оценка 2026");
 }
 
-// Beside the executable first, so that a portable folder uses its own module, then the
-// package's lib/zorq-pair/.
+// Beside the executable first, so that a portable folder uses its own module, then the system
+// layout's lib/<multiarch>/zorq-pair/.
 TEST_F(ProgramFoldersTest, SoundModuleIsBesideTheProgramElseInItsLibFolder) {
   const fs::path bin = root_ / "usr" / "bin";
   const fs::path beside = bin / "libzorq_sound.so";
-  const fs::path lib = root_ / "usr" / "lib" / "zorq-pair" / "libzorq_sound.so";
+  const fs::path lib = root_ / "usr" / SystemLibFolder() / "libzorq_sound.so";
   const struct {
     const char* what;
     bool besideExists;
@@ -89,9 +89,10 @@ TEST_F(ProgramFoldersTest, SoundModuleIsBesideTheProgramElseInItsLibFolder) {
 }
 
 TEST_F(ProgramFoldersTest, AFolderUnderTheModulesNameIsNoModule) {
+  ASSERT_EQ(SystemLibFolder().begin()->string(), "lib");
   fs::create_directories(root_ / "bin" / "libzorq_sound.so");
-  MakeFile(root_ / "lib" / "zorq-pair" / "libzorq_sound.so");
-  EXPECT_EQ(SoundModulePath(root_ / "bin", "libzorq_sound.so"), root_ / "lib" / "zorq-pair" / "libzorq_sound.so");
+  MakeFile(root_ / SystemLibFolder() / "libzorq_sound.so");
+  EXPECT_EQ(SoundModulePath(root_ / "bin", "libzorq_sound.so"), root_ / SystemLibFolder() / "libzorq_sound.so");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the program into a fresh folder in one of the two layouts and starts it there: the
 # installed program must load its own sound module (beside it in the portable folder, in
-# lib/zorq-pair/ in the system layout), and not one in the build tree.
+# lib/<multiarch>/zorq-pair/ in the system layout), and not one in the build tree.
 #   InstalledProgram.sh <build folder> portable|system
 set -euo pipefail
 build=${1:?usage: InstalledProgram.sh <build folder> portable|system}
@@ -18,7 +18,7 @@ case "$layout" in
   system)
     cmake --install "$build" --component system --prefix "$prefix" >/dev/null
     executable=$prefix/bin/ZORQPairEval
-    module=$prefix/lib/zorq-pair/libzorq_sound.so
+    module=$(find "$prefix/lib" -name libzorq_sound.so)
     ;;
   *) echo "unknown layout $layout" >&2; exit 2 ;;
 esac
