@@ -53,13 +53,34 @@ await_window() {
   done
   fail "no window '$1' appeared"
 }
+# True once a window whose name matches `$1` is on screen, within `$2` tenths of a second.
+shown_within() {
+  for _ in $(seq "$2"); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+    kill -0 "$program" 2>/dev/null || fail "the program ended before the window '$1' appeared"
+    sleep 0.1
+  done
+  return 1
+}
 await_window '^ZORQ\.Pair - '
-sleep 0.3
-xdotool key shift+F10
-sleep 0.3
-xdotool key Down Down Return        # the menu: "Закрыть", a separator, "О программе"
-await_window '^About$'
+# The window's menu: "Закрыть", a separator, "О программе". Keys sent before the menu is up
+# reach the window, which does nothing with them before the About box; so the menu is asked for
+# again then.
+about=""
+for _ in 1 2 3; do
+  sleep 0.3
+  xdotool key shift+F10
+  sleep 0.5
+  xdotool key Down Down Return
+  if shown_within '^About$' 50; then about=yes; break; fi
+done
+[ -n "$about" ] || fail "the About box never appeared"
 xdotool key Return                       # OK: the roster loads, the code is asked for
+# The keys go to the main window once the About box is gone.
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1 || break
+  sleep 0.05
+done
 sleep 0.3
 xdotool type --delay 30 "E-17"
 xdotool key Return
