@@ -178,6 +178,7 @@ ReportStoreResult NameResult(FileStore& files, const std::filesystem::path& fold
         files.Remove(temporary);
         return final;
       }
+      // The cut-short copy gives way, and the same name is tried once more.
       if (holding == Holding::Beginning && !retried) {
         if (const std::error_code removed = files.Remove(final)) return fail(final, removed);
         retried = true;
