@@ -88,6 +88,28 @@ clean-fuzz:
 	rm -rf $(FUZZ_BUILD)
 clean: clean-fuzz
 
+# The packages for the workstations, in $(RELEASE_BUILD)/packages/: the .deb of the installed
+# program and the portable .tar.gz (packaging/), from a Release build of their own with Debian's
+# hardening flags and the report key from ZORQ_REPORT_KEY (the development key stops it), the
+# .deb checked by lintian; beside them the Windows zip when `make windows` has made it.
+RELEASE_BUILD ?= build-release
+WINDOWS_ZIP ?= $(WIN_BUILD)/ZORQ-Pair-windows.zip
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
+RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DZORQ_RELEASE_PACKAGE=ON -DZORQ_BUILD_TESTS=OFF -DZORQ_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) --get CPPFLAGS) $$($(BUILDFLAGS) --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) --get LDFLAGS)" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$$($(BUILDFLAGS) --get LDFLAGS)"
+.PHONY: package
+package: deps
+	cmake -S . -B $(RELEASE_BUILD) $(RELEASE_FLAGS) $(CMAKE_ARGS)
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	rm -rf $(RELEASE_BUILD)/packages
+	cd $(RELEASE_BUILD) && cpack
+	lintian --fail-on error $(RELEASE_BUILD)/packages/*.deb
+	@if [ -f $(WINDOWS_ZIP) ]; then cp $(WINDOWS_ZIP) $(RELEASE_BUILD)/packages/; \
+	else echo "No $(WINDOWS_ZIP) (make windows makes it): the Windows zip is left out."; fi
+	@ls -l $(RELEASE_BUILD)/packages
+
 # The cipher and report figures, start-up against a bare Qt window, the pair step over a
 # 255-name assessment, and zorq-results summary over 1,000 stored results.
 bench: build

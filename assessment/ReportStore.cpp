@@ -119,19 +119,27 @@ std::error_code NameOnce(FileStore& files, Naming naming, const std::filesystem:
   return std::make_error_code(std::errc::invalid_argument);
 }
 
-bool HoldsExactly(const std::filesystem::path& path, std::string_view content) {
+enum class Holding { Other, Exactly, Beginning };
+
+// Whether `path` holds `content`, or only its beginning (nothing at all included): the copy
+// under its name that a stop cut short while the exclusive create wrote it. The beginning of
+// a whole result is never whole itself, since a whole result's only CR LF is its end.
+Holding HoldingOf(const std::filesystem::path& path, std::string_view content) {
   std::error_code error;
-  if (std::filesystem::file_size(path, error) != content.size() || error) return false;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > content.size()) return Holding::Other;
   std::ifstream in(path, std::ios::binary);
   const std::string held{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return held == content;
+  if (held.size() != size || !content.starts_with(held)) return Holding::Other;
+  return size == content.size() ? Holding::Exactly : Holding::Beginning;
 }
 
 enum class OnFailure { RemoveTemporary, KeepTemporary };
 enum class WhenStored { NameAgain, Recognise };
 
 // Gives `temporary` the first free name that `stem` makes in `folder`. With Recognise, a taken
-// name that holds `content` already is taken as this result, and the temporary file goes.
+// name that holds `content` already is taken as this result, and the temporary file goes; one
+// that holds only its beginning is the cut-short copy of this result and is replaced by it.
 ReportStoreResult NameResult(FileStore& files, const std::filesystem::path& folder, const std::string& stem,
                              const std::filesystem::path& temporary, std::string_view content,
                              OnFailure onFailure, WhenStored whenStored) {
@@ -140,6 +148,7 @@ ReportStoreResult NameResult(FileStore& files, const std::filesystem::path& fold
     return ReportStoreError{path, error};
   };
   Naming naming = Naming::Link;
+  bool retried = false;
   for (int serial = 1; serial <= MaxSerial; ++serial) {
     const std::filesystem::path final = folder / FileNameOf(stem, serial);
     std::error_code error = NameOnce(files, naming, temporary, final, content);
@@ -152,10 +161,21 @@ ReportStoreResult NameResult(FileStore& files, const std::filesystem::path& fold
       return final;
     }
     if (error != std::errc::file_exists) return fail(final, error);
-    if (whenStored == WhenStored::Recognise && HoldsExactly(final, content)) {
-      files.Remove(temporary);
-      return final;
+    if (whenStored == WhenStored::Recognise) {
+      const Holding holding = HoldingOf(final, content);
+      if (holding == Holding::Exactly) {
+        files.Remove(temporary);
+        return final;
+      }
+      // The cut-short copy gives way, and the same name is tried once more.
+      if (holding == Holding::Beginning && !retried) {
+        if (const std::error_code removed = files.Remove(final)) return fail(final, removed);
+        retried = true;
+        --serial;
+        continue;
+      }
     }
+    retried = false;
   }
   return fail(folder / FileNameOf(stem, 1), std::make_error_code(std::errc::file_exists));
 }

@@ -9,7 +9,8 @@
 // exclusive create of the name, written and synced before the temporary file goes.
 //
 // A program stopped while storing can leave the temporary file behind, at worst as the only
-// copy of the result; the next start gives a whole one its name.
+// copy of the result; the next start gives a whole one its name, in place of the beginning of
+// its copy that a stop left under that name while the exclusive create wrote it.
 
 #include <filesystem>
 #include <string>
@@ -62,7 +63,8 @@ struct TemporaryResults {
 };
 
 // Gives every whole temporary result of `outputFolder` the name its own stem makes, never
-// overwriting; a temporary file whose letters are already stored under that stem is removed.
+// overwriting a result; a temporary file whose letters are already stored under that stem is
+// removed, and a file under that stem that holds only their beginning gives way to it.
 TemporaryResults NameTemporaryResults(const std::filesystem::path& outputFolder,
                                       platform::FileStore& files = platform::SystemFileStore());
 

@@ -1,10 +1,12 @@
 #include "SoundQueue.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QEvent>
 #include <QLibrary>
 #include <QTimer>
+
+#include "ProgramFolders.h"
 
 namespace zorq::platform {
 
@@ -39,13 +41,16 @@ void SoundQueue::StartPending() {
   pending_.clear();
 }
 
-// The player from the sound module, loaded on first use from beside the executable (so that a
-// copied or installed program folder finds its own, and no other). Null, and the program
-// silent, when the module cannot be loaded.
+// The player from the sound module, loaded on first use from beside the executable, else from
+// the package's lib folder (SoundModulePath), so that a copied or installed program finds its
+// own, and no other. Null, and the program silent, when the module cannot be loaded.
 SoundPlayer* SoundQueue::Player() {
   if (!playerLoaded_) {
     playerLoaded_ = true;
-    QLibrary module(QDir(QCoreApplication::applicationDirPath()).filePath(SoundModuleFile));
+    const auto path =
+        SoundModulePath(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(), SoundModuleFile);
+    if (!path) return nullptr;
+    QLibrary module(QFile::decodeName(path->c_str()));
     const auto make = reinterpret_cast<SoundPlayer* (*)()>(module.resolve(SoundPlayerEntry));
     if (make != nullptr) player_.reset(make());
   }

@@ -1,6 +1,7 @@
 #include "ProgramMain.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <exception>
@@ -8,11 +9,12 @@
 #include "About.h"
 #include "ErrorBox.h"
 #include "PathText.h"
+#include "ProgramFolders.h"
 #include "QtNotices.h"
 #include "QuestionBox.h"
-#include "WindowWiring.h"
 #include "SystemCalendar.h"
 #include "WindowTexts.h"
+#include "WindowWiring.h"
 #include "Workstation.h"
 #include "ZORQPairEvalUnit.h"
 
@@ -56,7 +58,11 @@ int RunProgram(int& argc, char** argv, ShownHook onShown) {
 
   const auto workstation = platform::MakeWorkstation();
   const ui::SystemCalendar calendar;
-  const std::filesystem::path programFolder = ui::TextToPath(QApplication::applicationDirPath());
+  // The roster's and the results' folder: beside a portable program, else the user's own.
+  const std::filesystem::path programFolder = platform::WorkFolder(
+      ui::TextToPath(QApplication::applicationDirPath()), ui::TextToPath(qEnvironmentVariable(platform::WorkFolderVariable)),
+      ui::TextToPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) /
+          std::filesystem::path(platform::PackageFolderName));
 
   ui::MessageQuestionBox questionBox;
   ui::TForm1 form1(*workstation, errorBox, questionBox, calendar, programFolder);

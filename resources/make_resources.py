@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the program's embedded resources: the start and finish sounds, the check box
-bitmaps, the button glyphs and the program icon.
+bitmaps, the button glyphs and the program icon (with the larger sizes of the desktop's icon
+theme).
 
 The files are committed beside this script; run it again (python3 make_resources.py) after
 changing a picture or a sound. Standard library only, and the output is the same bytes on
@@ -335,12 +336,19 @@ def ico(images):
     return out + b"".join(bodies)
 
 
+# The sizes of the desktop's icon theme besides the 32 x 32 of MAINICON.png, drawn at each size
+# rather than scaled, for the installed program's menu entry and software centre.
+DESKTOP_ICON_SIZES = (48, 64, 128, 256)
+
+
 def make_icon():
     os.makedirs(IMAGES, exist_ok=True)
     large = render_emblem(32)
     small = render_emblem(16)
     write_file(os.path.join(IMAGES, "MAINICON.ico"), ico([large, small]))
     write_file(os.path.join(IMAGES, "MAINICON.png"), png(large))
+    for size in DESKTOP_ICON_SIZES:
+        write_file(os.path.join(IMAGES, "MAINICON-%d.png" % size), png(render_emblem(size)))
 
 
 if __name__ == "__main__":

@@ -31,6 +31,10 @@ packages=(
   # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes, llvm-symbolizer for
   # readable crash reports, and patch for the check that planted faults are found.
   clang libclang-rt-14-dev llvm patch
+  # The packages: dpkg-shlibdeps and dpkg-buildflags, file (which CPack asks what a file is),
+  # lintian, the checks of the desktop file and the AppStream metainfo, and xdotool, which
+  # drives a whole assessment in the installed portable folder.
+  dpkg-dev file lintian desktop-file-utils appstream xdotool
 )
 
 missing=()

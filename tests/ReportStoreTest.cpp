@@ -342,6 +342,12 @@ TEST_F(ReportStoreTest, TheStartNamesWholeTemporaryResultsAndLeavesTheRest) {
   WriteFile(output / ".ZORQ-20261222-100000-3.tmp", "efgh\r\n");
   WriteFile(output / "ZORQ-20261222-110000.txt", "ijkl\r\n");
   WriteFile(output / ".ZORQ-20261222-110000-1.tmp", "ijkl\r\n");
+  // Whole, beside its copy under the name that a stop cut short while an exclusive create
+  // wrote it (FAT, exFAT): the copy gives way to the whole result.
+  WriteFile(output / "ZORQ-20261222-140000.txt", "mnop");
+  WriteFile(output / ".ZORQ-20261222-140000-1.tmp", "mnopabcd\r\n");
+  WriteFile(output / "ZORQ-20261222-150000.txt", "");
+  WriteFile(output / ".ZORQ-20261222-150000-1.tmp", "ponm\r\n");
   // Not whole: cut off while it was written.
   WriteFile(output / ".ZORQ-20261222-120000-1.tmp", "abcdef");
   WriteFile(output / ".ZORQ-20261222-120000-2.tmp", "");
@@ -353,7 +359,9 @@ TEST_F(ReportStoreTest, TheStartNamesWholeTemporaryResultsAndLeavesTheRest) {
   const TemporaryResults found = NameTemporaryResults(output);
   EXPECT_EQ(found.Named, (std::vector<fs::path>{output / "ZORQ-20261222-090000.txt",
                                                 output / "ZORQ-20261222-100000-2.txt",
-                                                output / "ZORQ-20261222-110000.txt"}));
+                                                output / "ZORQ-20261222-110000.txt",
+                                                output / "ZORQ-20261222-140000.txt",
+                                                output / "ZORQ-20261222-150000.txt"}));
   EXPECT_EQ(found.Incomplete, (std::vector<fs::path>{output / ".ZORQ-20261222-120000-1.tmp",
                                                      output / ".ZORQ-20261222-120000-2.tmp"}));
   EXPECT_TRUE(found.Failed.empty());
@@ -362,11 +370,14 @@ TEST_F(ReportStoreTest, TheStartNamesWholeTemporaryResultsAndLeavesTheRest) {
   EXPECT_EQ(ReadAll(output / "ZORQ-20261222-100000-2.txt"), "efgh\r\n");
   EXPECT_EQ(ReadAll(output / "ZORQ-20261222-110000.txt"), "ijkl\r\n");
   EXPECT_EQ(ReadAll(output / ".ZORQ-20261222-120000-1.tmp"), "abcdef");
+  EXPECT_EQ(ReadAll(output / "ZORQ-20261222-140000.txt"), "mnopabcd\r\n");
+  EXPECT_EQ(ReadAll(output / "ZORQ-20261222-150000.txt"), "ponm\r\n");
   EXPECT_EQ(FilesIn(output),
             (std::vector<std::string>{".ZORQ-2026-1.tmp", ".ZORQ-20261222-120000-1.tmp", ".ZORQ-20261222-120000-2.tmp",
                                       ".notes.tmp", "ZORQ-20261222-090000.txt", "ZORQ-20261222-100000-2.txt",
                                       "ZORQ-20261222-100000.txt", "ZORQ-20261222-110000.txt",
-                                      "ZORQ-20261222-130000-1.tmp"}));
+                                      "ZORQ-20261222-130000-1.tmp", "ZORQ-20261222-140000.txt",
+                                      "ZORQ-20261222-150000.txt"}));
 
   // Nothing is found twice.
   const TemporaryResults again = NameTemporaryResults(output);

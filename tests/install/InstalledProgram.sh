@@ -1,17 +1,32 @@
 #!/usr/bin/env bash
-# Installs the program into a fresh folder and starts it there: the installed program must load
-# the sound module installed beside it, and not one in the build tree.
-#   InstalledProgram.sh <build folder>
+# Installs the program into a fresh folder in one of the two layouts and starts it there: the
+# installed program must load its own sound module (beside it in the portable folder, in
+# lib/<multiarch>/zorq-pair/ in the system layout), and not one in the build tree.
+#   InstalledProgram.sh <build folder> portable|system
 set -euo pipefail
-build=${1:?usage: InstalledProgram.sh <build folder>}
+build=${1:?usage: InstalledProgram.sh <build folder> portable|system}
+layout=${2:?usage: InstalledProgram.sh <build folder> portable|system}
 prefix=$(mktemp -d)
 program=""
 trap '[ -n "$program" ] && kill "$program" 2>/dev/null; rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in ZORQPairEval libzorq_sound.so; do
-  [ -f "$prefix/$file" ] || { echo "FAIL: the install holds no $file"; ls -la "$prefix"; exit 1; }
+case "$layout" in
+  portable)
+    cmake --install "$build" --prefix "$prefix" >/dev/null
+    executable=$prefix/ZORQPairEval
+    module=$prefix/libzorq_sound.so
+    ;;
+  system)
+    cmake --install "$build" --component system --prefix "$prefix" >/dev/null
+    executable=$prefix/bin/ZORQPairEval
+    module=$(find "$prefix/lib" -name libzorq_sound.so)
+    ;;
+  *) echo "unknown layout $layout" >&2; exit 2 ;;
+esac
+for file in "$executable" "$module"; do
+  [ -f "$file" ] || { echo "FAIL: the $layout install holds no $file"; find "$prefix"; exit 1; }
 done
-QT_QPA_PLATFORM=offscreen "$prefix/ZORQPairEval" >"$prefix/out" 2>&1 &
+# The user's folders of the system layout's program stay inside the test's own folder.
+HOME=$prefix/home XDG_DATA_HOME="" QT_QPA_PLATFORM=offscreen "$executable" >"$prefix/out" 2>&1 &
 program=$!
 # The module loads a tenth of a second after the window appears.
 for _ in $(seq 100); do
@@ -19,9 +34,9 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 loaded=$(grep -o '/.*libzorq_sound[^ ]*' "/proc/$program/maps" | sort -u || true)
-if [ "$loaded" != "$prefix/libzorq_sound.so" ]; then
-  echo "FAIL: the installed program loaded '${loaded:-no sound module}', expected $prefix/libzorq_sound.so"
+if [ "$loaded" != "$module" ]; then
+  echo "FAIL: the installed program loaded '${loaded:-no sound module}', expected $module"
   cat "$prefix/out"
   exit 1
 fi
-echo "The installed program loaded its own $loaded"
+echo "The $layout program loaded its own $loaded"
