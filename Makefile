@@ -10,7 +10,7 @@ RUN ?= run
 ASAN_BUILD ?= build-asan
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-plain asan windows-layer windows windows-e2e bench clean
+.PHONY: all deps build run test test-plain asan windows-layer windows windows-e2e test-windows bench clean
 
 all: build
 
@@ -69,9 +69,16 @@ windows: deps
 # A whole assessment with the Windows program under wine on a virtual desktop, driven by
 # xdotool; screenshots of each step in $(WIN_BUILD)/e2e.
 windows-e2e: windows
-	bash tests/windows/e2e.sh $(WIN_BUILD)/program/ZORQPairEval.exe $(WIN_BUILD)/e2e
+	ZORQ_E2E_READER=$(WIN_BUILD)/tests/windows/zorq_read_result.exe \
+	  bash tests/windows/e2e.sh $(WIN_BUILD)/program/ZORQPairEval.exe $(WIN_BUILD)/e2e
 
-test: test-plain asan windows-layer
+# The tests of the Windows build under wine: the core's tests, the workstation layer from a probe,
+# and the whole assessment with the real program (building the static Qt first when it is not in
+# the cache: about 2,300 CPU-s, some 20 minutes on two cores).
+test-windows: windows
+	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test: test-plain asan windows-layer test-windows
 
 # The cipher and report figures, start-up against a bare Qt window, the pair step over a
 # 255-name assessment, and zorq-results summary over 1,000 stored results.

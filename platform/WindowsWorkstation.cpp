@@ -9,6 +9,9 @@
 #include <mmsystem.h>
 
 #include <string>
+#ifdef ZORQ_WORKSTATION_TRACE
+#include <cstdio>
+#endif
 
 #include "Workstation.h"
 
@@ -17,16 +20,29 @@ namespace {
 
 constexpr const char* TaskbarClass = "Shell_TrayWnd";
 
+// The program ignores what these calls return. A test build (ZORQ_WORKSTATION_TRACE) prints it,
+// for the effects that cannot be watched from outside, such as a sound or a keyboard layout.
+#ifdef ZORQ_WORKSTATION_TRACE
+void Trace(const char* call, const std::string& argument, unsigned long long result) {
+  std::printf("%s %s -> %llu\n", call, argument.c_str(), result);
+  std::fflush(stdout);
+}
+#else
+void Trace(const char*, const std::string&, unsigned long long) {}
+#endif
+
 class WindowsWorkstation final : public Workstation {
  public:
   void PlayWave(std::string_view resourceName) override {
     const std::string name(resourceName);
-    ::PlaySoundA(name.c_str(), GetModuleHandleA(nullptr), SND_RESOURCE | SND_ASYNC);
+    const BOOL playing = ::PlaySoundA(name.c_str(), GetModuleHandleA(nullptr), SND_RESOURCE | SND_ASYNC);
+    Trace("PlaySoundA", name, static_cast<unsigned long long>(playing));
   }
 
   void ActivateKeyboardLayout(std::string_view layoutId) override {
     const std::string id(layoutId);
-    LoadKeyboardLayoutA(id.c_str(), KLF_ACTIVATE);
+    const HKL layout = LoadKeyboardLayoutA(id.c_str(), KLF_ACTIVATE);
+    Trace("LoadKeyboardLayoutA", id, reinterpret_cast<std::uintptr_t>(layout));
   }
 
   bool AppendSystemMenuEntry(NativeWindow window, unsigned command,

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a Windows console program under wine, for CTest: a prefix of its own under the cache
+# (made once, about 6 s), no display, wine's own messages off, the program's exit status kept,
+# and its output with Unix line ends, as CTest reads the list of tests.
+#   tests/windows/wine-run.sh PROGRAM.exe [ARGS...]
+set -euo pipefail
+export WINEPREFIX=${ZORQ_WINE_CONSOLE_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/zorq-pair/wine-console}
+export WINEDEBUG=-all DISPLAY=
+if [ ! -f "$WINEPREFIX/.zorq-ready" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  # CTest starts several tests at once; one of them makes the prefix, the others wait for it.
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  if [ ! -f "$WINEPREFIX/.zorq-ready" ]; then
+    rm -rf "$WINEPREFIX"
+    WINEARCH=win64 wineboot -i >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.zorq-ready"
+  fi
+  exec 9>&-
+fi
+wine "$@" | tr -d '\r'
