@@ -61,8 +61,27 @@ class WindowsWorkstation final : public Workstation {
     return static_cast<unsigned>(message->wParam);
   }
 
-  void HideTaskbar() override { ShowTaskbarWindow(SW_HIDE); }
-  void ShowTaskbar() override { ShowTaskbarWindow(SW_SHOW); }
+  // The hidden taskbar keeps the screen's edge from maximized windows, so while it is hidden the
+  // work area is the whole screen, and the work area it left is put back when it is shown.
+  void HideTaskbar() override {
+    HWND taskbar = FindWindowA(TaskbarClass, nullptr);
+    if (taskbar == nullptr) return;
+    ShowWindow(taskbar, SW_HIDE);
+    RECT workArea{};
+    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (!freedWorkArea_ && SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0) && !EqualRect(&workArea, &screen) &&
+        SystemParametersInfoA(SPI_SETWORKAREA, 0, &screen, SPIF_SENDCHANGE)) {
+      taskbarWorkArea_ = workArea;
+      freedWorkArea_ = true;
+    }
+  }
+  void ShowTaskbar() override {
+    if (freedWorkArea_) {
+      SystemParametersInfoA(SPI_SETWORKAREA, 0, &taskbarWorkArea_, SPIF_SENDCHANGE);
+      freedWorkArea_ = false;
+    }
+    if (HWND taskbar = FindWindowA(TaskbarClass, nullptr)) ShowWindow(taskbar, SW_SHOW);
+  }
   bool ShowsMainWindowFullScreen() const override { return false; }
 
   void MoveCursorTo(std::uint16_t x, std::uint16_t y) override {
@@ -73,9 +92,8 @@ class WindowsWorkstation final : public Workstation {
   }
 
  private:
-  static void ShowTaskbarWindow(int how) {
-    if (HWND taskbar = FindWindowA(TaskbarClass, nullptr)) ShowWindow(taskbar, how);
-  }
+  bool freedWorkArea_ = false;
+  RECT taskbarWorkArea_{};
 };
 
 }  // namespace

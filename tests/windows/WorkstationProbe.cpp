@@ -4,7 +4,7 @@
 //   PlaySoundA ID_start -> 1          the layer's own line: PlaySound accepted the resource
 //   LoadKeyboardLayoutA 00000409 -> H the layer's own line: the layout handle
 //   layout 0409                       the thread's keyboard layout afterwards (its language)
-//   menu ... / taskbar ... / cursor X,Y
+//   menu ... / taskbar ..., work area WxH / cursor X,Y
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -24,7 +24,10 @@ void PrintLayout() {
 
 void PrintTaskbar() {
   HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
-  std::printf("taskbar %s\n", taskbar == nullptr ? "missing" : IsWindowVisible(taskbar) ? "visible" : "hidden");
+  RECT area{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  std::printf("taskbar %s, work area %ldx%ld\n", taskbar == nullptr ? "missing" : IsWindowVisible(taskbar) ? "visible" : "hidden",
+              area.right - area.left, area.bottom - area.top);
 }
 
 }  // namespace

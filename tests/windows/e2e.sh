@@ -61,7 +61,10 @@ wait_for 20 wininfo window "$title" || fail "the main window did not appear"
 sleep 1
 info=$(wininfo window "$title")
 echo "main window: $info"
-case "$info" in *"maximised 1"*) ;; *) fail "the main window is not maximised: $info" ;; esac
+case "$info" in *"maximised 1 sizable 0 caption 1"*) ;; *) fail "the main window is not maximised with a fixed border: $info" ;; esac
+# Over the whole screen, the hidden taskbar's place too.
+read -r win_y win_h < <(sed -n 's/^rect [-0-9]*,\([-0-9]*\) [0-9]*x\([0-9]*\) .*/\1 \2/p' <<<"$info")
+[ $((win_y + win_h)) -ge 1024 ] || fail "the main window leaves the hidden taskbar's place free: $info"
 [ "$(wininfo taskbar)" = hidden ] || fail "the taskbar is visible while the program runs"
 read -r client_x client_y < <(sed -n 's/.* client \([-0-9]*\),\([-0-9]*\) .*/\1 \2/p' <<<"$info")
 shot start

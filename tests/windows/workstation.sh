@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the workstation probe on the wine desktop and checks each call of the Windows workstation
 # layer: what PlaySoundA and LoadKeyboardLayoutA returned, the layout the thread then has, the
-# system menu's new entry, the taskbar hidden and shown, and where the pointer went. There is no
+# system menu's new entry, the taskbar hidden and shown (and the work area with it), and where
+# the pointer went. There is no
 # sound device here, and PlaySoundA with SND_ASYNC returns before it looks for the sound, so
 # wine's own trace of its sound thread shows which wave it found among the program's resources.
 #   tests/windows/workstation.sh zorq_workstation_probe.exe
@@ -40,10 +41,12 @@ check_wave ID_NONE "not among the resources"
 expect 'LoadKeyboardLayoutA 00000409 -> [1-9][0-9]*' "the US English layout loads"
 expect 'LoadKeyboardLayoutA 00000419 -> [1-9][0-9]*' "the Russian layout loads"
 expect 'menu appended 1 separator 1 last 1025 "О программе"' "the system menu ends with a separator and \"О программе\", command 1025"
-expect 'taskbar visible' "the taskbar is there before"
-[ "$(grep -c '^taskbar ' <<<"$out")" = 3 ] && [ "$(grep '^taskbar ' <<<"$out" | sed -n 2p)" = "taskbar hidden" ] &&
-  [ "$(grep '^taskbar ' <<<"$out" | sed -n 3p)" = "taskbar visible" ] && echo "ok: the taskbar is hidden and shown again" ||
-  { echo "FAIL: the taskbar is not hidden and shown again" >&2; failed=1; }
+taskbar=$(grep '^taskbar ' <<<"$out" | tr '\n' ';')
+if [ "$taskbar" = "taskbar visible, work area 1280x1004;taskbar hidden, work area 1280x1024;taskbar visible, work area 1280x1004;" ]; then
+  echo "ok: the taskbar is hidden with the whole screen free, and shown again with its place kept"
+else
+  echo "FAIL: the taskbar and the work area: $taskbar" >&2; failed=1
+fi
 expect 'cursor 100,200' "the pointer moves to the pixel asked for"
 [ $failed -eq 0 ] && echo "PASS: the Windows workstation layer under wine"
 exit $failed
