@@ -58,12 +58,13 @@ windows-layer: deps
 
 # The whole program for Windows, ZORQPairEval.exe, static and stripped, against a static Qt
 # built once from Debian's qt6-base source into a cache folder outside the clone (the first run
-# takes some minutes; see scripts/build-qt-windows.sh).
+# takes some minutes; see scripts/build-qt-windows.sh), and the portable ZORQ-Pair-windows.zip.
 WIN_BUILD = build-windows
 windows: deps
 	JOBS=$(JOBS) bash scripts/build-qt-windows.sh
 	ZORQ_QT_WINDOWS_PREFIX="$$(bash scripts/build-qt-windows.sh --prefix)" cmake --preset windows $(CMAKE_ARGS)
 	cmake --build --preset windows -j $(JOBS)
+	bash scripts/windows-zip.sh $(WIN_BUILD)/program/ZORQPairEval.exe $(WIN_BUILD)/ZORQ-Pair-windows.zip
 	@echo "Windows program: $(WIN_BUILD)/program/ZORQPairEval.exe"
 
 # A whole assessment with the Windows program under wine on a virtual desktop, driven by

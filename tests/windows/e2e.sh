@@ -78,6 +78,8 @@ shot about
 xdotool key Return
 sleep 0.5
 shot identification
+# The error box is captioned with the application's title.
+! wininfo window "ZORQ-KAV v.1.01" >/dev/null || fail "the roster did not load: the program shows an error box"
 wininfo type "E-17"
 xdotool key Return
 wininfo type "Иванов И.И."
