@@ -4,6 +4,7 @@
 # and its output with Unix line ends, as CTest reads the list of tests.
 #   tests/windows/wine-run.sh PROGRAM.exe [ARGS...]
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-desktop.sh"
 export WINEPREFIX=${ZORQ_WINE_CONSOLE_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/zorq-pair/wine-console}
 export WINEDEBUG=-all DISPLAY=
 if [ ! -f "$WINEPREFIX/.zorq-ready" ]; then
@@ -11,6 +12,7 @@ if [ ! -f "$WINEPREFIX/.zorq-ready" ]; then
   # CTest starts several tests at once; one of them makes the prefix, the others wait for it.
   exec 9>"$WINEPREFIX.lock"
   flock 9
+  wine_desktop_install
   if [ ! -f "$WINEPREFIX/.zorq-ready" ]; then
     rm -rf "$WINEPREFIX"
     WINEARCH=win64 wineboot -i >/dev/null 2>&1
