@@ -3,7 +3,8 @@
 # whole assessment of four Cyrillic names, as an operator would: the system menu's last entry
 # opens the About box, the expert types a code and a name, marks each of the six pairs and
 # sees the closing screen. Checks that the taskbar is hidden while the program runs and back
-# after it closes, that the window is maximised, and that one enciphered result is stored in
+# after it closes, that the window is maximised over the whole screen with a border that does
+# not resize, that the roster loads, and that one enciphered result is stored in
 # the program's Output folder; with a reader (ZORQ_E2E_READER, a Windows program that
 # deciphers a stored result with the build's key) also that it deciphers into the report of
 # this assessment, its date and times in the short date and long time formats of the Windows
