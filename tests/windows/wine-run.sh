@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows console program under wine, for CTest: a prefix of its own under the cache
 # (made once, about 6 s), no display, wine's own messages off, the program's exit status kept,
-# and its output with Unix line ends, as CTest reads the list of tests.
+# and its output (standard error too) with Unix line ends, as CTest reads the list of tests.
 #   tests/windows/wine-run.sh PROGRAM.exe [ARGS...]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-desktop.sh"
@@ -21,4 +21,14 @@ if [ ! -f "$WINEPREFIX/.zorq-ready" ]; then
   fi
   exec 9>&-
 fi
-wine "$@" | tr -d '\r'
+# One wine server for the whole run, kept 30 s after its last program: the one wine starts by
+# itself ends 3 s after, and a program that starts just as it ends can fail. The server keeps
+# the descriptors of its programs' standard handles while it runs, so the program writes to a
+# file, not to CTest's pipe, which would stay open until the server ends.
+wineserver -p30 </dev/null >/dev/null 2>&1 || true
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+status=0
+wine "$@" >"$output" 2>&1 </dev/null || status=$?
+tr -d '\r' <"$output"
+exit $status
