@@ -12,7 +12,7 @@ RUN ?= run
 ASAN_BUILD ?= build-asan
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-plain asan windows-layer windows windows-e2e bench clean
+.PHONY: all deps build run test test-plain asan windows-layer windows windows-e2e test-windows bench clean
 
 all: build
 
@@ -50,21 +50,29 @@ windows-layer:
 
 # The whole program for Windows, ZORQPairEval.exe, static and stripped, against a static Qt
 # built once from Debian's qt6-base source into a cache folder outside the clone (the first run
-# takes some minutes; see scripts/build-qt-windows.sh).
+# takes some minutes; see scripts/build-qt-windows.sh), and the portable ZORQ-Pair-windows.zip.
 WIN_BUILD = build-windows
 windows:
 	JOBS=$(JOBS) bash scripts/build-qt-windows.sh
 	ZORQ_QT_WINDOWS_PREFIX="$$(bash scripts/build-qt-windows.sh --prefix)" cmake --preset windows $(CMAKE_ARGS)
 	cmake --build --preset windows -j $(JOBS)
+	bash scripts/windows-zip.sh $(WIN_BUILD)/program/ZORQPairEval.exe $(WIN_BUILD)/ZORQ-Pair-windows.zip
 	@echo "Windows program: $(WIN_BUILD)/program/ZORQPairEval.exe"
 
 # A whole assessment with the Windows program under wine on a virtual desktop, driven by
 # xdotool; screenshots of each step in $(WIN_BUILD)/e2e.
 windows-e2e: windows
-	bash tests/windows/e2e.sh $(WIN_BUILD)/program/ZORQPairEval.exe $(WIN_BUILD)/e2e
+	ZORQ_E2E_READER=$(WIN_BUILD)/tests/windows/zorq_read_result.exe \
+	  bash tests/windows/e2e.sh $(WIN_BUILD)/program/ZORQPairEval.exe $(WIN_BUILD)/e2e
 
 test: deps
-	@$(MAKE) --no-print-directory test-plain asan windows-layer fuzz-check
+	@$(MAKE) --no-print-directory test-plain asan windows-layer fuzz-check test-windows
+
+# The tests of the Windows build under wine: the core's tests, the workstation layer from a probe,
+# and the whole assessment with the real program (building the static Qt first when it is not in
+# the cache: about 2,300 CPU-s, some 20 minutes on two cores).
+test-windows: windows
+	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The fuzz targets, built with clang in a configuration of their own. `make fuzz` runs each for
 # FUZZ_SECONDS on its copy of the seeds in $(FUZZ_BUILD)/corpus/; `make test` runs each over its

@@ -1,7 +1,13 @@
 // Reading a small file on Windows: _wsopen_s with the wide path, denying others the right to
 // write while it is read, then _fstat64 on the open descriptor decides what was opened: a
-// console, a pipe or a printer port is not a regular file and is not read.
+// console, a pipe or a printer port is not a regular file and is not read. A failed open is
+// named by what stands at the path.
 #include "FileReadSystem.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -15,6 +21,27 @@ namespace {
 
 std::error_code ErrorOf(int error) { return std::error_code(error, std::generic_category()); }
 
+// Why an open failed, as the path shows it: Windows refuses to open a folder as "access denied"
+// and a path through a file as "not found", where the reason to give is what stands there.
+std::error_code OpenErrorOf(const std::filesystem::path& path, int error) {
+  if (error == EACCES) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return std::make_error_code(std::errc::is_a_directory);
+    }
+  }
+  if (error == ENOENT) {
+    // The nearest part of the path that exists: a file there stands in place of a folder.
+    for (std::filesystem::path part = path.parent_path(); part.has_relative_path(); part = part.parent_path()) {
+      const DWORD attributes = GetFileAttributesW(part.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES) continue;
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return std::make_error_code(std::errc::not_a_directory);
+      break;
+    }
+  }
+  return ErrorOf(error);
+}
+
 }  // namespace
 
 OpenFile::OpenFile(const std::filesystem::path& path) {
@@ -23,7 +50,7 @@ OpenFile::OpenFile(const std::filesystem::path& path) {
   if (opened == 0 && raw >= 0) {
     handle_ = raw;
   } else {
-    error_ = ErrorOf(opened != 0 ? opened : EBADF);
+    error_ = OpenErrorOf(path, opened != 0 ? opened : EBADF);
   }
 }
 

@@ -9,6 +9,9 @@
 #include <mmsystem.h>
 
 #include <string>
+#ifdef ZORQ_WORKSTATION_TRACE
+#include <cstdio>
+#endif
 
 #include "Workstation.h"
 
@@ -17,16 +20,29 @@ namespace {
 
 constexpr const char* TaskbarClass = "Shell_TrayWnd";
 
+// The program ignores what these calls return. A test build (ZORQ_WORKSTATION_TRACE) prints it,
+// for the effects that cannot be watched from outside, such as a sound or a keyboard layout.
+#ifdef ZORQ_WORKSTATION_TRACE
+void Trace(const char* call, const std::string& argument, unsigned long long result) {
+  std::printf("%s %s -> %llu\n", call, argument.c_str(), result);
+  std::fflush(stdout);
+}
+#else
+void Trace(const char*, const std::string&, unsigned long long) {}
+#endif
+
 class WindowsWorkstation final : public Workstation {
  public:
   void PlayWave(std::string_view resourceName) override {
     const std::string name(resourceName);
-    ::PlaySoundA(name.c_str(), GetModuleHandleA(nullptr), SND_RESOURCE | SND_ASYNC);
+    const BOOL playing = ::PlaySoundA(name.c_str(), GetModuleHandleA(nullptr), SND_RESOURCE | SND_ASYNC);
+    Trace("PlaySoundA", name, static_cast<unsigned long long>(playing));
   }
 
   void ActivateKeyboardLayout(std::string_view layoutId) override {
     const std::string id(layoutId);
-    LoadKeyboardLayoutA(id.c_str(), KLF_ACTIVATE);
+    const HKL layout = LoadKeyboardLayoutA(id.c_str(), KLF_ACTIVATE);
+    Trace("LoadKeyboardLayoutA", id, reinterpret_cast<std::uintptr_t>(layout));
   }
 
   bool AppendSystemMenuEntry(NativeWindow window, unsigned command,
@@ -45,8 +61,27 @@ class WindowsWorkstation final : public Workstation {
     return static_cast<unsigned>(message->wParam);
   }
 
-  void HideTaskbar() override { ShowTaskbarWindow(SW_HIDE); }
-  void ShowTaskbar() override { ShowTaskbarWindow(SW_SHOW); }
+  // The hidden taskbar keeps the screen's edge from maximized windows, so while it is hidden the
+  // work area is the whole screen, and the work area it left is put back when it is shown.
+  void HideTaskbar() override {
+    HWND taskbar = FindWindowA(TaskbarClass, nullptr);
+    if (taskbar == nullptr) return;
+    ShowWindow(taskbar, SW_HIDE);
+    RECT workArea{};
+    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (!freedWorkArea_ && SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0) && !EqualRect(&workArea, &screen) &&
+        SystemParametersInfoA(SPI_SETWORKAREA, 0, &screen, SPIF_SENDCHANGE)) {
+      taskbarWorkArea_ = workArea;
+      freedWorkArea_ = true;
+    }
+  }
+  void ShowTaskbar() override {
+    if (freedWorkArea_) {
+      SystemParametersInfoA(SPI_SETWORKAREA, 0, &taskbarWorkArea_, SPIF_SENDCHANGE);
+      freedWorkArea_ = false;
+    }
+    if (HWND taskbar = FindWindowA(TaskbarClass, nullptr)) ShowWindow(taskbar, SW_SHOW);
+  }
   bool ShowsMainWindowFullScreen() const override { return false; }
 
   void MoveCursorTo(std::uint16_t x, std::uint16_t y) override {
@@ -57,9 +92,8 @@ class WindowsWorkstation final : public Workstation {
   }
 
  private:
-  static void ShowTaskbarWindow(int how) {
-    if (HWND taskbar = FindWindowA(TaskbarClass, nullptr)) ShowWindow(taskbar, how);
-  }
+  bool freedWorkArea_ = false;
+  RECT taskbarWorkArea_{};
 };
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QString>
+#ifdef ZORQ_CHART_SVG
 #include <QSvgGenerator>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +28,7 @@ constexpr char NotANumber[] = "значение для «%1» не являет�
 constexpr char NoApplication[] = "программа не подготовила графику (нет QGuiApplication).";
 constexpr char CannotPaint[] = "её не удалось нарисовать.";
 constexpr char CannotWrite[] = "%1. Проверьте, что папка существует и в неё можно писать.";
+constexpr char NoSvg[] = "эта сборка рисует диаграммы только в .png.";
 }  // namespace texts
 
 constexpr int Margin = 16;
@@ -202,6 +205,7 @@ std::string WriteBarChart(const std::filesystem::path& file, const std::string& 
 
   QByteArray bytes;
   if (extension == ".svg") {
+#ifdef ZORQ_CHART_SVG
     QBuffer buffer(&bytes);
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
@@ -212,6 +216,9 @@ std::string WriteBarChart(const std::filesystem::path& file, const std::string& 
     if (!painter.begin(&svg)) return failure(texts::CannotPaint);
     Paint(painter, Utf8(title), Utf8(valueLabel), bars);
     painter.end();
+#else
+    return failure(texts::NoSvg);
+#endif
   } else {
     QImage image(ChartWidth, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return failure(texts::CannotPaint);
@@ -229,6 +236,14 @@ std::string WriteBarChart(const std::filesystem::path& file, const std::string& 
     return failure(texts::CannotWrite, out.errorString());
   }
   return {};
+}
+
+bool DrawsSvg() {
+#ifdef ZORQ_CHART_SVG
+  return true;
+#else
+  return false;
+#endif
 }
 
 }  // namespace zorq::results

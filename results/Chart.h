@@ -28,6 +28,9 @@ struct ChartBar {
 std::string WriteBarChart(const std::filesystem::path& file, const std::string& title,
                           const std::string& valueLabel, std::vector<ChartBar> bars);
 
+// Whether this build draws SVG charts (it needs Qt SVG); PNG it always draws.
+bool DrawsSvg();
+
 inline constexpr int ChartWidth = 960;
 inline constexpr int ChartRowHeight = 18;
 int ChartHeight(std::size_t bars);

@@ -91,7 +91,9 @@ std::variant<Options, std::string> Parse(const std::vector<std::string>& argumen
     if (options.Chart) {
       const std::string extension = options.Chart->extension().string();
       if (extension != ".svg" && extension != ".png") return std::string(texts::ChartNeedsSvgOrPng) + options.Chart->string();
+      if (extension == ".svg" && !DrawsSvg()) return std::string(texts::ChartNeedsPng) + options.Chart->string();
     }
+    if (options.Xlsx && !WritesWorkbooks()) return std::string(texts::NoWorkbooks);
   } else {
     return std::string(texts::UnknownCommand) + options.Command;
   }
@@ -144,8 +146,9 @@ bool WriteFile(const fs::path& path, std::string_view content, std::ostream& err
   return true;
 }
 
-// The chart needs a QGuiApplication; it is made here, on the offscreen platform, so that the
-// program needs no display and starts no toolkit for the other commands.
+// The chart needs a QGuiApplication; it is made here, on the offscreen platform (on Windows on
+// the system's own), so that the program needs no display and starts no toolkit for the other
+// commands.
 std::string WriteChart(const Summary& summary, const fs::path& file, const CodePage& codePage) {
   std::vector<ChartBar> bars;
   std::string title;
@@ -170,7 +173,10 @@ std::string WriteChart(const Summary& summary, const fs::path& file, const CodeP
   }
   std::unique_ptr<QGuiApplication> application;
   if (QGuiApplication::instance() == nullptr) {
+#ifndef _WIN32
+    // Windows draws with its own platform, which needs no display either and has the fonts.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     static int argc = 1;
     static char name[] = "zorq-results";
     static char* argv[] = {name, nullptr};

@@ -1,6 +1,8 @@
 #include "Output.h"
 
+#ifdef ZORQ_RESULTS_WORKBOOK
 #include <xlsxwriter.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -273,6 +275,9 @@ std::string SummaryJson(const Summary& summary, const CodePage& codePage) {
   return json + "}\n";
 }
 
+#ifdef ZORQ_RESULTS_WORKBOOK
+bool WritesWorkbooks() { return true; }
+
 namespace {
 
 // A sheet name Excel accepts: at most 31 characters, none of []:*?/\ and no quote at the ends.
@@ -405,5 +410,12 @@ std::string WriteSummaryWorkbook(const Summary& summary, const std::filesystem::
   if (error != LXW_NO_ERROR) return file.string() + ": " + std::string(texts::CannotWrite) + " (" + lxw_strerror(error) + ")";
   return {};
 }
+#else
+bool WritesWorkbooks() { return false; }
+
+std::string WriteSummaryWorkbook(const Summary&, const std::filesystem::path& file, const CodePage&) {
+  return file.string() + ": " + std::string(texts::NoWorkbooks);
+}
+#endif
 
 }  // namespace zorq::results

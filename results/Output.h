@@ -27,6 +27,9 @@ std::string SummaryCsv(const Summary& summary, const CodePage& codePage);
 // JSON: {"experts":[...],"joint":{...}}, "joint" only when there is a joint analysis.
 std::string SummaryJson(const Summary& summary, const CodePage& codePage);
 
+// Whether this build writes workbooks (it needs libxlsxwriter).
+bool WritesWorkbooks();
+
 // A workbook with a sheet per expert and one for the joint analysis; empty on success, else why
 // it could not be written (UTF-8).
 std::string WriteSummaryWorkbook(const Summary& summary, const std::filesystem::path& file,

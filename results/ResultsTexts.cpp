@@ -44,6 +44,8 @@ const std::string_view OptionNeedsFile = "после параметра нужн
 const std::string_view ReadTakesOneFile = "read читает ровно один файл";
 const std::string_view SummaryNeedsFiles = "summary нужен хотя бы один файл или папка";
 const std::string_view ChartNeedsSvgOrPng = "диаграмма пишется в файл .svg или .png: ";
+const std::string_view ChartNeedsPng = "эта сборка рисует диаграммы только в .png: ";
+const std::string_view NoWorkbooks = "эта сборка не пишет книги Excel (--xlsx); возьмите --csv или сборку для Linux";
 const std::string_view OptionOnlyForSummary = "параметр есть только у summary: ";
 
 const std::string_view CannotRead = "не читается";

@@ -25,6 +25,8 @@ extern const std::string_view OptionNeedsFile;  // followed by the option
 extern const std::string_view ReadTakesOneFile;
 extern const std::string_view SummaryNeedsFiles;
 extern const std::string_view ChartNeedsSvgOrPng;
+extern const std::string_view ChartNeedsPng;  // followed by the file; where SVG is not built in
+extern const std::string_view NoWorkbooks;    // where workbooks are not built in
 extern const std::string_view OptionOnlyForSummary;  // followed by the option
 
 // Files and folders.

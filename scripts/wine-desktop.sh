@@ -21,9 +21,11 @@ wine_desktop_install() {
 
 # Makes the prefix once. wine 8 does not load its own fonts from /usr/share/wine/fonts, so they
 # go into the prefix's Fonts folder, with Liberation for the metrics the windows were laid out in.
+# What a prefix holds; a prefix made with other contents is made again.
+WINE_PREFIX_VERSION="fonts 2"
 wine_prefix_make() {
   local prefix=$1
-  [ -f "$prefix/.zorq-ready" ] && return 0
+  [ "$(cat "$prefix/.zorq-ready" 2>/dev/null)" = "$WINE_PREFIX_VERSION" ] && return 0
   rm -rf "$prefix"
   mkdir -p "$prefix"
   WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all DISPLAY= wineboot -i >/dev/null 2>&1
@@ -36,7 +38,18 @@ wine_prefix_make() {
   local fonts="$prefix/drive_c/windows/Fonts"
   mkdir -p "$fonts"
   cp /usr/share/wine/fonts/* /usr/share/fonts/truetype/liberation2/*.ttf "$fonts/"
-  touch "$prefix/.zorq-ready"
+  # Wine's own outline "MS Sans Serif" is wider than the one the windows were laid out with, and
+  # Windows' Arial, Times New Roman and Courier New are not there: those names stand for the
+  # Liberation fonts, their metric twins, as on Linux.
+  rm -f "$fonts/ms_sans_serif.ttf" "$fonts"/sserif*.fon
+  local family
+  for family in "MS Sans Serif=Liberation Sans" "Arial=Liberation Sans" "Times New Roman=Liberation Serif" \
+                "Courier New=Liberation Mono"; do
+    WINEPREFIX=$prefix WINEDEBUG=-all DISPLAY= wine reg add 'HKCU\Software\Wine\Fonts\Replacements' \
+      /v "${family%%=*}" /d "${family#*=}" /f >/dev/null 2>&1
+  done
+  WINEPREFIX=$prefix wineserver -w
+  echo "$WINE_PREFIX_VERSION" >"$prefix/.zorq-ready"
 }
 
 # Windows takes its code page and formats from the Unix locale wine starts in; a Russian

@@ -434,8 +434,10 @@ TEST_F(JournalTest, AbandonRenamesAndNeverReplacesNorDeletes) {
   EXPECT_EQ(ReadAll(abandoned), "an earlier one");
   EXPECT_EQ(ReadAll(folder_ / ".ZORQ-20261222-100507-2.abandoned"), PlainHeader() + OneGo("1"));
 
-  // Where the volume has no move that refuses a taken name, a hard link does it.
   RecordingFiles files;
+#ifndef _WIN32
+  // Where the volume has no move that refuses a taken name, a hard link does it. (The Windows
+  // store makes no links: its move never replaces a file, on every volume.)
   files.RenameError = EINVAL;
   journal = Create(files);
   journal->Append(0);
@@ -443,6 +445,7 @@ TEST_F(JournalTest, AbandonRenamesAndNeverReplacesNorDeletes) {
   journal.reset();
   EXPECT_FALSE(fs::exists(folder_ / JournalName));
   EXPECT_EQ(ReadAll(folder_ / ".ZORQ-20261222-100507-3.abandoned"), PlainHeader() + OneGo("0"));
+#endif
 
   // A refusal leaves the journal where it is.
   files.RenameError = EACCES;

@@ -36,15 +36,14 @@ TEST_F(ProgramFoldersTest, WorkFolderIsBesideAPortableProgramElseTheUsersOwn) {
   const struct {
     const char* what;
     const char* inputBeside;  // "folder", "file" or nothing
-    const char* variable;
+    fs::path variable;  // empty: unset or empty
     fs::path expected;
   } cases[] = {
-      {"portable folder", "folder", nullptr, root_ / "program"},
-      {"portable folder, variable set", "folder", named.c_str(), root_ / "program"},
-      {"installed, variable set", nullptr, named.c_str(), named},
-      {"installed, variable empty", nullptr, "", data},
-      {"installed, variable unset", nullptr, nullptr, data},
-      {"a file named Input is no roster folder", "file", nullptr, data},
+      {"portable folder", "folder", {}, root_ / "program"},
+      {"portable folder, variable set", "folder", named, root_ / "program"},
+      {"installed, variable set", nullptr, named, named},
+      {"installed, variable unset or empty", nullptr, {}, data},
+      {"a file named Input is no roster folder", "file", {}, data},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -53,7 +52,7 @@ TEST_F(ProgramFoldersTest, WorkFolderIsBesideAPortableProgramElseTheUsersOwn) {
     fs::create_directories(program);
     if (c.inputBeside != nullptr && std::string_view(c.inputBeside) == "folder") fs::create_directory(program / "Input");
     if (c.inputBeside != nullptr && std::string_view(c.inputBeside) == "file") MakeFile(program / "Input");
-    EXPECT_EQ(WorkFolder(program, c.variable != nullptr ? fs::path(c.variable) : fs::path(), data), c.expected);
+    EXPECT_EQ(WorkFolder(program, c.variable, data), c.expected);
   }
 }
 

@@ -212,7 +212,12 @@ TEST_F(ReportStoreTest, NamesTheSyncedFileInTheFirstWayTheVolumeOffers) {
     int renameError;
     std::vector<std::string> naming;
   } cases[] = {
+#ifdef _WIN32
+      // The Windows store makes no links: it names by a move that never replaces a file.
+      {"links", 0, 0, {link, rename}},
+#else
       {"links", 0, 0, {link, std::string("remove ") + Temporary}},
+#endif
       {"exFAT refuses links", EPERM, 0, {link, rename}},
       {"links not supported", EOPNOTSUPP, 0, {link, rename}},
       {"no link call", ENOSYS, 0, {link, rename}},

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -216,6 +218,8 @@ TEST_F(RosterLoad, WhatStandsInPlaceOfTheFileIsNamed) {
   }
 }
 
+// Windows has no named pipes in the file system.
+#ifndef _WIN32
 TEST_F(RosterLoad, APipeIsNeverWaitedOn) {
   // A pipe with no writer holds a blocking open for ever; a helper gives it a writer after a
   // while, so that a load that waits fails the test instead of hanging it.
@@ -241,6 +245,7 @@ TEST_F(RosterLoad, APipeIsNeverWaitedOn) {
   EXPECT_EQ(RosterErrorText(error, "P"), "Cannot open file P\n" + Cp1251("на месте файла стоит канал, устройство или сокет"));
   EXPECT_FALSE(RosterErrorAdvice(error).empty());
 }
+#endif
 
 TEST_F(RosterLoad, AFileOverOneMebibyteIsRefusedBeforeItIsRead) {
   // Exactly the limit: 255 long names and a title fill it and load.
@@ -269,6 +274,9 @@ TEST_F(RosterLoad, AFileOverOneMebibyteIsRefusedBeforeItIsRead) {
   EXPECT_EQ(error.FileSize, 200u * 1024 * 1024);
 }
 
+// Windows permissions are access lists; the read-only attribute that std::filesystem sets there
+// does not refuse reading.
+#ifndef _WIN32
 TEST_F(RosterLoad, AnUnreadableFileGivesTheSystemsReason) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   Write("Title\r\nA\r\nB\r\n");
@@ -279,6 +287,7 @@ TEST_F(RosterLoad, AnUnreadableFileGivesTheSystemsReason) {
   EXPECT_EQ(error.Reason, std::errc::permission_denied);
   EXPECT_NE(RosterErrorText(error, "P").find(Cp1251("нет прав на запись или чтение")), std::string::npos);
 }
+#endif
 
 TEST_F(RosterLoad, ContentFailuresSayWhatIsWrong) {
   struct Case {

@@ -36,9 +36,12 @@ TEST(SystemReason, CommonReasonsReadInRussianWithTheSystemsTextInBrackets) {
 TEST(SystemReason, OtherReasonsAreTheSystemsTextAlone) {
   const std::error_code error(EMFILE, std::generic_category());
   EXPECT_EQ(SystemReason(error), error.message());
-  // The system category of this platform maps onto the same conditions.
+#ifndef _WIN32
+  // The system category of this platform maps onto the same conditions. (On Windows it holds the
+  // system's own error numbers, which the file operations turn into these conditions themselves.)
   const std::error_code system(ENOSPC, std::system_category());
   EXPECT_EQ(SystemReason(system).substr(0, Cp1251("на диске нет места").size()), Cp1251("на диске нет места"));
+#endif
 }
 
 }  // namespace

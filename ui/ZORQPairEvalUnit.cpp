@@ -368,6 +368,8 @@ void TForm1::ShowOnWorkstation() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
     showFullScreen();
   } else {
+    // A single border that does not resize, as the window was laid out.
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     showMaximized();
   }
 }

@@ -4,12 +4,22 @@
  *                            style of the top-level window TITLE
  *   wininfo type TEXT        types TEXT into the window that has the keyboard, as Unicode key
  *                            input (X tools cannot: wine keeps its first view of a remapped key)
+ *   wininfo date             today in the user's short date format
+ *   wininfo time [H M S]     now, or the time of day H:M:S, in the user's long time format
  * Exits 1 when the window is not there. Built with -municode: the title arrives as wine
  * passes it, in UTF-16. */
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <stdio.h>
 #include <wchar.h>
+
+/* Prints wide text as UTF-8 and a line end. */
+static void put_utf8(const wchar_t* text) {
+  char bytes[512];
+  int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, sizeof bytes, NULL, NULL);
+  if (n > 0) fwrite(bytes, 1, (size_t)(n - 1), stdout);
+  fputc('\n', stdout);
+}
 
 int wmain(int argc, wchar_t** argv) {
   if (argc >= 2 && wcscmp(argv[1], L"taskbar") == 0) {
@@ -43,6 +53,26 @@ int wmain(int argc, wchar_t** argv) {
     }
     return 0;
   }
-  fputs("usage: wininfo taskbar | window TITLE | type TEXT\n", stderr);
+  if (argc >= 2 && wcscmp(argv[1], L"date") == 0) {
+    wchar_t text[128];
+    if (GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, NULL, NULL, text, 128) == 0) return 1;
+    put_utf8(text);
+    return 0;
+  }
+  if (argc >= 2 && wcscmp(argv[1], L"time") == 0) {
+    SYSTEMTIME time;
+    GetLocalTime(&time);
+    if (argc >= 5) {
+      time.wHour = (WORD)_wtoi(argv[2]);
+      time.wMinute = (WORD)_wtoi(argv[3]);
+      time.wSecond = (WORD)_wtoi(argv[4]);
+      time.wMilliseconds = 0;
+    }
+    wchar_t text[128];
+    if (GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &time, NULL, text, 128) == 0) return 1;
+    put_utf8(text);
+    return 0;
+  }
+  fputs("usage: wininfo taskbar | window TITLE | type TEXT | date | time [H M S]\n", stderr);
   return 2;
 }

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs a Windows console program under wine, for CTest: a prefix of its own under the cache
+# (made once, about 6 s), no display, wine's own messages off, the program's exit status kept,
+# and its output (standard error too) with Unix line ends, as CTest reads the list of tests.
+#   tests/windows/wine-run.sh PROGRAM.exe [ARGS...]
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-desktop.sh"
+export WINEPREFIX=${ZORQ_WINE_CONSOLE_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/zorq-pair/wine-console}
+export WINEDEBUG=-all DISPLAY=
+if [ ! -f "$WINEPREFIX/.zorq-ready" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  # CTest starts several tests at once; one of them makes the prefix, the others wait for it.
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  wine_desktop_install
+  if [ ! -f "$WINEPREFIX/.zorq-ready" ]; then
+    rm -rf "$WINEPREFIX"
+    WINEARCH=win64 wineboot -i >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.zorq-ready"
+  fi
+  exec 9>&-
+fi
+# One wine server for the whole run, kept 30 s after its last program: the one wine starts by
+# itself ends 3 s after, and a program that starts just as it ends can fail. The server keeps
+# the descriptors of its programs' standard handles while it runs, so the program writes to a
+# file, not to CTest's pipe, which would stay open until the server ends.
+wineserver -p30 </dev/null >/dev/null 2>&1 || true
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+status=0
+wine "$@" >"$output" 2>&1 </dev/null || status=$?
+tr -d '\r' <"$output"
+exit $status
