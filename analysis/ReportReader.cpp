@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <stdexcept>
 
 #include "AssessmentRecord.h"
 #include "RosterFile.h"
@@ -176,6 +177,52 @@ Tournament TournamentOf(const ReportFields& fields) {
     pair = NextPair(pair, fields.Persons);
   }
   return tournament;
+}
+
+std::vector<int> WinsOf(const ReportFields& fields) {
+  std::vector<int> wins(static_cast<std::size_t>(std::max(fields.Persons, 0)), 0);
+  PairPositions pair;
+  for (const char digit : fields.Choices) {
+    ++wins.at(static_cast<std::size_t>((digit == '1' ? pair.Left : pair.Right) - 1));
+    pair = NextPair(pair, fields.Persons);
+  }
+  return wins;
+}
+
+ChoiceSums::ChoiceSums(int persons) : persons_(persons) {
+  if (persons < 2) throw std::invalid_argument("choices are summed over two persons or more");
+  leftChosen_.assign(static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(persons))), 0);
+}
+
+int ChoiceSums::Persons() const { return persons_; }
+
+int ChoiceSums::Experts() const { return experts_; }
+
+void ChoiceSums::Add(const ReportFields& fields) {
+  if (fields.Persons != persons_ || fields.Choices.size() != leftChosen_.size()) {
+    throw std::invalid_argument("the report is over another number of persons");
+  }
+  // Digit by digit into a counter per pair: no pair positions needed until the end.
+  const char* digits = fields.Choices.data();
+  for (std::size_t k = 0; k < leftChosen_.size(); ++k) leftChosen_[k] += digits[k] == '1' ? 1 : 0;
+  ++experts_;
+}
+
+void ChoiceSums::Merge(const ChoiceSums& other) {
+  if (other.persons_ != persons_) throw std::invalid_argument("the sums are over another number of persons");
+  for (std::size_t k = 0; k < leftChosen_.size(); ++k) leftChosen_[k] += other.leftChosen_[k];
+  experts_ += other.experts_;
+}
+
+std::vector<std::vector<int>> ChoiceSums::Preferences() const {
+  std::vector<std::vector<int>> a(static_cast<std::size_t>(persons_), std::vector<int>(static_cast<std::size_t>(persons_), 0));
+  PairPositions pair;
+  for (const std::int32_t left : leftChosen_) {
+    a[pair.Left - 1][pair.Right - 1] = left;
+    a[pair.Right - 1][pair.Left - 1] = experts_ - left;
+    pair = NextPair(pair, persons_);
+  }
+  return a;
 }
 
 std::optional<std::int64_t> ElapsedSeconds(const ReportFields& fields) {

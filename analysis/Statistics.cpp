@@ -283,9 +283,23 @@ double RandomCircularTriadProbability(int n, double d) {
 
 ExpertStatistics AnalyseExpert(const Tournament& tournament) {
   RequireComplete(tournament);
-  const int n = tournament.Size();
+  return AnalyseExpert(WinsOf(tournament));
+}
+
+ExpertStatistics AnalyseExpert(std::vector<int> wins) {
+  const int n = static_cast<int>(wins.size());
+  std::vector<int> ascending = wins;
+  std::sort(ascending.begin(), ascending.end());
+  std::int64_t sum = 0;
+  for (std::size_t k = 0; k < ascending.size(); ++k) {
+    sum += ascending[k];
+    if (ascending[k] < 0 || sum < Pairs(static_cast<std::int64_t>(k) + 1)) {
+      throw std::invalid_argument("no tournament has these wins");
+    }
+  }
+  if (sum != Pairs(n)) throw std::invalid_argument("no tournament has these wins");
   ExpertStatistics result;
-  result.Wins = WinsOf(tournament);
+  result.Wins = std::move(wins);
   result.Ranks = RanksByWins(result.Wins);
   result.CircularTriads = static_cast<double>(CircularTriadsOf(result.Wins));
   result.MaxCircularTriads = MaxCircularTriadsFor(n);
@@ -382,16 +396,13 @@ JointStatistics AnalyseJoint(const std::vector<Tournament>& experts) {
   for (const Tournament& expert : experts) {
     if (expert.Size() != n) throw std::invalid_argument("the experts' rosters differ in size");
   }
-  const auto m = static_cast<std::int64_t>(experts.size());
-  JointStatistics result;
-  result.Experts = static_cast<int>(m);
-  result.Preferences.assign(n, std::vector<int>(n, 0));
+  std::vector<std::vector<int>> preferences(n, std::vector<int>(n, 0));
   // One pass over each expert both sums the preferences and counts the decided pairs, as
-  // RequireComplete does (a thousand experts over 255 persons are 65 million cells).
+  // RequireComplete does.
   for (const Tournament& expert : experts) {
     std::int64_t decided = 0;
     for (int i = 0; i < n; ++i) {
-      std::vector<int>& row = result.Preferences[i];
+      std::vector<int>& row = preferences[i];
       for (int j = 0; j < n; ++j) {
         const int beats = expert.Beats(i, j) ? 1 : 0;
         row[j] += beats;
@@ -400,6 +411,28 @@ JointStatistics AnalyseJoint(const std::vector<Tournament>& experts) {
     }
     if (decided != Pairs(n)) throw std::invalid_argument("the tournament leaves a pair undecided");
   }
+  return AnalyseJoint(std::move(preferences), static_cast<int>(experts.size()));
+}
+
+JointStatistics AnalyseJoint(std::vector<std::vector<int>> preferences, int experts) {
+  if (experts < 2) throw std::invalid_argument("a joint analysis needs two experts or more");
+  const int n = static_cast<int>(preferences.size());
+  if (n < 2) throw std::invalid_argument("a joint analysis needs two persons or more");
+  for (int i = 0; i < n; ++i) {
+    if (preferences[i].size() != preferences.size()) throw std::invalid_argument("the preference matrix must be square");
+  }
+  for (int i = 0; i < n; ++i) {
+    if (preferences[i][i] != 0) throw std::invalid_argument("a person is not compared with themselves");
+    for (int j = i + 1; j < n; ++j) {
+      if (preferences[i][j] < 0 || preferences[j][i] < 0 || preferences[i][j] + preferences[j][i] != experts) {
+        throw std::invalid_argument("the preferences do not hold every expert's choice for every pair");
+      }
+    }
+  }
+  const auto m = static_cast<std::int64_t>(experts);
+  JointStatistics result;
+  result.Experts = experts;
+  result.Preferences = std::move(preferences);
   result.Wins.assign(n, 0);
   std::int64_t agreeingPairs = 0;  // sum over i != j of C(a_ij, 2)
   for (int i = 0; i < n; ++i) {

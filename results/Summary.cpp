@@ -18,20 +18,28 @@ namespace zorq::results {
 
 namespace fs = std::filesystem;
 
-void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work) {
-  const std::size_t threads = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+std::size_t ParallelThreads(std::size_t count) {
+  return std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void ParallelForThreads(std::size_t count, const std::function<void(std::size_t, std::size_t)>& work) {
+  const std::size_t threads = ParallelThreads(count);
   if (threads <= 1) {
-    for (std::size_t k = 0; k < count; ++k) work(k);
+    for (std::size_t k = 0; k < count; ++k) work(k, 0);
     return;
   }
   std::atomic<std::size_t> next{0};
   std::vector<std::jthread> pool;
   pool.reserve(threads);
   for (std::size_t t = 0; t < threads; ++t) {
-    pool.emplace_back([&] {
-      for (std::size_t k = next++; k < count; k = next++) work(k);
+    pool.emplace_back([&, t] {
+      for (std::size_t k = next++; k < count; k = next++) work(k, t);
     });
   }
+}
+
+void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work) {
+  ParallelForThreads(count, [&work](std::size_t k, std::size_t) { work(k); });
 }
 
 namespace {
@@ -114,7 +122,12 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     std::string Error;
   };
   std::vector<Slot> slots(files.size());
-  ParallelFor(files.size(), [&](std::size_t k) {
+  // The choices of the experts who may take part in the joint analysis, summed by each thread as
+  // it reads them, apart for each roster: which roster the joint analysis takes is known only
+  // once every file is read.
+  using RosterSums = std::map<std::vector<std::string>, analysis::ChoiceSums>;
+  std::vector<RosterSums> threadSums(ParallelThreads(files.size()));
+  ParallelForThreads(files.size(), [&](std::size_t k, std::size_t thread) {
     const FileContent content = ReadWholeFile(files[k]);
     if (content.Error) {
       slots[k].Error = Located(files[k], texts::CannotRead) + ": " + codePage.Cp1251ToUtf8(SystemReason(content.Error));
@@ -129,9 +142,14 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     ExpertResult expert;
     expert.File = files[k];
     expert.Fields = std::get<analysis::ReportFields>(std::move(reading));
-    expert.Choices = analysis::TournamentOf(expert.Fields);
+    expert.Statistics = analysis::AnalyseExpert(analysis::WinsOf(expert.Fields));
+    if (!(dropRandom && expert.Statistics.Random)) {
+      RosterSums& sums = threadSums[thread];
+      auto at = sums.find(expert.Fields.Names);
+      if (at == sums.end()) at = sums.try_emplace(expert.Fields.Names, expert.Fields.Persons).first;
+      at->second.Add(expert.Fields);
+    }
     std::string().swap(expert.Fields.Choices);
-    expert.Statistics = analysis::AnalyseExpert(expert.Choices);
     if (const auto seconds = analysis::ElapsedSeconds(expert.Fields)) {
       expert.SecondsPerPair = static_cast<double>(*seconds) / expert.Fields.Pairs;
     }
@@ -198,11 +216,15 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     return summary;
   }
 
-  std::vector<analysis::Tournament> tournaments;
-  tournaments.reserve(joint.Experts.size());
-  for (const std::size_t k : joint.Experts) tournaments.push_back(std::move(summary.Experts[k].Choices));
+  analysis::ChoiceSums sums(static_cast<int>(joint.Names.size()));
+  for (const RosterSums& partial : threadSums) {
+    if (const auto at = partial.find(joint.Names); at != partial.end()) sums.Merge(at->second);
+  }
+  std::vector<RosterSums>().swap(threadSums);
   // The joint analysis runs on one core; what needs only the experts runs beside it.
-  auto statistics = std::async(std::launch::async, [&tournaments] { return analysis::AnalyseJoint(tournaments); });
+  auto statistics = std::async(std::launch::async, [&sums] {
+    return analysis::AnalyseJoint(sums.Preferences(), sums.Experts());
+  });
   if (whileJoint) whileJoint(summary);
   joint.Statistics = statistics.get();
   summary.Joint = std::move(joint);
