@@ -73,7 +73,8 @@ ReportReading ReadStoredReport(std::string_view content, std::string_view key);
 Tournament TournamentOf(const ReportFields& fields);
 
 // The wins of each roster position 0 to N-1 (pairs in which the person was chosen), in the same
-// pair order: all an expert's own figures need, without the N x N tournament.
+// pair order: all an expert's own figures need, without the N x N tournament. Throws
+// std::invalid_argument unless N is 2 to 255 and there are N(N-1)/2 choices.
 std::vector<int> WinsOf(const ReportFields& fields);
 
 // Several experts' choices over one roster, summed as their reports are read: for pair k of the
@@ -97,7 +98,7 @@ class ChoiceSums {
  private:
   int persons_;
   int experts_ = 0;
-  std::vector<std::int32_t> leftChosen_;  // per pair
+  std::vector<int> leftChosen_;  // per pair
 };
 
 // The elapsed time in seconds, when its text holds hours, minutes and seconds.

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cerrno>
 #include <fstream>
-#include <iterator>
 #include <future>
 #include <map>
 #include <set>
@@ -91,7 +90,11 @@ FileContent ReadWholeFile(const fs::path& path) {
   FileContent content;
   errno = 0;
   std::ifstream file(path, std::ios::binary);
-  if (file) content.Bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  // In blocks: a character at a time costs as much as deciphering a tenth of the file.
+  char block[1 << 16];
+  while (file && (file.read(block, sizeof block), file.gcount() > 0)) {
+    content.Bytes.append(block, static_cast<std::size_t>(file.gcount()));
+  }
   if (!file && !file.eof()) content.Error = std::error_code(errno ? errno : EIO, std::generic_category());
   return content;
 }

@@ -235,7 +235,7 @@ TEST(ChoiceSums, GiveTheJointAnalysisOfTheTournaments) {
   EXPECT_EQ(summed.ScaleError, expected.ScaleError);
 }
 
-TEST(ChoiceSums, RefuseAnotherNumberOfPersons) {
+TEST(ChoiceSums, RefuseAnotherNumberOfPersonsOrChoices) {
   EXPECT_THROW(ChoiceSums(1), std::invalid_argument);
   ChoiceSums sums(4);
   EXPECT_THROW(sums.Add(RandomReport(5, 0.5, 1)), std::invalid_argument);
@@ -244,6 +244,7 @@ TEST(ChoiceSums, RefuseAnotherNumberOfPersons) {
   EXPECT_THROW(sums.Add(cut), std::invalid_argument);
   EXPECT_THROW(sums.Merge(ChoiceSums(5)), std::invalid_argument);
   EXPECT_EQ(sums.Experts(), 0);
+  EXPECT_THROW(WinsOf(cut), std::invalid_argument);
 }
 
 TEST(ReportReader, ElapsedSecondsFromTheLongTimeText) {
