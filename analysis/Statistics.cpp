@@ -98,7 +98,7 @@ double ApproximateCircularTriadProbability(int n, double d) {
 class BradleyTerryModel {
  public:
   BradleyTerryModel(const std::vector<std::vector<int>>& wins, double prior)
-      : n_(wins.size()), wins_(n_ * n_, 0), totalWins_(n_, 0) {
+      : n_(wins.size()), wins_(n_ * n_, 0), comparisons_(n_ * n_, 0), totalWins_(n_, 0) {
     for (std::size_t i = 0; i < n_; ++i) {
       for (std::size_t j = 0; j < n_; ++j) {
         if (i == j) continue;
@@ -106,10 +106,28 @@ class BradleyTerryModel {
         totalWins_[i] += wins[i][j] + prior;
       }
     }
+    for (std::size_t i = 0; i < n_; ++i) {
+      for (std::size_t j = 0; j < n_; ++j) comparisons_[i * n_ + j] = Wins(i, j) + Wins(j, i);
+    }
   }
   double Wins(std::size_t i, std::size_t j) const { return wins_[i * n_ + j]; }
-  double Comparisons(std::size_t i, std::size_t j) const { return Wins(i, j) + Wins(j, i); }
+  // N_ij = N_ji, 0 for i = j.
+  double Comparisons(std::size_t i, std::size_t j) const { return comparisons_[i * n_ + j]; }
   double TotalWins(std::size_t i) const { return totalWins_[i]; }
+
+  // The MM denominators sum over j != i of N_ij / (s_i + s_j), each summed in the order j = 0, 1,
+  // ...: a row of N at a time into every person's sum at once (N is symmetric; the diagonal adds
+  // 0), which the compiler can do several persons at a time.
+  void MmDenominators(const std::vector<double>& strength, std::vector<double>& denominators) const {
+    std::fill(denominators.begin(), denominators.end(), 0.0);
+    double* sums = denominators.data();
+    const double* s = strength.data();
+    for (std::size_t j = 0; j < n_; ++j) {
+      const double* row = &comparisons_[j * n_];
+      const double sj = s[j];
+      for (std::size_t i = 0; i < n_; ++i) sums[i] += row[i] / (s[i] + sj);
+    }
+  }
 
   double LogLikelihood(const std::vector<double>& theta) const {
     double sum = 0;
@@ -152,6 +170,7 @@ class BradleyTerryModel {
 
   std::size_t n_;
   std::vector<double> wins_;  // n*n, with the prior
+  std::vector<double> comparisons_;  // n*n, with the prior
   std::vector<double> totalWins_;
 };
 
@@ -344,21 +363,17 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
   constexpr int NewtonIterations = 100;
   std::vector<double> next(n);
   std::vector<double> strength(n);
+  std::vector<double> denominators(n);
   while (fit.Iterations < MmIterations && !fit.Converged) {
     ++fit.Iterations;
     // The update is the same for strengths scaled by a common factor: the largest is 1.
     const double largest = *std::max_element(theta.begin(), theta.end());
     for (std::size_t i = 0; i < n; ++i) strength[i] = std::exp(theta[i] - largest);
-    for (std::size_t i = 0; i < n; ++i) {
-      double denominator = 0;
-      for (std::size_t j = 0; j < n; ++j) {
-        if (j != i) denominator += model.Comparisons(i, j) / (strength[i] + strength[j]);
-      }
-      next[i] = std::log(model.TotalWins(i) / denominator);
-    }
+    model.MmDenominators(strength, denominators);
+    for (std::size_t i = 0; i < n; ++i) next[i] = std::log(model.TotalWins(i) / denominators[i]);
     fit.Converged = ShiftToMeanZero(next, theta) < Tolerance;
   }
-  double logLikelihood = model.LogLikelihood(theta);
+  double logLikelihood = fit.Converged ? 0 : model.LogLikelihood(theta);
   for (int step = 0; step < NewtonIterations && !fit.Converged; ++step) {
     ++fit.Iterations;
     // The information is singular along (1, ..., 1); adding J/n fixes that direction without
