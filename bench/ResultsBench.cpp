@@ -12,9 +12,10 @@
 //                      zorq-results --help)
 //   in this process, through the same functions:
 //     decipher alone   the same work as the probe
-//     summary          Summarise, its parts timed: the files (read, deciphered, checked, each
-//                      expert's statistics), the experts' texts, the joint analysis after them,
-//                      the text written; and the Bradley-Terry fit alone on the joint preferences
+//     summary          RunResults, the command itself, its output thrown away
+//     figures alone    Summarise without the text, its parts timed: the files (read,
+//                      deciphered, checked, each expert's statistics, the joint sums) and the
+//                      joint analysis after them; and the Bradley-Terry fit alone
 // The machine's load (/proc/loadavg) is printed before and after. Target: the whole summary
 // within 1.2 x the deciphering alone.
 //
@@ -41,7 +42,7 @@
 #include <vector>
 
 #include "AssessmentRecord.h"
-#include "Output.h"
+#include "Commands.h"
 #include "QtCodePage.h"
 #include "ReportKey.h"
 #include "ReportReader.h"
@@ -144,41 +145,42 @@ class NullBuffer : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
 };
 
+// zorq-results summary through the commands' library, its output thrown away.
+double CommandInProcess(const fs::path& folder) {
+  NullBuffer buffer;
+  std::ostream out(&buffer), err(&buffer);
+  const auto start = Clock::now();
+  const int status = zorq::results::RunResults({"summary", folder.string()}, out, err);
+  const double ms = Ms(start, Clock::now());
+  if (status != zorq::results::AllRead) {
+    std::fprintf(stderr, "zorq-results summary in process exited with %d\n", status);
+    std::exit(1);
+  }
+  return ms;
+}
+
 struct SummaryParts {
-  double Files = 0;   // from the start to the experts read
-  double Texts = 0;   // the experts' texts, while the joint analysis runs
-  double Joint = 0;   // from the texts made to the joint analysis done
-  double Output = 0;  // the text written
-  double Whole = 0;
-  double Fit = 0;     // FitBradleyTerry alone on the joint preferences (not part of Whole)
+  double Files = 0;  // from the start to the experts read: read, deciphered, checked, analysed
+  double Joint = 0;  // from the experts read to the joint analysis done
+  double Fit = 0;    // FitBradleyTerry alone on the joint preferences
 };
 
-// Summarise and the text as zorq-results summary makes them, with the time of each part.
+// Summarise without the text, with the time of its parts.
 SummaryParts SummaryInProcess(const std::vector<fs::path>& files) {
-  const zorq::CodePage& codePage = zorq::platform::Cp1251CodePage();
-  SummaryParts parts;
   const zorq::ReportKeyBytes key = zorq::ReportKey();
   const auto start = Clock::now();
-  Clock::time_point read, texts;
-  std::vector<std::string> expertTexts;
-  zorq::results::Summary summary =
-      zorq::results::Summarise(files, key.View(), false, codePage, [&](const zorq::results::Summary& experts) {
-        read = Clock::now();
-        expertTexts = zorq::results::ExpertTexts(experts, codePage);
-        texts = Clock::now();
-      });
-  const auto joint = Clock::now();
-  NullBuffer buffer;
-  std::ostream out(&buffer);
-  zorq::results::WriteSummaryText(summary, out, codePage, std::move(expertTexts));
-  const auto written = Clock::now();
-  parts = {Ms(start, read), Ms(read, texts), Ms(texts, joint), Ms(joint, written), Ms(start, written), 0};
+  Clock::time_point read;
+  const zorq::results::Summary summary = zorq::results::Summarise(
+      files, key.View(), false, zorq::platform::Cp1251CodePage(), {},
+      [&](const zorq::results::Summary&) { read = Clock::now(); });
+  SummaryParts parts{Ms(start, read), Ms(read, Clock::now()), 0};
   if (!summary.Joint || summary.Experts.size() != files.size()) {
     std::fprintf(stderr, "the summary in process did not read every file or made no joint analysis\n");
     std::exit(1);
   }
   const auto fit = Clock::now();
-  const auto scale = zorq::analysis::FitBradleyTerry(summary.Joint->Statistics.Preferences, zorq::analysis::BradleyTerryPrior);
+  const auto scale =
+      zorq::analysis::FitBradleyTerry(summary.Joint->Statistics.Preferences, zorq::analysis::BradleyTerryPrior);
   parts.Fit = Ms(fit, Clock::now());
   if (!scale.Converged) std::fprintf(stderr, "the Bradley-Terry fit did not converge\n");
   return parts;
@@ -351,7 +353,7 @@ int main(int argc, char** argv) {
 
   // One kind of run after another, a different one first in every round, so that a change of the
   // machine's load falls on every kind alike.
-  enum Kind { Probe, Program, ProbeStart, ProgramStart, DecipherHere, SummaryHere, Kinds };
+  enum Kind { Probe, Program, ProbeStart, ProgramStart, DecipherHere, CommandHere, SummaryHere, Kinds };
   std::vector<double> times[Kinds];
   long peak[Kinds] = {};
   std::vector<SummaryParts> parts;
@@ -374,9 +376,10 @@ int main(int argc, char** argv) {
         case ProbeStart: child(ProbeStart, {ZORQ_DECIPHER_PROBE}, 2); break;
         case ProgramStart: child(ProgramStart, {ZORQ_RESULTS_PROGRAM, "--help"}, 0); break;
         case DecipherHere: times[DecipherHere].push_back(DecipherAlone(paths)); break;
+        case CommandHere: times[CommandHere].push_back(CommandInProcess(folder)); break;
         case SummaryHere:
           parts.push_back(SummaryInProcess(paths));
-          times[SummaryHere].push_back(parts.back().Whole);
+          times[SummaryHere].push_back(parts.back().Files + parts.back().Joint);
           break;
       }
     }
@@ -403,15 +406,14 @@ int main(int argc, char** argv) {
   line("start and exit: zorq-results --help", ProgramStart);
   std::printf("in this process:\n");
   line("decipher alone", DecipherHere);
-  line("summary and its text", SummaryHere);
+  line("zorq-results summary (RunResults)", CommandHere);
+  line("the figures alone (Summarise)", SummaryHere);
   part("files read and analysed", &SummaryParts::Files);
-  part("experts' texts", &SummaryParts::Texts);
-  part("joint analysis after the texts", &SummaryParts::Joint);
-  part("text written", &SummaryParts::Output);
+  part("joint analysis after them", &SummaryParts::Joint);
   part("Bradley-Terry fit alone", &SummaryParts::Fit);
 
   const double alone = SpreadOf(times[Probe]).Median, whole = SpreadOf(times[Program]).Median;
-  const double aloneHere = SpreadOf(times[DecipherHere]).Median, wholeHere = SpreadOf(times[SummaryHere]).Median;
+  const double aloneHere = SpreadOf(times[DecipherHere]).Median, wholeHere = SpreadOf(times[CommandHere]).Median;
   std::printf("summary / decipher alone, whole processes  %5.2f x   target <= %.1f x: %s\n", whole / alone, Target,
               whole <= Target * alone ? "met" : "NOT met");
   std::printf("summary / decipher alone, in this process  %5.2f x\n", wholeHere / aloneHere);

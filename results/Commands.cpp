@@ -207,13 +207,21 @@ int Summarise(const Options& options, std::string_view key, std::ostream& out, s
               const CodePage& codePage) {
   std::vector<std::string> errors;
   const std::vector<fs::path> files = ResultFilesOf(options.Paths, errors, codePage);
-  std::vector<std::string> expertTexts;
-  Summary summary = results::Summarise(files, key, options.DropRandom, codePage,
-                                       [&](const Summary& read) { expertTexts = ExpertTexts(read, codePage); });
-  errors.insert(errors.end(), summary.Errors.begin(), summary.Errors.end());
-  for (const std::string& error : errors) err << "zorq-results: " << error << '\n';
-
-  WriteSummaryText(summary, out, codePage, std::move(expertTexts));
+  // Each expert's text is made on the thread that read the expert, and the errors and the texts
+  // are written while the joint analysis runs.
+  std::vector<std::optional<std::string>> expertTexts(files.size());
+  const Summary summary = results::Summarise(
+      files, key, options.DropRandom, codePage,
+      [&](std::size_t file, const ExpertResult& expert) { expertTexts[file] = ExpertText(expert, codePage); },
+      [&](const Summary& read) {
+        errors.insert(errors.end(), read.Errors.begin(), read.Errors.end());
+        for (const std::string& error : errors) err << "zorq-results: " << error << '\n';
+        for (std::optional<std::string>& text : expertTexts) {
+          if (text) out << *text;
+          text.reset();
+        }
+      });
+  WriteJointText(summary, out, codePage);
   out << '\n' << texts::Summary << summary.Experts.size() << " / " << files.size() << '\n';
 
   bool written = true;

@@ -101,50 +101,42 @@ std::string NumberText(double value) {
   return error == std::errc() ? std::string(text, end) : "null";
 }
 
-std::vector<std::string> ExpertTexts(const Summary& summary, const CodePage& codePage) {
-  std::vector<std::string> blocks(summary.Experts.size());
-  ParallelFor(summary.Experts.size(), [&](std::size_t e) {
-    const ExpertResult& expert = summary.Experts[e];
-    const analysis::ReportFields& f = expert.Fields;
-    const ExpertStatistics& s = expert.Statistics;
-    std::string text;
-    (text += texts::File) += ": " + expert.File.string() + '\n';
-    (text += texts::Expert) += ": " + Utf8(f.ExpertCode, codePage) + ", " + Utf8(f.ExpertName, codePage) + '\n';
-    (text += texts::Date) += ": " + Utf8(f.Date, codePage) + ", " + Utf8(f.Start.Time, codePage) + " - " +
-                             Utf8(f.Finish.Time, codePage) + " (" + Utf8(f.Elapsed.Time, codePage) + ")\n";
-    (text += texts::Persons) += ": " + std::to_string(f.Persons) + ", ";
-    (text += texts::Pairs) += ": " + std::to_string(f.Pairs) + ", ";
-    (text += texts::SecondsPerPair) += ": " + (expert.SecondsPerPair ? Fixed(*expert.SecondsPerPair, 1) : Sv(texts::Unknown)) + "\n\n";
+std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
+  const analysis::ReportFields& f = expert.Fields;
+  const ExpertStatistics& s = expert.Statistics;
+  std::string text;
+  (text += texts::File) += ": " + expert.File.string() + '\n';
+  (text += texts::Expert) += ": " + Utf8(f.ExpertCode, codePage) + ", " + Utf8(f.ExpertName, codePage) + '\n';
+  (text += texts::Date) += ": " + Utf8(f.Date, codePage) + ", " + Utf8(f.Start.Time, codePage) + " - " +
+                           Utf8(f.Finish.Time, codePage) + " (" + Utf8(f.Elapsed.Time, codePage) + ")\n";
+  (text += texts::Persons) += ": " + std::to_string(f.Persons) + ", ";
+  (text += texts::Pairs) += ": " + std::to_string(f.Pairs) + ", ";
+  (text += texts::SecondsPerPair) += ": ";
+  (text += expert.SecondsPerPair ? Fixed(*expert.SecondsPerPair, 1) : Sv(texts::Unknown)) += "\n\n";
 
-    Table table{4, {Sv(texts::Position), Sv(texts::Name), Sv(texts::Wins), Sv(texts::Rank)}};
-    std::vector<std::string> names = texts::Utf8Lines(f.Names, codePage, true);
-    table.Cells.reserve(table.Width * (names.size() + 1));
-    for (std::size_t k = 0; k < names.size(); ++k) {
-      table.Cells.push_back(std::to_string(k + 1));
-      table.Cells.push_back(std::move(names[k]));
-      table.Cells.push_back(std::to_string(s.Wins[k]));
-      table.Cells.push_back(RankText(s.Ranks[k]));
-    }
-    AppendTable(text, table, 1);
-    text += '\n';
-    (text += texts::CircularTriads) += ": " + NumberText(s.CircularTriads) + "; ";
-    (text += texts::MaxCircularTriads) += ": " + NumberText(s.MaxCircularTriads) + "; ";
-    (text += texts::ExpectedCircularTriads) += ": " + Fixed(s.ExpectedCircularTriads, 1) + '\n';
-    (text += texts::Consistency) += ": " + Fixed(s.Consistency, 3) + '\n';
-    (text += texts::PValue) += ": " + Probability(s.PValue) + " (";
-    (text += s.PValueExact ? texts::Exact : texts::ChiSquareApproximation) += ")";
-    if (s.Random) (text += ", ") += texts::RandomMark;
-    text += '\n' + ExpertSentence(s) + "\n\n";
-    blocks[e] = std::move(text);
-  });
-  return blocks;
+  Table table{4, {Sv(texts::Position), Sv(texts::Name), Sv(texts::Wins), Sv(texts::Rank)}};
+  std::vector<std::string> names = texts::Utf8Lines(f.Names, codePage, true);
+  table.Cells.reserve(table.Width * (names.size() + 1));
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    table.Cells.push_back(std::to_string(k + 1));
+    table.Cells.push_back(std::move(names[k]));
+    table.Cells.push_back(std::to_string(s.Wins[k]));
+    table.Cells.push_back(RankText(s.Ranks[k]));
+  }
+  AppendTable(text, table, 1);
+  text += '\n';
+  (text += texts::CircularTriads) += ": " + NumberText(s.CircularTriads) + "; ";
+  (text += texts::MaxCircularTriads) += ": " + NumberText(s.MaxCircularTriads) + "; ";
+  (text += texts::ExpectedCircularTriads) += ": " + Fixed(s.ExpectedCircularTriads, 1) + '\n';
+  (text += texts::Consistency) += ": " + Fixed(s.Consistency, 3) + '\n';
+  (text += texts::PValue) += ": " + Probability(s.PValue) + " (";
+  (text += s.PValueExact ? texts::Exact : texts::ChiSquareApproximation) += ")";
+  if (s.Random) (text += ", ") += texts::RandomMark;
+  text += '\n' + ExpertSentence(s) + "\n\n";
+  return text;
 }
 
-void WriteSummaryText(const Summary& summary, std::ostream& out, const CodePage& codePage,
-                      std::vector<std::string> experts) {
-  if (experts.size() != summary.Experts.size()) experts = ExpertTexts(summary, codePage);
-  for (const std::string& text : experts) out << text;
-
+void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& codePage) {
   if (summary.Joint) {
     const JointResult& joint = *summary.Joint;
     const JointStatistics& s = joint.Statistics;

@@ -11,13 +11,11 @@
 
 namespace zorq::results {
 
-// Each expert's table, figures and the sentence that reads them, made in parallel.
-std::vector<std::string> ExpertTexts(const Summary& summary, const CodePage& codePage);
+// One expert's table, figures and the sentence that reads them.
+std::string ExpertText(const ExpertResult& expert, const CodePage& codePage);
 
-// The experts' texts (ExpertTexts, or made here when `experts` is empty), then the joint
-// analysis.
-void WriteSummaryText(const Summary& summary, std::ostream& out, const CodePage& codePage,
-                      std::vector<std::string> experts = {});
+// What follows the experts' texts: the joint analysis, or for several experts without one, why.
+void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& codePage);
 
 // CSV: a header row and one row per person of every expert, then of the joint analysis, with
 // the figures of the expert (or of the joint analysis) on each row. RFC 4180: fields with a

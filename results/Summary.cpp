@@ -119,7 +119,8 @@ std::optional<RosterDifference> FirstDifference(const std::vector<std::string>& 
 }  // namespace
 
 Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool dropRandom,
-                  const CodePage& codePage, const std::function<void(const Summary&)>& whileJoint) {
+                  const CodePage& codePage, const std::function<void(std::size_t, const ExpertResult&)>& eachExpert,
+                  const std::function<void(const Summary&)>& whileJoint) {
   struct Slot {
     std::optional<ExpertResult> Expert;
     std::string Error;
@@ -156,6 +157,7 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     if (const auto seconds = analysis::ElapsedSeconds(expert.Fields)) {
       expert.SecondsPerPair = static_cast<double>(*seconds) / expert.Fields.Pairs;
     }
+    if (eachExpert) eachExpert(k, expert);
     slots[k].Expert = std::move(expert);
   });
 
