@@ -57,18 +57,29 @@ std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, s
                                     const CodePage& codePage) {
   std::vector<fs::path> files;
   std::set<fs::path> seen;
-  auto add = [&](const fs::path& file) {
+  // A file counts once by its canonical path, however it was named.
+  auto canonical = [](const fs::path& path) {
     std::error_code ignored;
-    const fs::path key = fs::weakly_canonical(file, ignored);
+    return fs::weakly_canonical(path, ignored);
+  };
+  auto add = [&](const fs::path& file, const fs::path& key) {
     if (seen.insert(key.empty() ? file : key).second) files.push_back(file);
   };
   for (const std::string& argument : arguments) {
     const fs::path path(argument);
     std::error_code error;
     if (fs::is_directory(path, error)) {
-      std::vector<fs::path> inFolder;
+      struct Entry {
+        fs::path Path;
+        bool Link = false;
+        bool operator<(const Entry& other) const { return Path < other.Path; }
+      };
+      std::vector<Entry> inFolder;
       for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
-        if (IsResultFileName(it->path().filename().string()) && !it->is_directory()) inFolder.push_back(it->path());
+        if (IsResultFileName(it->path().filename().string()) && !it->is_directory()) {
+          std::error_code ignored;
+          inFolder.push_back({it->path(), it->is_symlink(ignored)});
+        }
       }
       std::sort(inFolder.begin(), inFolder.end());
       if (error) {
@@ -76,9 +87,14 @@ std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, s
       } else if (inFolder.empty()) {
         errors.push_back(Located(path, texts::NoResultsInFolder));
       }
-      for (const fs::path& file : inFolder) add(file);
+      // The folder's canonical path once, rather than each file's (a system call per part of the
+      // path, a thousand times over); a link is followed.
+      const fs::path folder = canonical(path);
+      for (const Entry& entry : inFolder) {
+        add(entry.Path, entry.Link || folder.empty() ? canonical(entry.Path) : folder / entry.Path.filename());
+      }
     } else if (fs::exists(path, error)) {
-      add(path);
+      add(path, canonical(path));
     } else {
       errors.push_back(Located(path, texts::NoSuchPath));
     }

@@ -410,6 +410,19 @@ TEST_F(ResultsProgramTest, MissingPathsAndEmptyFoldersAreNamed) {
   EXPECT_NE(run.out.find("Эксперт: A-1"), std::string::npos);
 }
 
+TEST_F(ResultsProgramTest, EachFileIsReadOnceHoweverItIsNamed) {
+  const fs::path first = Store("A-1", "Первый", InOrder, 1);
+  Store("A-2", "Второй", Reversed, 2);
+  fs::create_symlink(first.filename(), Output() / "ZORQ-link.txt");
+  const fs::path other = folder_ / "other";
+  fs::create_directories(other);
+  fs::create_symlink(first, other / "ZORQ-elsewhere.txt");
+  const Run run = Results({"summary", Output().string(), first.string(), (Output() / ".." / "Output").string(),
+                           (Output() / "." / first.filename()).string(), other.string()});
+  EXPECT_EQ(run.status, AllRead) << run.err;
+  EXPECT_NE(run.out.find(std::string(texts::Summary) + "2 / 2"), std::string::npos) << run.out;
+}
+
 TEST_F(ResultsProgramTest, WorkbookHasASheetPerExpertAndOneForTheJointAnalysis) {
   Store("A-1", "Первый", InOrder, 1);
   Store("A/2:*", "Второй", Reversed, 2);
