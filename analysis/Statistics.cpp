@@ -187,16 +187,40 @@ double ShiftToMeanZero(const std::vector<double>& theta, std::vector<double>& sh
 }
 
 // Replaces the lower triangle of a positive definite matrix by its Cholesky factor L.
+//
+// The entries below the diagonal are found four rows at a time: four sums that need not wait on
+// one another, each still taken in the order k = 0, 1, ..., so that the factor is the same to
+// the last bit as one row at a time.
 void CholeskyInPlace(std::vector<std::vector<double>>& a) {
   const std::size_t n = a.size();
   for (std::size_t j = 0; j < n; ++j) {
+    const double* lj = a[j].data();
     double diagonal = a[j][j];
-    for (std::size_t k = 0; k < j; ++k) diagonal -= a[j][k] * a[j][k];
+    for (std::size_t k = 0; k < j; ++k) diagonal -= lj[k] * lj[k];
     a[j][j] = std::sqrt(diagonal);
-    for (std::size_t i = j + 1; i < n; ++i) {
+    const double pivot = a[j][j];
+    std::size_t i = j + 1;
+    for (; i + 4 <= n; i += 4) {
+      double* r0 = a[i].data();
+      double* r1 = a[i + 1].data();
+      double* r2 = a[i + 2].data();
+      double* r3 = a[i + 3].data();
+      double v0 = r0[j], v1 = r1[j], v2 = r2[j], v3 = r3[j];
+      for (std::size_t k = 0; k < j; ++k) {
+        v0 -= r0[k] * lj[k];
+        v1 -= r1[k] * lj[k];
+        v2 -= r2[k] * lj[k];
+        v3 -= r3[k] * lj[k];
+      }
+      r0[j] = v0 / pivot;
+      r1[j] = v1 / pivot;
+      r2[j] = v2 / pivot;
+      r3[j] = v3 / pivot;
+    }
+    for (; i < n; ++i) {
       double value = a[i][j];
-      for (std::size_t k = 0; k < j; ++k) value -= a[i][k] * a[j][k];
-      a[i][j] = value / a[j][j];
+      for (std::size_t k = 0; k < j; ++k) value -= a[i][k] * lj[k];
+      a[i][j] = value / pivot;
     }
   }
 }
@@ -217,16 +241,44 @@ std::vector<double> CholeskySolve(const std::vector<std::vector<double>>& l, std
 
 // Diagonal of (L L^T)^-1: entry c is the squared length of L^-1 e_c, found by forward
 // substitution (its first c entries are 0).
+//
+// Four columns at a time, all four from the first one's row: the rows above a column's own start
+// hold 0 and add only zeros, so that each entry comes out as alone to the last bit, and the four
+// sums need not wait on one another.
 std::vector<double> CholeskyInverseDiagonal(const std::vector<std::vector<double>>& l) {
   const std::size_t n = l.size();
   std::vector<double> diagonal(n, 0);
-  std::vector<double> column(n);
-  for (std::size_t c = 0; c < n; ++c) {
+  std::vector<double> x0(n), x1(n), x2(n), x3(n);
+  std::size_t c = 0;
+  for (; c + 4 <= n; c += 4) {
+    for (std::size_t r = c; r < n; ++r) {
+      const double* lr = l[r].data();
+      double v0 = r == c ? 1.0 : 0.0;
+      double v1 = r == c + 1 ? 1.0 : 0.0;
+      double v2 = r == c + 2 ? 1.0 : 0.0;
+      double v3 = r == c + 3 ? 1.0 : 0.0;
+      for (std::size_t k = c; k < r; ++k) {
+        v0 -= lr[k] * x0[k];
+        v1 -= lr[k] * x1[k];
+        v2 -= lr[k] * x2[k];
+        v3 -= lr[k] * x3[k];
+      }
+      x0[r] = v0 / lr[r];
+      x1[r] = v1 / lr[r];
+      x2[r] = v2 / lr[r];
+      x3[r] = v3 / lr[r];
+      diagonal[c] += x0[r] * x0[r];
+      diagonal[c + 1] += x1[r] * x1[r];
+      diagonal[c + 2] += x2[r] * x2[r];
+      diagonal[c + 3] += x3[r] * x3[r];
+    }
+  }
+  for (; c < n; ++c) {
     for (std::size_t r = c; r < n; ++r) {
       double value = r == c ? 1.0 : 0.0;
-      for (std::size_t k = c; k < r; ++k) value -= l[r][k] * column[k];
-      column[r] = value / l[r][r];
-      diagonal[c] += column[r] * column[r];
+      for (std::size_t k = c; k < r; ++k) value -= l[r][k] * x0[k];
+      x0[r] = value / l[r][r];
+      diagonal[c] += x0[r] * x0[r];
     }
   }
   return diagonal;
