@@ -135,7 +135,7 @@ std::optional<RosterDifference> FirstDifference(const std::vector<std::string>& 
 }  // namespace
 
 Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool dropRandom,
-                  const CodePage& codePage, const std::function<void(std::size_t, const ExpertResult&)>& eachExpert,
+                  const CodePage& codePage, const std::function<void(std::size_t, const ExpertResult*)>& eachFile,
                   const std::function<void(const Summary&)>& whileJoint) {
   struct Slot {
     std::optional<ExpertResult> Expert;
@@ -151,12 +151,14 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     const FileContent content = ReadWholeFile(files[k]);
     if (content.Error) {
       slots[k].Error = Located(files[k], texts::CannotRead) + ": " + codePage.Cp1251ToUtf8(SystemReason(content.Error));
+      if (eachFile) eachFile(k, nullptr);
       return;
     }
     analysis::ReportReading reading = analysis::ReadStoredReport(content.Bytes, key);
     if (const auto* problem = std::get_if<analysis::ReportProblem>(&reading)) {
       slots[k].Error = Located(files[k], texts::DescribeProblem(*problem, codePage)) + ". " +
                        std::string(texts::ReportAdvice);
+      if (eachFile) eachFile(k, nullptr);
       return;
     }
     ExpertResult expert;
@@ -173,7 +175,7 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     if (const auto seconds = analysis::ElapsedSeconds(expert.Fields)) {
       expert.SecondsPerPair = static_cast<double>(*seconds) / expert.Fields.Pairs;
     }
-    if (eachExpert) eachExpert(k, expert);
+    if (eachFile) eachFile(k, &expert);
     slots[k].Expert = std::move(expert);
   });
 

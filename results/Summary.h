@@ -58,13 +58,14 @@ struct Summary {
   std::vector<std::string> Errors;     // one line per file that failed, UTF-8, naming it
 };
 
-// Reads `files` with `key`; every file is processed whatever the others do. `eachExpert`, when
-// given, runs for every expert on the thread that read it, as soon as it is read, with its index
-// in `files` (for what needs that expert alone, such as its text). `whileJoint`, when given, runs
-// once the experts are read, alongside the joint analysis (Joint is then empty).
+// Reads `files` with `key`; every file is processed whatever the others do. `eachFile`, when
+// given, runs once for every file on the thread that read it, as soon as it is read, with its
+// index in `files` and its expert (nullptr when it failed): for what needs that expert alone,
+// such as its text. `whileJoint`, when given, runs once the experts are read, alongside the
+// joint analysis (Joint is then empty).
 Summary Summarise(const std::vector<std::filesystem::path>& files, std::string_view key, bool dropRandom,
                   const CodePage& codePage,
-                  const std::function<void(std::size_t, const ExpertResult&)>& eachExpert = {},
+                  const std::function<void(std::size_t, const ExpertResult*)>& eachFile = {},
                   const std::function<void(const Summary&)>& whileJoint = {});
 
 }  // namespace zorq::results
