@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include "Chart.h"
@@ -177,43 +176,6 @@ std::string WriteChart(const Summary& summary, const fs::path& file, const CodeP
   }
   return WriteBarChart(file, title, axis, std::move(bars));
 }
-
-// The experts' texts written in file order as the reading threads make them: a text goes out
-// once every file before it is done, so that the writing overlaps with the reading and no text
-// waits in memory longer than it must. One thread writes at a time; the others leave their
-// texts to it.
-class OrderedTexts {
- public:
-  OrderedTexts(std::size_t files, std::ostream& out) : texts_(files), done_(files, false), out_(out) {}
-
-  // File `file` is read; `text` is its expert's text (none when it failed).
-  void Done(std::size_t file, std::optional<std::string> text) {
-    std::unique_lock lock(mutex_);
-    texts_[file] = std::move(text);
-    done_[file] = true;
-    if (writing_) return;
-    writing_ = true;
-    while (next_ < done_.size() && done_[next_]) {
-      std::vector<std::string> ready;
-      for (; next_ < done_.size() && done_[next_]; ++next_) {
-        if (texts_[next_]) ready.push_back(std::move(*texts_[next_]));
-        texts_[next_].reset();
-      }
-      lock.unlock();
-      for (const std::string& each : ready) out_ << each;
-      lock.lock();
-    }
-    writing_ = false;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::optional<std::string>> texts_;
-  std::vector<bool> done_;
-  std::size_t next_ = 0;  // the first file not yet written
-  bool writing_ = false;
-  std::ostream& out_;
-};
 
 int Read(const Options& options, std::string_view key, std::ostream& out, std::ostream& err, const CodePage& codePage) {
   const fs::path file(options.Paths.front());

@@ -165,6 +165,27 @@ void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& c
   }
 }
 
+OrderedTexts::OrderedTexts(std::size_t files, std::ostream& out) : texts_(files), done_(files, false), out_(out) {}
+
+void OrderedTexts::Done(std::size_t file, std::optional<std::string> text) {
+  std::unique_lock lock(mutex_);
+  texts_.at(file) = std::move(text);
+  done_[file] = true;
+  if (writing_) return;
+  writing_ = true;
+  while (next_ < done_.size() && done_[next_]) {
+    std::vector<std::string> ready;
+    for (; next_ < done_.size() && done_[next_]; ++next_) {
+      if (texts_[next_]) ready.push_back(std::move(*texts_[next_]));
+      texts_[next_].reset();
+    }
+    lock.unlock();
+    for (const std::string& each : ready) out_ << each;
+    lock.lock();
+  }
+  writing_ = false;
+}
+
 std::string CsvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
   std::string quoted = "\"";

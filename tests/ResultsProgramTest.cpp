@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "AssessmentRecord.h"
 #include "Commands.h"
@@ -256,6 +257,36 @@ TEST_F(ResultsProgramTest, CsvCarriesNamesWithCommasAndQuotesAndEveryFigure) {
   EXPECT_EQ(joint[column("agreement_u")], "-1");
   EXPECT_EQ(joint[column("chi2")], "");  // no test for two experts
   EXPECT_DOUBLE_EQ(std::stod(joint[column("scale")]), 0.0);
+}
+
+TEST(OrderedTexts, WritesInFileOrderWhateverOrderTheFilesFinishIn) {
+  std::ostringstream out;
+  OrderedTexts texts(5, out);
+  texts.Done(2, "c");
+  texts.Done(1, std::nullopt);  // a file that failed
+  EXPECT_EQ(out.str(), "");     // the first file is not done
+  texts.Done(0, "a");
+  EXPECT_EQ(out.str(), "ac");
+  texts.Done(4, "e");
+  EXPECT_EQ(out.str(), "ac");
+  texts.Done(3, "d");
+  EXPECT_EQ(out.str(), "acde");
+
+  // From many threads at once, the files finishing in any order, into a slow stream: while one
+  // thread writes, the others leave their texts, and every one of them must still go out.
+  struct SlowBuffer : std::stringbuf {
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+      return std::stringbuf::xsputn(text, count);
+    }
+  } slow;
+  std::ostream many(&slow);
+  constexpr std::size_t Files = 2000;
+  OrderedTexts fromThreads(Files, many);
+  ParallelFor(Files, [&](std::size_t k) { fromThreads.Done(Files - 1 - k, std::to_string(Files - 1 - k) + " "); });
+  std::string expected;
+  for (std::size_t k = 0; k < Files; ++k) expected += std::to_string(k) + " ";
+  EXPECT_EQ(slow.str(), expected);
 }
 
 TEST(CsvField, QuotesOnlyWhatMustBeQuoted) {
