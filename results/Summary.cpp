@@ -56,29 +56,32 @@ std::string Located(const fs::path& path, std::string_view what) {
 std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, std::vector<std::string>& errors,
                                     const CodePage& codePage) {
   std::vector<fs::path> files;
-  std::set<fs::path> seen;
+  std::set<fs::path::string_type> seen;  // canonical paths are normal: their texts compare as they do
   // A file counts once by its canonical path, however it was named.
   auto canonical = [](const fs::path& path) {
     std::error_code ignored;
     return fs::weakly_canonical(path, ignored);
   };
   auto add = [&](const fs::path& file, const fs::path& key) {
-    if (seen.insert(key.empty() ? file : key).second) files.push_back(file);
+    if (seen.insert(key.empty() ? file.lexically_normal().native() : key.native()).second) files.push_back(file);
   };
   for (const std::string& argument : arguments) {
     const fs::path path(argument);
     std::error_code error;
     if (fs::is_directory(path, error)) {
+      // In name order: within one folder the names' texts order as the paths do.
       struct Entry {
         fs::path Path;
+        fs::path::string_type Name;
         bool Link = false;
-        bool operator<(const Entry& other) const { return Path < other.Path; }
+        bool operator<(const Entry& other) const { return Name < other.Name; }
       };
       std::vector<Entry> inFolder;
       for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
-        if (IsResultFileName(it->path().filename().string()) && !it->is_directory()) {
+        fs::path name = it->path().filename();
+        if (IsResultFileName(name.string()) && !it->is_directory()) {
           std::error_code ignored;
-          inFolder.push_back({it->path(), it->is_symlink(ignored)});
+          inFolder.push_back({it->path(), std::move(name).native(), it->is_symlink(ignored)});
         }
       }
       std::sort(inFolder.begin(), inFolder.end());
@@ -91,7 +94,7 @@ std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, s
       // path, a thousand times over); a link is followed.
       const fs::path folder = canonical(path);
       for (const Entry& entry : inFolder) {
-        add(entry.Path, entry.Link || folder.empty() ? canonical(entry.Path) : folder / entry.Path.filename());
+        add(entry.Path, entry.Link || folder.empty() ? canonical(entry.Path) : folder / entry.Name);
       }
     } else if (fs::exists(path, error)) {
       add(path, canonical(path));
