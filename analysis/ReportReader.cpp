@@ -285,7 +285,8 @@ void ChoiceSums::Merge(const ChoiceSums& other) {
 }
 
 std::vector<std::vector<int>> ChoiceSums::Preferences() const {
-  std::vector<std::vector<int>> a(static_cast<std::size_t>(persons_), std::vector<int>(static_cast<std::size_t>(persons_), 0));
+  const auto n = static_cast<std::size_t>(persons_);
+  std::vector<std::vector<int>> a(n, std::vector<int>(n, 0));
   PairPositions pair;
   for (const int left : leftChosen_) {
     a[pair.Left - 1][pair.Right - 1] = left;

@@ -486,7 +486,9 @@ JointStatistics AnalyseJoint(std::vector<std::vector<int>> preferences, int expe
   const int n = static_cast<int>(preferences.size());
   if (n < 2) throw std::invalid_argument("a joint analysis needs two persons or more");
   for (int i = 0; i < n; ++i) {
-    if (preferences[i].size() != preferences.size()) throw std::invalid_argument("the preference matrix must be square");
+    if (preferences[i].size() != preferences.size()) {
+      throw std::invalid_argument("the preference matrix must be square");
+    }
   }
   for (int i = 0; i < n; ++i) {
     if (preferences[i][i] != 0) throw std::invalid_argument("a person is not compared with themselves");
