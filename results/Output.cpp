@@ -101,6 +101,23 @@ std::string NumberText(double value) {
   return error == std::errc() ? std::string(text, end) : "null";
 }
 
+namespace {
+
+// The roster's names as printable UTF-8. Most experts share one roster, so each thread keeps the
+// last one it converted.
+const std::vector<std::string>& PrintableNames(const std::vector<std::string>& names, const CodePage& codePage) {
+  thread_local const CodePage* converter = nullptr;
+  thread_local std::vector<std::string> roster, printable;
+  if (converter != &codePage || roster != names) {
+    printable = texts::Utf8Lines(names, codePage, true);
+    roster = names;
+    converter = &codePage;
+  }
+  return printable;
+}
+
+}  // namespace
+
 std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   const analysis::ReportFields& f = expert.Fields;
   const ExpertStatistics& s = expert.Statistics;
@@ -115,11 +132,11 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   (text += expert.SecondsPerPair ? Fixed(*expert.SecondsPerPair, 1) : Sv(texts::Unknown)) += "\n\n";
 
   Table table{4, {Sv(texts::Position), Sv(texts::Name), Sv(texts::Wins), Sv(texts::Rank)}};
-  std::vector<std::string> names = texts::Utf8Lines(f.Names, codePage, true);
+  const std::vector<std::string>& names = PrintableNames(f.Names, codePage);
   table.Cells.reserve(table.Width * (names.size() + 1));
   for (std::size_t k = 0; k < names.size(); ++k) {
     table.Cells.push_back(std::to_string(k + 1));
-    table.Cells.push_back(std::move(names[k]));
+    table.Cells.push_back(names[k]);
     table.Cells.push_back(std::to_string(s.Wins[k]));
     table.Cells.push_back(RankText(s.Ranks[k]));
   }

@@ -176,6 +176,24 @@ TEST_F(ResultsProgramTest, ExpertsOverAnotherRosterAreLeftOutOfTheJointAnalysis)
   EXPECT_NE(run.out.find("Общий анализ: Экспертов: 3, Лиц: 6"), std::string::npos) << run.out;
 }
 
+TEST_F(ResultsProgramTest, EachExpertsTableShowsTheirOwnRoster) {
+  // More files than threads, the rosters taking turns, so that threads read both.
+  std::vector<std::string> other = Roster;
+  other[3] = "Орлов Е.";
+  std::vector<std::pair<fs::path, bool>> stored;
+  for (int k = 0; k < 40; ++k) {
+    stored.emplace_back(Store("A-" + std::to_string(k), "Эксперт", InOrder, k, k % 2 ? other : Roster), k % 2);
+  }
+  const Run run = Results({"summary", Output().string()});
+  for (const auto& [file, odd] : stored) {
+    const std::size_t start = run.out.find(std::string(texts::File) + ": " + file.string() + "\n");
+    ASSERT_NE(start, std::string::npos) << file;
+    const std::string block = run.out.substr(start, run.out.find(texts::CircularTriads, start) - start);
+    EXPECT_NE(block.find(odd ? "Орлов Е." : "Орлова Е."), std::string::npos) << block;
+    EXPECT_EQ(block.find(odd ? "Орлова Е." : "Орлов Е."), std::string::npos) << block;
+  }
+}
+
 TEST_F(ResultsProgramTest, DropRandomLeavesRandomExpertsOutOfTheJointAnalysis) {
   Store("A-1", "Первый", InOrder, 1);
   Store("A-2", "Второй", InOrder, 2);
