@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <mutex>
+#include <stdexcept>
 
 #include "AssessmentRecord.h"
 #include "RosterFile.h"
@@ -66,6 +68,64 @@ std::optional<int> Decimal(std::string_view text) {
   return value;
 }
 
+// True when every byte is "0" or "1". One pass without an early exit, which the compiler can do
+// many bytes at a time: a whole report's choices are checked at once.
+bool AllChoiceDigits(std::string_view digits) {
+  unsigned char other = 0;
+  for (const char c : digits) other |= static_cast<unsigned char>(static_cast<unsigned char>(c) - '0') & 0xFE;
+  return other == 0;
+}
+
+// The pair order over n persons in runs: pairs one after the other with the same left person
+// and right persons one after the other (the core's order makes one run of each left person).
+// Walked with the core's NextPair once per roster size and kept, so that adding up the choices
+// can take a run of digits at a time and the order stays the core's.
+struct PairRun {
+  std::size_t First = 0;  // pair index of the run's first pair
+  std::size_t Length = 0;
+  std::size_t Left = 0;   // 0-based roster positions of the run's first pair
+  std::size_t Right = 0;
+};
+
+std::vector<PairRun> WalkPairRuns(int n) {
+  std::vector<PairRun> runs;
+  PairPositions pair;
+  const auto pairs = static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(n)));
+  for (std::size_t k = 0; k < pairs; ++k, pair = NextPair(pair, n)) {
+    const auto left = static_cast<std::size_t>(pair.Left - 1);
+    const auto right = static_cast<std::size_t>(pair.Right - 1);
+    if (!runs.empty() && runs.back().Left == left && runs.back().Right + runs.back().Length == right) {
+      ++runs.back().Length;
+    } else {
+      runs.push_back({k, 1, left, right});
+    }
+  }
+  return runs;
+}
+
+const std::vector<PairRun>& PairRunsFor(int n) {
+  static std::array<std::once_flag, MaxRosterNames + 1> once;
+  static std::array<std::vector<PairRun>, MaxRosterNames + 1> runs;
+  std::call_once(once[static_cast<std::size_t>(n)], [n] { runs[static_cast<std::size_t>(n)] = WalkPairRuns(n); });
+  return runs[static_cast<std::size_t>(n)];
+}
+
+// counts[k] += 1 for each digit k that is (`ones`) or is not "1". The pointers never overlap;
+// saying so lets the compiler take many digits at once.
+void AddDigits(int* __restrict counts, const char* __restrict digits, std::size_t length, bool ones) {
+  if (ones) {
+    for (std::size_t k = 0; k < length; ++k) counts[k] += digits[k] == '1' ? 1 : 0;
+  } else {
+    for (std::size_t k = 0; k < length; ++k) counts[k] += digits[k] == '1' ? 0 : 1;
+  }
+}
+
+int CountOnes(const char* digits, std::size_t length) {
+  int ones = 0;
+  for (std::size_t k = 0; k < length; ++k) ones += digits[k] == '1' ? 1 : 0;
+  return ones;
+}
+
 }  // namespace
 
 ReportReading ParseReport(std::string_view plain) {
@@ -116,6 +176,11 @@ ReportReading ParseReport(std::string_view plain) {
   }
 
   const std::string_view digits = plain.substr(plain.size() - lines.Rest().size());
+  if (digits.size() == static_cast<std::size_t>(pairs) && AllChoiceDigits(digits)) {
+    fields.Choices = digits;
+    return fields;
+  }
+  // Otherwise find what is wrong with them.
   const int choiceLine = lines.Number() + 1;
   const std::size_t lineEnd = LineEnd(digits, 0);
   if (lineEnd != std::string_view::npos) {
@@ -176,6 +241,59 @@ Tournament TournamentOf(const ReportFields& fields) {
     pair = NextPair(pair, fields.Persons);
   }
   return tournament;
+}
+
+std::vector<int> WinsOf(const ReportFields& fields) {
+  const int n = fields.Persons;
+  if (n < static_cast<int>(MinRosterNames) || n > static_cast<int>(MaxRosterNames) ||
+      fields.Choices.size() != static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(n)))) {
+    throw std::invalid_argument("the report's choices do not fit its roster");
+  }
+  // In each run the left person wins the ones and the right persons, one after the other, the
+  // rest.
+  std::vector<int> wins(static_cast<std::size_t>(n), 0);
+  const char* digits = fields.Choices.data();
+  for (const PairRun& run : PairRunsFor(n)) {
+    wins[run.Left] += CountOnes(digits + run.First, run.Length);
+    AddDigits(wins.data() + run.Right, digits + run.First, run.Length, false);
+  }
+  return wins;
+}
+
+ChoiceSums::ChoiceSums(int persons) : persons_(persons) {
+  if (persons < 2) throw std::invalid_argument("choices are summed over two persons or more");
+  leftChosen_.assign(static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(persons))), 0);
+}
+
+int ChoiceSums::Persons() const { return persons_; }
+
+int ChoiceSums::Experts() const { return experts_; }
+
+void ChoiceSums::Add(const ReportFields& fields) {
+  if (fields.Persons != persons_ || fields.Choices.size() != leftChosen_.size()) {
+    throw std::invalid_argument("the report is over another number of persons");
+  }
+  // Into a counter per pair: no pair positions needed until the end.
+  AddDigits(leftChosen_.data(), fields.Choices.data(), leftChosen_.size(), true);
+  ++experts_;
+}
+
+void ChoiceSums::Merge(const ChoiceSums& other) {
+  if (other.persons_ != persons_) throw std::invalid_argument("the sums are over another number of persons");
+  for (std::size_t k = 0; k < leftChosen_.size(); ++k) leftChosen_[k] += other.leftChosen_[k];
+  experts_ += other.experts_;
+}
+
+std::vector<std::vector<int>> ChoiceSums::Preferences() const {
+  const auto n = static_cast<std::size_t>(persons_);
+  std::vector<std::vector<int>> a(n, std::vector<int>(n, 0));
+  PairPositions pair;
+  for (const int left : leftChosen_) {
+    a[pair.Left - 1][pair.Right - 1] = left;
+    a[pair.Right - 1][pair.Left - 1] = experts_ - left;
+    pair = NextPair(pair, persons_);
+  }
+  return a;
 }
 
 std::optional<std::int64_t> ElapsedSeconds(const ReportFields& fields) {

@@ -72,6 +72,35 @@ ReportReading ReadStoredReport(std::string_view content, std::string_view key);
 // the k-th pair of the assessment's pair order, and "1" means its left person was chosen.
 Tournament TournamentOf(const ReportFields& fields);
 
+// The wins of each roster position 0 to N-1 (pairs in which the person was chosen), in the same
+// pair order: all an expert's own figures need, without the N x N tournament. Throws
+// std::invalid_argument unless N is 2 to 255 and there are N(N-1)/2 choices.
+std::vector<int> WinsOf(const ReportFields& fields);
+
+// Several experts' choices over one roster, summed as their reports are read: for pair k of the
+// pair order, how many experts chose its left person. Sums kept apart (one per thread) merge;
+// the preference matrix they give is what AnalyseJoint sums from the experts' tournaments.
+class ChoiceSums {
+ public:
+  // Throws std::invalid_argument for fewer than two persons.
+  explicit ChoiceSums(int persons);
+  int Persons() const;
+  int Experts() const;
+  // Adds one expert; throws std::invalid_argument for a report over another number of persons
+  // or without its N(N-1)/2 choices.
+  void Add(const ReportFields& fields);
+  // Adds the experts of `other`; throws std::invalid_argument when it is over another number of
+  // persons.
+  void Merge(const ChoiceSums& other);
+  // a_ij: the experts who preferred position i to position j.
+  std::vector<std::vector<int>> Preferences() const;
+
+ private:
+  int persons_;
+  int experts_ = 0;
+  std::vector<int> leftChosen_;  // per pair
+};
+
 // The elapsed time in seconds, when its text holds hours, minutes and seconds.
 std::optional<std::int64_t> ElapsedSeconds(const ReportFields& fields);
 

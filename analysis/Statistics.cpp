@@ -98,7 +98,7 @@ double ApproximateCircularTriadProbability(int n, double d) {
 class BradleyTerryModel {
  public:
   BradleyTerryModel(const std::vector<std::vector<int>>& wins, double prior)
-      : n_(wins.size()), wins_(n_ * n_, 0), totalWins_(n_, 0) {
+      : n_(wins.size()), wins_(n_ * n_, 0), comparisons_(n_ * n_, 0), totalWins_(n_, 0) {
     for (std::size_t i = 0; i < n_; ++i) {
       for (std::size_t j = 0; j < n_; ++j) {
         if (i == j) continue;
@@ -106,10 +106,28 @@ class BradleyTerryModel {
         totalWins_[i] += wins[i][j] + prior;
       }
     }
+    for (std::size_t i = 0; i < n_; ++i) {
+      for (std::size_t j = 0; j < n_; ++j) comparisons_[i * n_ + j] = Wins(i, j) + Wins(j, i);
+    }
   }
   double Wins(std::size_t i, std::size_t j) const { return wins_[i * n_ + j]; }
-  double Comparisons(std::size_t i, std::size_t j) const { return Wins(i, j) + Wins(j, i); }
+  // N_ij = N_ji, 0 for i = j.
+  double Comparisons(std::size_t i, std::size_t j) const { return comparisons_[i * n_ + j]; }
   double TotalWins(std::size_t i) const { return totalWins_[i]; }
+
+  // The MM denominators sum over j != i of N_ij / (s_i + s_j), each summed in the order j = 0, 1,
+  // ...: a row of N at a time into every person's sum at once (N is symmetric; the diagonal adds
+  // 0), which the compiler can do several persons at a time.
+  void MmDenominators(const std::vector<double>& strength, std::vector<double>& denominators) const {
+    std::fill(denominators.begin(), denominators.end(), 0.0);
+    double* sums = denominators.data();
+    const double* s = strength.data();
+    for (std::size_t j = 0; j < n_; ++j) {
+      const double* row = &comparisons_[j * n_];
+      const double sj = s[j];
+      for (std::size_t i = 0; i < n_; ++i) sums[i] += row[i] / (s[i] + sj);
+    }
+  }
 
   double LogLikelihood(const std::vector<double>& theta) const {
     double sum = 0;
@@ -152,6 +170,7 @@ class BradleyTerryModel {
 
   std::size_t n_;
   std::vector<double> wins_;  // n*n, with the prior
+  std::vector<double> comparisons_;  // n*n, with the prior
   std::vector<double> totalWins_;
 };
 
@@ -168,16 +187,40 @@ double ShiftToMeanZero(const std::vector<double>& theta, std::vector<double>& sh
 }
 
 // Replaces the lower triangle of a positive definite matrix by its Cholesky factor L.
+//
+// The entries below the diagonal are found four rows at a time: four sums that need not wait on
+// one another, each still taken in the order k = 0, 1, ..., so that the factor is the same to
+// the last bit as one row at a time.
 void CholeskyInPlace(std::vector<std::vector<double>>& a) {
   const std::size_t n = a.size();
   for (std::size_t j = 0; j < n; ++j) {
+    const double* lj = a[j].data();
     double diagonal = a[j][j];
-    for (std::size_t k = 0; k < j; ++k) diagonal -= a[j][k] * a[j][k];
+    for (std::size_t k = 0; k < j; ++k) diagonal -= lj[k] * lj[k];
     a[j][j] = std::sqrt(diagonal);
-    for (std::size_t i = j + 1; i < n; ++i) {
+    const double pivot = a[j][j];
+    std::size_t i = j + 1;
+    for (; i + 4 <= n; i += 4) {
+      double* r0 = a[i].data();
+      double* r1 = a[i + 1].data();
+      double* r2 = a[i + 2].data();
+      double* r3 = a[i + 3].data();
+      double v0 = r0[j], v1 = r1[j], v2 = r2[j], v3 = r3[j];
+      for (std::size_t k = 0; k < j; ++k) {
+        v0 -= r0[k] * lj[k];
+        v1 -= r1[k] * lj[k];
+        v2 -= r2[k] * lj[k];
+        v3 -= r3[k] * lj[k];
+      }
+      r0[j] = v0 / pivot;
+      r1[j] = v1 / pivot;
+      r2[j] = v2 / pivot;
+      r3[j] = v3 / pivot;
+    }
+    for (; i < n; ++i) {
       double value = a[i][j];
-      for (std::size_t k = 0; k < j; ++k) value -= a[i][k] * a[j][k];
-      a[i][j] = value / a[j][j];
+      for (std::size_t k = 0; k < j; ++k) value -= a[i][k] * lj[k];
+      a[i][j] = value / pivot;
     }
   }
 }
@@ -198,16 +241,44 @@ std::vector<double> CholeskySolve(const std::vector<std::vector<double>>& l, std
 
 // Diagonal of (L L^T)^-1: entry c is the squared length of L^-1 e_c, found by forward
 // substitution (its first c entries are 0).
+//
+// Four columns at a time, all four from the first one's row: the rows above a column's own start
+// hold 0 and add only zeros, so that each entry comes out as alone to the last bit, and the four
+// sums need not wait on one another.
 std::vector<double> CholeskyInverseDiagonal(const std::vector<std::vector<double>>& l) {
   const std::size_t n = l.size();
   std::vector<double> diagonal(n, 0);
-  std::vector<double> column(n);
-  for (std::size_t c = 0; c < n; ++c) {
+  std::vector<double> x0(n), x1(n), x2(n), x3(n);
+  std::size_t c = 0;
+  for (; c + 4 <= n; c += 4) {
+    for (std::size_t r = c; r < n; ++r) {
+      const double* lr = l[r].data();
+      double v0 = r == c ? 1.0 : 0.0;
+      double v1 = r == c + 1 ? 1.0 : 0.0;
+      double v2 = r == c + 2 ? 1.0 : 0.0;
+      double v3 = r == c + 3 ? 1.0 : 0.0;
+      for (std::size_t k = c; k < r; ++k) {
+        v0 -= lr[k] * x0[k];
+        v1 -= lr[k] * x1[k];
+        v2 -= lr[k] * x2[k];
+        v3 -= lr[k] * x3[k];
+      }
+      x0[r] = v0 / lr[r];
+      x1[r] = v1 / lr[r];
+      x2[r] = v2 / lr[r];
+      x3[r] = v3 / lr[r];
+      diagonal[c] += x0[r] * x0[r];
+      diagonal[c + 1] += x1[r] * x1[r];
+      diagonal[c + 2] += x2[r] * x2[r];
+      diagonal[c + 3] += x3[r] * x3[r];
+    }
+  }
+  for (; c < n; ++c) {
     for (std::size_t r = c; r < n; ++r) {
       double value = r == c ? 1.0 : 0.0;
-      for (std::size_t k = c; k < r; ++k) value -= l[r][k] * column[k];
-      column[r] = value / l[r][r];
-      diagonal[c] += column[r] * column[r];
+      for (std::size_t k = c; k < r; ++k) value -= l[r][k] * x0[k];
+      x0[r] = value / l[r][r];
+      diagonal[c] += x0[r] * x0[r];
     }
   }
   return diagonal;
@@ -283,9 +354,23 @@ double RandomCircularTriadProbability(int n, double d) {
 
 ExpertStatistics AnalyseExpert(const Tournament& tournament) {
   RequireComplete(tournament);
-  const int n = tournament.Size();
+  return AnalyseExpert(WinsOf(tournament));
+}
+
+ExpertStatistics AnalyseExpert(std::vector<int> wins) {
+  const int n = static_cast<int>(wins.size());
+  std::vector<int> ascending = wins;
+  std::sort(ascending.begin(), ascending.end());
+  std::int64_t sum = 0;
+  for (std::size_t k = 0; k < ascending.size(); ++k) {
+    sum += ascending[k];
+    if (ascending[k] < 0 || sum < Pairs(static_cast<std::int64_t>(k) + 1)) {
+      throw std::invalid_argument("no tournament has these wins");
+    }
+  }
+  if (sum != Pairs(n)) throw std::invalid_argument("no tournament has these wins");
   ExpertStatistics result;
-  result.Wins = WinsOf(tournament);
+  result.Wins = std::move(wins);
   result.Ranks = RanksByWins(result.Wins);
   result.CircularTriads = static_cast<double>(CircularTriadsOf(result.Wins));
   result.MaxCircularTriads = MaxCircularTriadsFor(n);
@@ -330,21 +415,17 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
   constexpr int NewtonIterations = 100;
   std::vector<double> next(n);
   std::vector<double> strength(n);
+  std::vector<double> denominators(n);
   while (fit.Iterations < MmIterations && !fit.Converged) {
     ++fit.Iterations;
     // The update is the same for strengths scaled by a common factor: the largest is 1.
     const double largest = *std::max_element(theta.begin(), theta.end());
     for (std::size_t i = 0; i < n; ++i) strength[i] = std::exp(theta[i] - largest);
-    for (std::size_t i = 0; i < n; ++i) {
-      double denominator = 0;
-      for (std::size_t j = 0; j < n; ++j) {
-        if (j != i) denominator += model.Comparisons(i, j) / (strength[i] + strength[j]);
-      }
-      next[i] = std::log(model.TotalWins(i) / denominator);
-    }
+    model.MmDenominators(strength, denominators);
+    for (std::size_t i = 0; i < n; ++i) next[i] = std::log(model.TotalWins(i) / denominators[i]);
     fit.Converged = ShiftToMeanZero(next, theta) < Tolerance;
   }
-  double logLikelihood = model.LogLikelihood(theta);
+  double logLikelihood = fit.Converged ? 0 : model.LogLikelihood(theta);
   for (int step = 0; step < NewtonIterations && !fit.Converged; ++step) {
     ++fit.Iterations;
     // The information is singular along (1, ..., 1); adding J/n fixes that direction without
@@ -382,16 +463,13 @@ JointStatistics AnalyseJoint(const std::vector<Tournament>& experts) {
   for (const Tournament& expert : experts) {
     if (expert.Size() != n) throw std::invalid_argument("the experts' rosters differ in size");
   }
-  const auto m = static_cast<std::int64_t>(experts.size());
-  JointStatistics result;
-  result.Experts = static_cast<int>(m);
-  result.Preferences.assign(n, std::vector<int>(n, 0));
+  std::vector<std::vector<int>> preferences(n, std::vector<int>(n, 0));
   // One pass over each expert both sums the preferences and counts the decided pairs, as
-  // RequireComplete does (a thousand experts over 255 persons are 65 million cells).
+  // RequireComplete does.
   for (const Tournament& expert : experts) {
     std::int64_t decided = 0;
     for (int i = 0; i < n; ++i) {
-      std::vector<int>& row = result.Preferences[i];
+      std::vector<int>& row = preferences[i];
       for (int j = 0; j < n; ++j) {
         const int beats = expert.Beats(i, j) ? 1 : 0;
         row[j] += beats;
@@ -400,6 +478,30 @@ JointStatistics AnalyseJoint(const std::vector<Tournament>& experts) {
     }
     if (decided != Pairs(n)) throw std::invalid_argument("the tournament leaves a pair undecided");
   }
+  return AnalyseJoint(std::move(preferences), static_cast<int>(experts.size()));
+}
+
+JointStatistics AnalyseJoint(std::vector<std::vector<int>> preferences, int experts) {
+  if (experts < 2) throw std::invalid_argument("a joint analysis needs two experts or more");
+  const int n = static_cast<int>(preferences.size());
+  if (n < 2) throw std::invalid_argument("a joint analysis needs two persons or more");
+  for (int i = 0; i < n; ++i) {
+    if (preferences[i].size() != preferences.size()) {
+      throw std::invalid_argument("the preference matrix must be square");
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    if (preferences[i][i] != 0) throw std::invalid_argument("a person is not compared with themselves");
+    for (int j = i + 1; j < n; ++j) {
+      if (preferences[i][j] < 0 || preferences[j][i] < 0 || preferences[i][j] + preferences[j][i] != experts) {
+        throw std::invalid_argument("the preferences do not hold every expert's choice for every pair");
+      }
+    }
+  }
+  const auto m = static_cast<std::int64_t>(experts);
+  JointStatistics result;
+  result.Experts = experts;
+  result.Preferences = std::move(preferences);
   result.Wins.assign(n, 0);
   std::int64_t agreeingPairs = 0;  // sum over i != j of C(a_ij, 2)
   for (int i = 0; i < n; ++i) {

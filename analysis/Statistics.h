@@ -50,6 +50,11 @@ inline constexpr double RandomThreshold = 0.05;
 // (p = 0.022). The mark says "not distinguishable", which is true of such small rosters.
 ExpertStatistics AnalyseExpert(const Tournament& tournament);
 
+// The same from the wins alone, which are all the figures depend on. Throws
+// std::invalid_argument for wins that no tournament over wins.size() persons has (Landau: in
+// ascending order the first k sum to C(k, 2) or more, and all of them to C(n, 2)).
+ExpertStatistics AnalyseExpert(std::vector<int> wins);
+
 struct JointStatistics {
   int Experts = 0;                              // m >= 2
   std::vector<std::vector<int>> Preferences;    // a_ij: experts who preferred i to j
@@ -74,6 +79,13 @@ struct JointStatistics {
 // roster size, and matters little once there are several experts. The standard errors come
 // from the observed information of that likelihood under the mean-0 constraint.
 JointStatistics AnalyseJoint(const std::vector<Tournament>& experts);
+
+// The same from the preference matrix of `experts` experts (preferences[i][j] = a_ij), for
+// callers that sum the experts' choices themselves as they read them. Throws
+// std::invalid_argument unless there are two experts or more, the matrix is square over two
+// persons or more, its diagonal is 0 and a_ij + a_ji = experts for every pair (each expert
+// decided each pair).
+JointStatistics AnalyseJoint(std::vector<std::vector<int>> preferences, int experts);
 
 // Upper tail probability of the chi-square distribution with `df` degrees of freedom at `x`:
 // 1 for x <= 0, 0 for x = +infinity. Throws std::domain_error unless df > 0 and finite and x is

@@ -1,12 +1,23 @@
 // zorq-results summary over many stored results of 255 names, against deciphering the same
 // files alone. The bench stores the results itself, as the program does (record functions,
-// report, cipher, StoreReport), in a temporary folder; then it measures, each as the median of
-// several runs over a warm file cache:
-//   decipher alone   every file read and deciphered, in parallel over the cores, in this process
-//   summary          the zorq-results program run on the folder (a child process, its output
-//                    thrown away): deciphering, checking, every expert's statistics, the joint
-//                    analysis and the text; with its peak resident memory
-// Target: the summary within 1.2 x the deciphering alone.
+// report, cipher, StoreReport), in a temporary folder; then, over a warm file cache, it runs in
+// turn (the order changing every round) and reports the median of each:
+//   whole processes (the target's figures), each spawned on the folder with its output thrown
+//   away, timed from the spawn to the exit, with its peak resident memory:
+//     decipher alone   zorq_decipher_probe: the files found, read and deciphered in parallel by
+//                      the program's own functions, in a process linked like the program
+//     summary          zorq-results summary: the same, then the checking, every expert's
+//                      statistics, the joint analysis and the text
+//     start and exit   each of the two with nothing to do (the probe's usage error,
+//                      zorq-results --help)
+//   in this process, through the same functions:
+//     decipher alone   the same work as the probe
+//     summary          RunResults, the command itself, its output thrown away
+//     figures alone    Summarise without the text, its parts timed: the files (read,
+//                      deciphered, checked, each expert's statistics, the joint sums) and the
+//                      joint analysis after them; and the Bradley-Terry fit alone
+// The machine's load (/proc/loadavg) is printed before and after. Target: the whole summary
+// within 1.2 x the deciphering alone.
 //
 //   zorq_results_bench [--files N] [--runs N] [--keep FOLDER]
 
@@ -23,17 +34,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "AssessmentRecord.h"
+#include "Commands.h"
+#include "QtCodePage.h"
 #include "ReportKey.h"
 #include "ReportReader.h"
 #include "ReportStore.h"
 #include "ResultsReport.h"
 #include "RosterFile.h"
+#include "Statistics.h"
 #include "Summary.h"
 #include "UnitPC1.h"
 
@@ -103,6 +119,11 @@ void StoreResults(const fs::path& folder, int files) {
   }
 }
 
+double Ms(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The work of zorq_decipher_probe, in this process.
 double DecipherAlone(const std::vector<fs::path>& files) {
   std::atomic<std::size_t> bytes{0};
   const auto start = Clock::now();
@@ -112,9 +133,57 @@ double DecipherAlone(const std::vector<fs::path>& files) {
     const auto plain = zorq::analysis::DecipherStored(content.Bytes, key.View());
     if (const auto* text = std::get_if<std::string>(&plain)) bytes += text->size();
   });
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  const double ms = Ms(start, Clock::now());
   if (bytes == 0) std::fprintf(stderr, "nothing deciphered\n");
   return ms;
+}
+
+// A stream that throws its text away.
+class NullBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+// zorq-results summary through the commands' library, its output thrown away.
+double CommandInProcess(const fs::path& folder) {
+  NullBuffer buffer;
+  std::ostream out(&buffer), err(&buffer);
+  const auto start = Clock::now();
+  const int status = zorq::results::RunResults({"summary", folder.string()}, out, err);
+  const double ms = Ms(start, Clock::now());
+  if (status != zorq::results::AllRead) {
+    std::fprintf(stderr, "zorq-results summary in process exited with %d\n", status);
+    std::exit(1);
+  }
+  return ms;
+}
+
+struct SummaryParts {
+  double Files = 0;  // from the start to the experts read: read, deciphered, checked, analysed
+  double Joint = 0;  // from the experts read to the joint analysis done
+  double Fit = 0;    // FitBradleyTerry alone on the joint preferences
+};
+
+// Summarise without the text, with the time of its parts.
+SummaryParts SummaryInProcess(const std::vector<fs::path>& files) {
+  const zorq::ReportKeyBytes key = zorq::ReportKey();
+  const auto start = Clock::now();
+  Clock::time_point read;
+  const zorq::results::Summary summary = zorq::results::Summarise(
+      files, key.View(), false, zorq::platform::Cp1251CodePage(), {},
+      [&](const zorq::results::Summary&) { read = Clock::now(); });
+  SummaryParts parts{Ms(start, read), Ms(read, Clock::now()), 0};
+  if (!summary.Joint || summary.Experts.size() != files.size()) {
+    std::fprintf(stderr, "the summary in process did not read every file or made no joint analysis\n");
+    std::exit(1);
+  }
+  const auto fit = Clock::now();
+  const auto scale =
+      zorq::analysis::FitBradleyTerry(summary.Joint->Statistics.Preferences, zorq::analysis::BradleyTerryPrior);
+  parts.Fit = Ms(fit, Clock::now());
+  if (!scale.Converged) std::fprintf(stderr, "the Bradley-Terry fit did not converge\n");
+  return parts;
 }
 
 struct ChildRun {
@@ -123,39 +192,140 @@ struct ChildRun {
   int Status = -1;
 };
 
-ChildRun RunSummary(const fs::path& folder) {
+// Spawns `arguments` with its output (and, when `quiet`, its errors) thrown away and waits for it.
+ChildRun RunChild(std::vector<std::string> arguments, bool quiet) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::string program = ZORQ_RESULTS_PROGRAM, command = "summary", path = folder.string();
-  char* argv[] = {program.data(), command.data(), path.data(), nullptr};
+  if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   ChildRun run;
   const auto start = Clock::now();
   pid_t child = 0;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv, environ) != 0) {
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
     std::perror("posix_spawn");
     std::exit(1);
   }
   int status = 0;
   rusage usage{};
   wait4(child, &status, 0, &usage);
-  run.Ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  run.Ms = Ms(start, Clock::now());
   run.PeakRssKib = usage.ru_maxrss;
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   posix_spawn_file_actions_destroy(&actions);
   return run;
 }
 
-double Median(std::vector<double> values) {
+// The children are spawned by a small process forked before this one does any work: a child's
+// peak memory as the kernel counts it also holds the memory of the process it was spawned
+// from, which for this one grows with the summaries it makes itself.
+class Launcher {
+ public:
+  Launcher() {
+    int requests[2], answers[2];
+    if (pipe(requests) != 0 || pipe(answers) != 0) {
+      std::perror("pipe");
+      std::exit(1);
+    }
+    pid_ = fork();
+    if (pid_ < 0) {
+      std::perror("fork");
+      std::exit(1);
+    }
+    if (pid_ == 0) {
+      close(requests[1]);
+      close(answers[0]);
+      Serve(requests[0], answers[1]);
+      _exit(0);
+    }
+    close(requests[0]);
+    close(answers[1]);
+    requests_ = requests[1];
+    answers_ = answers[0];
+  }
+  ~Launcher() {
+    close(requests_);
+    close(answers_);
+    waitpid(pid_, nullptr, 0);
+  }
+  Launcher(const Launcher&) = delete;
+  Launcher& operator=(const Launcher&) = delete;
+
+  ChildRun Run(const std::vector<std::string>& arguments, bool quiet) {
+    std::string request(1, quiet ? 'q' : 'v');
+    for (const std::string& argument : arguments) request += argument + '\0';
+    const std::uint32_t length = static_cast<std::uint32_t>(request.size());
+    ChildRun run;
+    if (!WriteAll(requests_, &length, sizeof length) || !WriteAll(requests_, request.data(), length) ||
+        !ReadAll(answers_, &run, sizeof run)) {
+      std::fprintf(stderr, "the launcher stopped\n");
+      std::exit(1);
+    }
+    return run;
+  }
+
+ private:
+  static bool WriteAll(int fd, const void* data, std::size_t size) {
+    for (auto* at = static_cast<const char*>(data); size > 0;) {
+      const ssize_t written = write(fd, at, size);
+      if (written <= 0) return false;
+      at += written;
+      size -= static_cast<std::size_t>(written);
+    }
+    return true;
+  }
+  static bool ReadAll(int fd, void* data, std::size_t size) {
+    for (auto* at = static_cast<char*>(data); size > 0;) {
+      const ssize_t got = read(fd, at, size);
+      if (got <= 0) return false;
+      at += got;
+      size -= static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+  static void Serve(int requests, int answers) {
+    for (std::uint32_t length = 0; ReadAll(requests, &length, sizeof length);) {
+      std::string request(length, '\0');
+      if (length == 0 || !ReadAll(requests, request.data(), length)) return;
+      std::vector<std::string> arguments;
+      for (std::size_t at = 1; at < request.size();) {
+        const std::size_t end = request.find('\0', at);
+        arguments.push_back(request.substr(at, end - at));
+        at = end + 1;
+      }
+      const ChildRun run = RunChild(std::move(arguments), request[0] == 'q');
+      if (!WriteAll(answers, &run, sizeof run)) return;
+    }
+  }
+
+  pid_t pid_ = -1;
+  int requests_ = -1, answers_ = -1;
+};
+
+// The median, and the lowest and highest, of one figure.
+struct Spread {
+  double Median = 0, Low = 0, High = 0;
+};
+Spread SpreadOf(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return {values[values.size() / 2], values.front(), values.back()};
+}
+
+std::string LoadAverage() {
+  std::ifstream file("/proc/loadavg");
+  std::string one, five, fifteen;
+  file >> one >> five >> fifteen;
+  return file ? one + " " + five + " " + fifteen : "unknown";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  Launcher launcher;
   int files = 1000;
-  int runs = 5;
+  int runs = 11;
   fs::path keep;
   for (int k = 1; k + 1 < argc; k += 2) {
     if (std::strcmp(argv[k], "--files") == 0) files = std::atoi(argv[k + 1]);
@@ -175,28 +345,80 @@ int main(int argc, char** argv) {
     paths.push_back(entry.path());
     bytes += entry.file_size();
   }
+  std::sort(paths.begin(), paths.end());
   std::printf("stored %zu results of %zu names (%.1f MB of letters) in %.1f s, %u cores\n", paths.size(),
               zorq::MaxRosterNames, bytes / 1e6,
               std::chrono::duration<double>(Clock::now() - made).count(), std::thread::hardware_concurrency());
+  const std::string loadBefore = LoadAverage();
 
-  std::vector<double> decipher, summary;
-  long peak = 0;
-  for (int r = 0; r < runs; ++r) {
-    decipher.push_back(DecipherAlone(paths));
-    const ChildRun run = RunSummary(folder);
-    if (run.Status != 0) {
-      std::fprintf(stderr, "zorq-results summary exited with %d\n", run.Status);
-      return 1;
+  // One kind of run after another, a different one first in every round, so that a change of the
+  // machine's load falls on every kind alike.
+  enum Kind { Probe, Program, ProbeStart, ProgramStart, DecipherHere, CommandHere, SummaryHere, Kinds };
+  std::vector<double> times[Kinds];
+  long peak[Kinds] = {};
+  std::vector<SummaryParts> parts;
+  auto child = [&](Kind kind, const std::vector<std::string>& arguments, int expected) {
+    const ChildRun run = launcher.Run(arguments, kind == ProbeStart);
+    if (run.Status != expected) {
+      std::fprintf(stderr, "%s exited with %d\n", kind == Probe || kind == ProbeStart ? ZORQ_DECIPHER_PROBE
+                                                                                      : ZORQ_RESULTS_PROGRAM,
+                   run.Status);
+      std::exit(1);
     }
-    summary.push_back(run.Ms);
-    peak = std::max(peak, run.PeakRssKib);
+    times[kind].push_back(run.Ms);
+    peak[kind] = std::max(peak[kind], run.PeakRssKib);
+  };
+  for (int r = 0; r < runs; ++r) {
+    for (int step = 0; step < Kinds; ++step) {
+      switch ((r + step) % Kinds) {
+        case Probe: child(Probe, {ZORQ_DECIPHER_PROBE, folder.string()}, 0); break;
+        case Program: child(Program, {ZORQ_RESULTS_PROGRAM, "summary", folder.string()}, 0); break;
+        case ProbeStart: child(ProbeStart, {ZORQ_DECIPHER_PROBE}, 2); break;
+        case ProgramStart: child(ProgramStart, {ZORQ_RESULTS_PROGRAM, "--help"}, 0); break;
+        case DecipherHere: times[DecipherHere].push_back(DecipherAlone(paths)); break;
+        case CommandHere: times[CommandHere].push_back(CommandInProcess(folder)); break;
+        case SummaryHere:
+          parts.push_back(SummaryInProcess(paths));
+          times[SummaryHere].push_back(parts.back().Files + parts.back().Joint);
+          break;
+      }
+    }
   }
-  const double alone = Median(decipher), whole = Median(summary);
-  std::printf("decipher alone (parallel, in process)   %8.1f ms  median of %d\n", alone, runs);
-  std::printf("zorq-results summary (whole program)    %8.1f ms  median of %d, peak memory %.1f MiB\n", whole, runs,
-              peak / 1024.0);
-  std::printf("summary / decipher alone                %8.2f x   target <= %.1f x: %s\n", whole / alone, Target,
+  const std::string loadAfter = LoadAverage();
+
+  auto line = [&](const char* what, Kind kind) {
+    const Spread s = SpreadOf(times[kind]);
+    std::printf("  %-34s %8.1f ms  (%.1f to %.1f)", what, s.Median, s.Low, s.High);
+    if (peak[kind] != 0) std::printf("  peak memory %.1f MiB", peak[kind] / 1024.0);
+    std::printf("\n");
+  };
+  auto part = [&](const char* what, double SummaryParts::*field) {
+    std::vector<double> values;
+    for (const SummaryParts& p : parts) values.push_back(p.*field);
+    const Spread s = SpreadOf(values);
+    std::printf("    %-32s %8.1f ms  (%.1f to %.1f)\n", what, s.Median, s.Low, s.High);
+  };
+  std::printf("medians of %d rounds; load average before %s, after %s\n", runs, loadBefore.c_str(), loadAfter.c_str());
+  std::printf("whole processes, spawn to exit:\n");
+  line("decipher alone (zorq_decipher_probe)", Probe);
+  line("zorq-results summary", Program);
+  line("start and exit: the probe", ProbeStart);
+  line("start and exit: zorq-results --help", ProgramStart);
+  std::printf("in this process:\n");
+  line("decipher alone", DecipherHere);
+  line("zorq-results summary (RunResults)", CommandHere);
+  line("the figures alone (Summarise)", SummaryHere);
+  part("files read and analysed", &SummaryParts::Files);
+  part("joint analysis after them", &SummaryParts::Joint);
+  part("Bradley-Terry fit alone", &SummaryParts::Fit);
+
+  const double alone = SpreadOf(times[Probe]).Median, whole = SpreadOf(times[Program]).Median;
+  const double aloneHere = SpreadOf(times[DecipherHere]).Median, wholeHere = SpreadOf(times[CommandHere]).Median;
+  std::printf("summary / decipher alone, whole processes  %5.2f x   target <= %.1f x: %s\n", whole / alone, Target,
               whole <= Target * alone ? "met" : "NOT met");
+  std::printf("summary / decipher alone, in this process  %5.2f x\n", wholeHere / aloneHere);
+  std::printf("peak memory, summary / decipher alone      %5.2f x\n",
+              static_cast<double>(peak[Program]) / static_cast<double>(peak[Probe]));
   if (keep.empty()) fs::remove_all(folder);
   return 0;
 }

@@ -243,13 +243,19 @@ int Summarise(const Options& options, std::string_view key, std::ostream& out, s
               const CodePage& codePage) {
   std::vector<std::string> errors;
   const std::vector<fs::path> files = ResultFilesOf(options.Paths, errors, codePage);
-  std::vector<std::string> expertTexts;
-  Summary summary = results::Summarise(files, key, options.DropRandom, codePage,
-                                       [&](const Summary& read) { expertTexts = ExpertTexts(read, codePage); });
-  errors.insert(errors.end(), summary.Errors.begin(), summary.Errors.end());
-  for (const std::string& error : errors) err << "zorq-results: " << error << '\n';
-
-  WriteSummaryText(summary, out, codePage, std::move(expertTexts));
+  // Each expert's text is made on the thread that read the expert and written out in file order
+  // while the later files are read; the errors follow while the joint analysis runs.
+  OrderedTexts expertTexts(files.size(), out);
+  const Summary summary = results::Summarise(
+      files, key, options.DropRandom, codePage,
+      [&](std::size_t file, const ExpertResult* expert) {
+        expertTexts.Done(file, expert ? std::optional(ExpertText(*expert, codePage)) : std::nullopt);
+      },
+      [&](const Summary& read) {
+        errors.insert(errors.end(), read.Errors.begin(), read.Errors.end());
+        for (const std::string& error : errors) err << "zorq-results: " << error << '\n';
+      });
+  WriteJointText(summary, out, codePage);
   out << '\n' << texts::Summary << summary.Experts.size() << " / " << files.size() << '\n';
 
   bool written = true;

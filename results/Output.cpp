@@ -19,22 +19,21 @@ namespace {
 using analysis::ExpertStatistics;
 using analysis::JointStatistics;
 
-// Fixed decimals for the terminal.
-std::string Fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
+// A number as printf writes it with `format` and `precision` ("%.*f", "%.*g", "%.*e"), by
+// to_chars, which the standard holds to the same text and which costs a fraction of printf: a
+// summary writes a rank for every person of every expert.
+std::string Printed(double value, std::chars_format format, int precision) {
+  char text[400];  // the longest double in fixed notation with a few decimals
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value, format, precision);
+  return error == std::errc() ? std::string(text, end) : std::string();
 }
+
+// Fixed decimals for the terminal.
+std::string Fixed(double value, int decimals) { return Printed(value, std::chars_format::fixed, decimals); }
 
 // A probability for the terminal: three significant digits, never written as zero.
 std::string Probability(double p) {
-  char text[64];
-  if (p > 0 && p < 0.0001) {
-    std::snprintf(text, sizeof text, "%.2e", p);
-  } else {
-    std::snprintf(text, sizeof text, "%.3g", p);
-  }
-  return text;
+  return p > 0 && p < 0.0001 ? Printed(p, std::chars_format::scientific, 2) : Printed(p, std::chars_format::general, 3);
 }
 
 // Characters on screen of UTF-8 text (each code point taken as one column).
@@ -43,32 +42,39 @@ std::size_t Columns(std::string_view utf8) {
       std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::string PadRight(std::string text, std::size_t width) {
-  const std::size_t columns = Columns(text);
-  if (columns < width) text.append(width - columns, ' ');
-  return text;
-}
+// A table for the terminal: its cells row by row, Width of them to a row.
+struct Table {
+  std::size_t Width = 0;
+  std::vector<std::string> Cells;
+};
 
-std::string PadLeft(const std::string& text, std::size_t width) {
-  const std::size_t columns = Columns(text);
-  return columns < width ? std::string(width - columns, ' ') + text : text;
-}
-
-// Rows of cells in columns: the name column aligned left, the numbers right.
-void WriteTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows, std::size_t nameColumn) {
-  std::vector<std::size_t> widths;
-  for (const auto& row : rows) {
-    widths.resize(std::max(widths.size(), row.size()));
-    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Columns(row[c]));
+// The table's rows in columns, added to `text`: the name column aligned left, the numbers right.
+void AppendTable(std::string& text, const Table& table, std::size_t nameColumn) {
+  std::vector<std::size_t> widths(table.Width, 0);
+  std::vector<std::size_t> columns(table.Cells.size());
+  std::size_t bytes = 0;
+  for (std::size_t k = 0; k < table.Cells.size(); ++k) {
+    columns[k] = Columns(table.Cells[k]);
+    widths[k % table.Width] = std::max(widths[k % table.Width], columns[k]);
+    bytes += table.Cells[k].size() + 2;
   }
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      if (c > 0) line += "  ";
-      line += c == nameColumn ? PadRight(row[c], widths[c]) : PadLeft(row[c], widths[c]);
+  for (const std::size_t width : widths) bytes += width * (table.Cells.size() / table.Width);
+  text.reserve(text.size() + bytes);
+  for (std::size_t k = 0; k < table.Cells.size(); ++k) {
+    const std::size_t c = k % table.Width;
+    if (c > 0) text += "  ";
+    const std::size_t padding = widths[c] - columns[k];
+    if (c == nameColumn) {
+      text += table.Cells[k];
+      text.append(padding, ' ');
+    } else {
+      text.append(padding, ' ');
+      text += table.Cells[k];
     }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out << line << '\n';
+    if (c + 1 == table.Width) {
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      text += '\n';
+    }
   }
 }
 
@@ -97,46 +103,59 @@ std::string NumberText(double value) {
   return error == std::errc() ? std::string(text, end) : "null";
 }
 
-std::vector<std::string> ExpertTexts(const Summary& summary, const CodePage& codePage) {
-  std::vector<std::string> blocks(summary.Experts.size());
-  ParallelFor(summary.Experts.size(), [&](std::size_t e) {
-    const ExpertResult& expert = summary.Experts[e];
-    const analysis::ReportFields& f = expert.Fields;
-    const ExpertStatistics& s = expert.Statistics;
-    std::ostringstream out;
-    out << Sv(texts::File) << ": " << expert.File.string() << '\n';
-    out << Sv(texts::Expert) << ": " << Utf8(f.ExpertCode, codePage) << ", " << Utf8(f.ExpertName, codePage) << '\n';
-    out << Sv(texts::Date) << ": " << Utf8(f.Date, codePage) << ", " << Utf8(f.Start.Time, codePage) << " - "
-        << Utf8(f.Finish.Time, codePage) << " (" << Utf8(f.Elapsed.Time, codePage) << ")\n";
-    out << Sv(texts::Persons) << ": " << f.Persons << ", " << Sv(texts::Pairs) << ": " << f.Pairs << ", "
-        << Sv(texts::SecondsPerPair) << ": "
-        << (expert.SecondsPerPair ? Fixed(*expert.SecondsPerPair, 1) : Sv(texts::Unknown)) << "\n\n";
+namespace {
 
-    std::vector<std::vector<std::string>> rows{{Sv(texts::Position), Sv(texts::Name), Sv(texts::Wins), Sv(texts::Rank)}};
-    const std::vector<std::string> names = texts::Utf8Lines(f.Names, codePage, true);
-    for (std::size_t k = 0; k < names.size(); ++k) {
-      rows.push_back({std::to_string(k + 1), names[k], std::to_string(s.Wins[k]), RankText(s.Ranks[k])});
-    }
-    WriteTable(out, rows, 1);
-    out << '\n'
-        << Sv(texts::CircularTriads) << ": " << NumberText(s.CircularTriads) << "; "
-        << Sv(texts::MaxCircularTriads) << ": " << NumberText(s.MaxCircularTriads) << "; "
-        << Sv(texts::ExpectedCircularTriads) << ": " << Fixed(s.ExpectedCircularTriads, 1) << '\n'
-        << Sv(texts::Consistency) << ": " << Fixed(s.Consistency, 3) << '\n'
-        << Sv(texts::PValue) << ": " << Probability(s.PValue) << " ("
-        << Sv(s.PValueExact ? texts::Exact : texts::ChiSquareApproximation) << ")"
-        << (s.Random ? ", " + Sv(texts::RandomMark) : std::string()) << '\n'
-        << ExpertSentence(s) << "\n\n";
-    blocks[e] = std::move(out).str();
-  });
-  return blocks;
+// The roster's names as printable UTF-8. Most experts share one roster, so each thread keeps the
+// last one it converted.
+const std::vector<std::string>& PrintableNames(const std::vector<std::string>& names, const CodePage& codePage) {
+  thread_local const CodePage* converter = nullptr;
+  thread_local std::vector<std::string> roster, printable;
+  if (converter != &codePage || roster != names) {
+    printable = texts::Utf8Lines(names, codePage, true);
+    roster = names;
+    converter = &codePage;
+  }
+  return printable;
 }
 
-void WriteSummaryText(const Summary& summary, std::ostream& out, const CodePage& codePage,
-                      std::vector<std::string> experts) {
-  if (experts.size() != summary.Experts.size()) experts = ExpertTexts(summary, codePage);
-  for (const std::string& text : experts) out << text;
+}  // namespace
 
+std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
+  const analysis::ReportFields& f = expert.Fields;
+  const ExpertStatistics& s = expert.Statistics;
+  std::string text;
+  (text += texts::File) += ": " + expert.File.string() + '\n';
+  (text += texts::Expert) += ": " + Utf8(f.ExpertCode, codePage) + ", " + Utf8(f.ExpertName, codePage) + '\n';
+  (text += texts::Date) += ": " + Utf8(f.Date, codePage) + ", " + Utf8(f.Start.Time, codePage) + " - " +
+                           Utf8(f.Finish.Time, codePage) + " (" + Utf8(f.Elapsed.Time, codePage) + ")\n";
+  (text += texts::Persons) += ": " + std::to_string(f.Persons) + ", ";
+  (text += texts::Pairs) += ": " + std::to_string(f.Pairs) + ", ";
+  (text += texts::SecondsPerPair) += ": ";
+  (text += expert.SecondsPerPair ? Fixed(*expert.SecondsPerPair, 1) : Sv(texts::Unknown)) += "\n\n";
+
+  Table table{4, {Sv(texts::Position), Sv(texts::Name), Sv(texts::Wins), Sv(texts::Rank)}};
+  const std::vector<std::string>& names = PrintableNames(f.Names, codePage);
+  table.Cells.reserve(table.Width * (names.size() + 1));
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    table.Cells.push_back(std::to_string(k + 1));
+    table.Cells.push_back(names[k]);
+    table.Cells.push_back(std::to_string(s.Wins[k]));
+    table.Cells.push_back(RankText(s.Ranks[k]));
+  }
+  AppendTable(text, table, 1);
+  text += '\n';
+  (text += texts::CircularTriads) += ": " + NumberText(s.CircularTriads) + "; ";
+  (text += texts::MaxCircularTriads) += ": " + NumberText(s.MaxCircularTriads) + "; ";
+  (text += texts::ExpectedCircularTriads) += ": " + Fixed(s.ExpectedCircularTriads, 1) + '\n';
+  (text += texts::Consistency) += ": " + Fixed(s.Consistency, 3) + '\n';
+  (text += texts::PValue) += ": " + Probability(s.PValue) + " (";
+  (text += s.PValueExact ? texts::Exact : texts::ChiSquareApproximation) += ")";
+  if (s.Random) (text += ", ") += texts::RandomMark;
+  text += '\n' + ExpertSentence(s) + "\n\n";
+  return text;
+}
+
+void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& codePage) {
   if (summary.Joint) {
     const JointResult& joint = *summary.Joint;
     const JointStatistics& s = joint.Statistics;
@@ -144,14 +163,16 @@ void WriteSummaryText(const Summary& summary, std::ostream& out, const CodePage&
         << joint.Names.size() << '\n';
     if (summary.DroppedRandom > 0) out << Sv(texts::DroppedRandom) << summary.DroppedRandom << '\n';
     out << '\n';
-    std::vector<std::vector<std::string>> rows{{Sv(texts::Position), Sv(texts::Name), Sv(texts::Wins), Sv(texts::Rank),
-                                                Sv(texts::Scale), Sv(texts::ScaleError)}};
-    const std::vector<std::string> names = texts::Utf8Lines(joint.Names, codePage, true);
+    Table table{6, {Sv(texts::Position), Sv(texts::Name), Sv(texts::Wins), Sv(texts::Rank), Sv(texts::Scale),
+                    Sv(texts::ScaleError)}};
+    std::vector<std::string> names = texts::Utf8Lines(joint.Names, codePage, true);
     for (std::size_t k = 0; k < names.size(); ++k) {
-      rows.push_back({std::to_string(k + 1), names[k], std::to_string(s.Wins[k]),
-                      RankText(s.Ranks[k]), Fixed(s.Scale[k], 3), Fixed(s.ScaleError[k], 3)});
+      table.Cells.insert(table.Cells.end(), {std::to_string(k + 1), std::move(names[k]), std::to_string(s.Wins[k]),
+                                             RankText(s.Ranks[k]), Fixed(s.Scale[k], 3), Fixed(s.ScaleError[k], 3)});
     }
-    WriteTable(out, rows, 1);
+    std::string text;
+    AppendTable(text, table, 1);
+    out << text;
     out << '\n' << Sv(texts::Agreement) << ": " << Fixed(s.Agreement, 3) << '\n';
     if (s.ChiSquare && s.DegreesOfFreedom && s.PValue) {
       out << Sv(texts::ChiSquare) << ": " << Fixed(*s.ChiSquare, 2) << "; " << Sv(texts::DegreesOfFreedom) << ": "
@@ -161,6 +182,27 @@ void WriteSummaryText(const Summary& summary, std::ostream& out, const CodePage&
   } else if (summary.Experts.size() > 1) {
     out << Sv(texts::NoJointForOne) << '\n';
   }
+}
+
+OrderedTexts::OrderedTexts(std::size_t files, std::ostream& out) : texts_(files), done_(files, false), out_(out) {}
+
+void OrderedTexts::Done(std::size_t file, std::optional<std::string> text) {
+  std::unique_lock lock(mutex_);
+  texts_.at(file) = std::move(text);
+  done_[file] = true;
+  if (writing_) return;
+  writing_ = true;
+  while (next_ < done_.size() && done_[next_]) {
+    std::vector<std::string> ready;
+    for (; next_ < done_.size() && done_[next_]; ++next_) {
+      if (texts_[next_]) ready.push_back(std::move(*texts_[next_]));
+      texts_[next_].reset();
+    }
+    lock.unlock();
+    for (const std::string& each : ready) out_ << each;
+    lock.lock();
+  }
+  writing_ = false;
 }
 
 std::string CsvField(std::string_view text) {

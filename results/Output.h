@@ -3,6 +3,8 @@
 // workbook for spreadsheets. All text UTF-8; numbers with a decimal point.
 
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -11,13 +13,30 @@
 
 namespace zorq::results {
 
-// Each expert's table, figures and the sentence that reads them, made in parallel.
-std::vector<std::string> ExpertTexts(const Summary& summary, const CodePage& codePage);
+// One expert's table, figures and the sentence that reads them.
+std::string ExpertText(const ExpertResult& expert, const CodePage& codePage);
 
-// The experts' texts (ExpertTexts, or made here when `experts` is empty), then the joint
-// analysis.
-void WriteSummaryText(const Summary& summary, std::ostream& out, const CodePage& codePage,
-                      std::vector<std::string> experts = {});
+// What follows the experts' texts: the joint analysis, or for several experts without one, why.
+void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& codePage);
+
+// The experts' texts written in file order as the reading threads make them: a text goes out
+// once every file before it is done, so that the writing overlaps with the reading and no text
+// waits in memory longer than it must. One thread writes at a time; the others leave their
+// texts to it.
+class OrderedTexts {
+ public:
+  OrderedTexts(std::size_t files, std::ostream& out);
+  // File `file` is read; `text` is its expert's text (none when it failed). Any thread.
+  void Done(std::size_t file, std::optional<std::string> text);
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::optional<std::string>> texts_;
+  std::vector<bool> done_;
+  std::size_t next_ = 0;  // the first file not yet written
+  bool writing_ = false;
+  std::ostream& out_;
+};
 
 // CSV: a header row and one row per person of every expert, then of the joint analysis, with
 // the figures of the expert (or of the joint analysis) on each row. RFC 4180: fields with a

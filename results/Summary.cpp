@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cerrno>
 #include <fstream>
-#include <iterator>
 #include <future>
 #include <map>
 #include <set>
@@ -18,20 +17,28 @@ namespace zorq::results {
 
 namespace fs = std::filesystem;
 
-void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work) {
-  const std::size_t threads = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+std::size_t ParallelThreads(std::size_t count) {
+  return std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void ParallelForThreads(std::size_t count, const std::function<void(std::size_t, std::size_t)>& work) {
+  const std::size_t threads = ParallelThreads(count);
   if (threads <= 1) {
-    for (std::size_t k = 0; k < count; ++k) work(k);
+    for (std::size_t k = 0; k < count; ++k) work(k, 0);
     return;
   }
   std::atomic<std::size_t> next{0};
   std::vector<std::jthread> pool;
   pool.reserve(threads);
   for (std::size_t t = 0; t < threads; ++t) {
-    pool.emplace_back([&] {
-      for (std::size_t k = next++; k < count; k = next++) work(k);
+    pool.emplace_back([&, t] {
+      for (std::size_t k = next++; k < count; k = next++) work(k, t);
     });
   }
+}
+
+void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work) {
+  ParallelForThreads(count, [&work](std::size_t k, std::size_t) { work(k); });
 }
 
 namespace {
@@ -49,19 +56,33 @@ std::string Located(const fs::path& path, std::string_view what) {
 std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, std::vector<std::string>& errors,
                                     const CodePage& codePage) {
   std::vector<fs::path> files;
-  std::set<fs::path> seen;
-  auto add = [&](const fs::path& file) {
+  std::set<fs::path::string_type> seen;  // canonical paths are normal: their texts compare as they do
+  // A file counts once by its canonical path, however it was named.
+  auto canonical = [](const fs::path& path) {
     std::error_code ignored;
-    const fs::path key = fs::weakly_canonical(file, ignored);
-    if (seen.insert(key.empty() ? file : key).second) files.push_back(file);
+    return fs::weakly_canonical(path, ignored);
+  };
+  auto add = [&](const fs::path& file, const fs::path& key) {
+    if (seen.insert(key.empty() ? file.lexically_normal().native() : key.native()).second) files.push_back(file);
   };
   for (const std::string& argument : arguments) {
     const fs::path path(argument);
     std::error_code error;
     if (fs::is_directory(path, error)) {
-      std::vector<fs::path> inFolder;
+      // In name order: within one folder the names' texts order as the paths do.
+      struct Entry {
+        fs::path Path;
+        fs::path::string_type Name;
+        bool Link = false;
+        bool operator<(const Entry& other) const { return Name < other.Name; }
+      };
+      std::vector<Entry> inFolder;
       for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
-        if (IsResultFileName(it->path().filename().string()) && !it->is_directory()) inFolder.push_back(it->path());
+        fs::path name = it->path().filename();
+        if (IsResultFileName(name.string()) && !it->is_directory()) {
+          std::error_code ignored;
+          inFolder.push_back({it->path(), std::move(name).native(), it->is_symlink(ignored)});
+        }
       }
       std::sort(inFolder.begin(), inFolder.end());
       if (error) {
@@ -69,9 +90,14 @@ std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, s
       } else if (inFolder.empty()) {
         errors.push_back(Located(path, texts::NoResultsInFolder));
       }
-      for (const fs::path& file : inFolder) add(file);
+      // The folder's canonical path once, rather than each file's (a system call per part of the
+      // path, a thousand times over); a link is followed.
+      const fs::path folder = canonical(path);
+      for (const Entry& entry : inFolder) {
+        add(entry.Path, entry.Link || folder.empty() ? canonical(entry.Path) : folder / entry.Name);
+      }
     } else if (fs::exists(path, error)) {
-      add(path);
+      add(path, canonical(path));
     } else {
       errors.push_back(Located(path, texts::NoSuchPath));
     }
@@ -83,7 +109,11 @@ FileContent ReadWholeFile(const fs::path& path) {
   FileContent content;
   errno = 0;
   std::ifstream file(path, std::ios::binary);
-  if (file) content.Bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  // In blocks: a character at a time costs as much as deciphering a tenth of the file.
+  char block[1 << 16];
+  while (file && (file.read(block, sizeof block), file.gcount() > 0)) {
+    content.Bytes.append(block, static_cast<std::size_t>(file.gcount()));
+  }
   if (!file && !file.eof()) content.Error = std::error_code(errno ? errno : EIO, std::generic_category());
   return content;
 }
@@ -108,33 +138,47 @@ std::optional<RosterDifference> FirstDifference(const std::vector<std::string>& 
 }  // namespace
 
 Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool dropRandom,
-                  const CodePage& codePage, const std::function<void(const Summary&)>& whileJoint) {
+                  const CodePage& codePage, const std::function<void(std::size_t, const ExpertResult*)>& eachFile,
+                  const std::function<void(const Summary&)>& whileJoint) {
   struct Slot {
     std::optional<ExpertResult> Expert;
     std::string Error;
   };
   std::vector<Slot> slots(files.size());
-  ParallelFor(files.size(), [&](std::size_t k) {
+  // The choices of the experts who may take part in the joint analysis, summed by each thread as
+  // it reads them, apart for each roster: which roster the joint analysis takes is known only
+  // once every file is read.
+  using RosterSums = std::map<std::vector<std::string>, analysis::ChoiceSums>;
+  std::vector<RosterSums> threadSums(ParallelThreads(files.size()));
+  ParallelForThreads(files.size(), [&](std::size_t k, std::size_t thread) {
     const FileContent content = ReadWholeFile(files[k]);
     if (content.Error) {
       slots[k].Error = Located(files[k], texts::CannotRead) + ": " + codePage.Cp1251ToUtf8(SystemReason(content.Error));
+      if (eachFile) eachFile(k, nullptr);
       return;
     }
     analysis::ReportReading reading = analysis::ReadStoredReport(content.Bytes, key);
     if (const auto* problem = std::get_if<analysis::ReportProblem>(&reading)) {
       slots[k].Error = Located(files[k], texts::DescribeProblem(*problem, codePage)) + ". " +
                        std::string(texts::ReportAdvice);
+      if (eachFile) eachFile(k, nullptr);
       return;
     }
     ExpertResult expert;
     expert.File = files[k];
     expert.Fields = std::get<analysis::ReportFields>(std::move(reading));
-    expert.Choices = analysis::TournamentOf(expert.Fields);
+    expert.Statistics = analysis::AnalyseExpert(analysis::WinsOf(expert.Fields));
+    if (!(dropRandom && expert.Statistics.Random)) {
+      RosterSums& sums = threadSums[thread];
+      auto at = sums.find(expert.Fields.Names);
+      if (at == sums.end()) at = sums.try_emplace(expert.Fields.Names, expert.Fields.Persons).first;
+      at->second.Add(expert.Fields);
+    }
     std::string().swap(expert.Fields.Choices);
-    expert.Statistics = analysis::AnalyseExpert(expert.Choices);
     if (const auto seconds = analysis::ElapsedSeconds(expert.Fields)) {
       expert.SecondsPerPair = static_cast<double>(*seconds) / expert.Fields.Pairs;
     }
+    if (eachFile) eachFile(k, &expert);
     slots[k].Expert = std::move(expert);
   });
 
@@ -198,11 +242,15 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     return summary;
   }
 
-  std::vector<analysis::Tournament> tournaments;
-  tournaments.reserve(joint.Experts.size());
-  for (const std::size_t k : joint.Experts) tournaments.push_back(std::move(summary.Experts[k].Choices));
+  analysis::ChoiceSums sums(static_cast<int>(joint.Names.size()));
+  for (const RosterSums& partial : threadSums) {
+    if (const auto at = partial.find(joint.Names); at != partial.end()) sums.Merge(at->second);
+  }
+  std::vector<RosterSums>().swap(threadSums);
   // The joint analysis runs on one core; what needs only the experts runs beside it.
-  auto statistics = std::async(std::launch::async, [&tournaments] { return analysis::AnalyseJoint(tournaments); });
+  auto statistics = std::async(std::launch::async, [&sums] {
+    return analysis::AnalyseJoint(sums.Preferences(), sums.Experts());
+  });
   if (whileJoint) whileJoint(summary);
   joint.Statistics = statistics.get();
   summary.Joint = std::move(joint);

@@ -20,6 +20,12 @@ namespace zorq::results {
 // Runs work(0) ... work(count - 1) over a pool of threads, one per core.
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work);
 
+// The number of threads ParallelFor runs `count` items on.
+std::size_t ParallelThreads(std::size_t count);
+// The same as ParallelFor, telling the work which of the threads runs it: work(item, thread),
+// thread from 0 to ParallelThreads(count) - 1, so that each thread can keep sums of its own.
+void ParallelForThreads(std::size_t count, const std::function<void(std::size_t, std::size_t)>& work);
+
 // The paths that `arguments` stand for: a file as it is, a folder as its ZORQ-*.txt files in
 // name order; each file once. A path that is missing, or a folder without results, adds a
 // line to `errors` (UTF-8, naming the path).
@@ -34,8 +40,7 @@ FileContent ReadWholeFile(const std::filesystem::path& path);
 
 struct ExpertResult {
   std::filesystem::path File;
-  analysis::ReportFields Fields;  // the choice digits are dropped once the tournament is built
-  analysis::Tournament Choices{2};  // moved into the joint analysis when the expert takes part
+  analysis::ReportFields Fields;  // the choice digits are dropped once the wins and the joint sums hold them
   analysis::ExpertStatistics Statistics;
   std::optional<double> SecondsPerPair;
 };
@@ -53,9 +58,14 @@ struct Summary {
   std::vector<std::string> Errors;     // one line per file that failed, UTF-8, naming it
 };
 
-// Reads `files` with `key`; every file is processed whatever the others do. `whileJoint`, when
-// given, runs once the experts are read, alongside the joint analysis (Joint is then empty).
+// Reads `files` with `key`; every file is processed whatever the others do. `eachFile`, when
+// given, runs once for every file on the thread that read it, as soon as it is read, with its
+// index in `files` and its expert (nullptr when it failed): for what needs that expert alone,
+// such as its text. `whileJoint`, when given, runs once the experts are read, alongside the
+// joint analysis (Joint is then empty).
 Summary Summarise(const std::vector<std::filesystem::path>& files, std::string_view key, bool dropRandom,
-                  const CodePage& codePage, const std::function<void(const Summary&)>& whileJoint = {});
+                  const CodePage& codePage,
+                  const std::function<void(std::size_t, const ExpertResult*)>& eachFile = {},
+                  const std::function<void(const Summary&)>& whileJoint = {});
 
 }  // namespace zorq::results

@@ -92,19 +92,36 @@ TEST(ExpertStatistics, HandWorkedCases) {
       {"even four, one cycle", Of(4, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}}),
        {2, 2, 2, 0}, {2, 2, 2, 4}, 1, 2, 0.5, 1, 40.0 / 64, true, true},
   };
+  // From the tournament, and from its wins alone.
   for (const ExpertCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    const ExpertStatistics s = AnalyseExpert(c.Choices);
-    EXPECT_EQ(s.Wins, c.Wins);
-    EXPECT_EQ(s.Ranks, c.Ranks);
-    EXPECT_DOUBLE_EQ(s.CircularTriads, c.CircularTriads);
-    EXPECT_DOUBLE_EQ(s.MaxCircularTriads, c.MaxCircularTriads);
-    EXPECT_DOUBLE_EQ(s.Consistency, c.Consistency);
-    EXPECT_DOUBLE_EQ(s.ExpectedCircularTriads, c.ExpectedCircularTriads);
-    EXPECT_DOUBLE_EQ(s.PValue, c.PValue);
-    EXPECT_EQ(s.PValueExact, c.PValueExact);
-    EXPECT_EQ(s.Random, c.Random);
+    for (const bool fromWins : {false, true}) {
+      SCOPED_TRACE(c.Name + (fromWins ? ", from the wins" : ", from the tournament"));
+      const ExpertStatistics s = fromWins ? AnalyseExpert(c.Wins) : AnalyseExpert(c.Choices);
+      EXPECT_EQ(s.Wins, c.Wins);
+      EXPECT_EQ(s.Ranks, c.Ranks);
+      EXPECT_DOUBLE_EQ(s.CircularTriads, c.CircularTriads);
+      EXPECT_DOUBLE_EQ(s.MaxCircularTriads, c.MaxCircularTriads);
+      EXPECT_DOUBLE_EQ(s.Consistency, c.Consistency);
+      EXPECT_DOUBLE_EQ(s.ExpectedCircularTriads, c.ExpectedCircularTriads);
+      EXPECT_DOUBLE_EQ(s.PValue, c.PValue);
+      EXPECT_EQ(s.PValueExact, c.PValueExact);
+      EXPECT_EQ(s.Random, c.Random);
+    }
   }
+}
+
+TEST(ExpertStatistics, RefusesWinsThatNoTournamentHas) {
+  const std::vector<std::vector<int>> refused = {
+      {2, 2, 0},     // 4 wins where three persons play 3 pairs
+      {1, 1, 1, 1},  // 4 where four play 6
+      {0, 0, 3},     // the sum is right, but the two weakest together must win their own pair
+      {-1, 2, 2},    // a negative count
+      {4, 2, 0, 0},  // more wins than opponents
+  };
+  for (const auto& wins : refused) {
+    EXPECT_THROW(AnalyseExpert(wins), std::invalid_argument) << ::testing::PrintToString(wins);
+  }
+  EXPECT_EQ(AnalyseExpert(std::vector<int>{1, 1, 1}).CircularTriads, 1);
 }
 
 TEST(ExpertStatistics, CircularTriadsMatchTheClassicalFormula) {
@@ -300,6 +317,33 @@ TEST(JointStatistics, RefusesTooFewExpertsOrDifferentRosters) {
   EXPECT_THROW(AnalyseJoint({Transitive(4), Transitive(5)}), std::invalid_argument);
   EXPECT_THROW(AnalyseJoint({Transitive(3), Of(3, {{0, 1}})}), std::invalid_argument);
   EXPECT_THROW(AnalyseJoint({Transitive(1), Transitive(1)}), std::invalid_argument);
+}
+
+TEST(JointStatistics, FromAPreferenceMatrixAsFromTheTournaments) {
+  const std::vector<Tournament> experts = {Transitive(4), Transitive(4), Transitive(4, true),
+                                           Of(4, {{0, 1}, {1, 2}, {2, 0}, {3, 0}, {3, 1}, {3, 2}})};
+  const JointStatistics summed = AnalyseJoint(experts);
+  const JointStatistics given = AnalyseJoint(summed.Preferences, 4);
+  EXPECT_EQ(given.Preferences, summed.Preferences);
+  EXPECT_EQ(given.Wins, summed.Wins);
+  EXPECT_EQ(given.Agreement, summed.Agreement);
+  EXPECT_EQ(given.ChiSquare, summed.ChiSquare);
+  EXPECT_EQ(given.Scale, summed.Scale);
+  EXPECT_EQ(given.ScaleError, summed.ScaleError);
+
+  // Matrices that no set of complete tournaments gives.
+  const std::vector<std::pair<std::vector<std::vector<int>>, int>> refused = {
+      {{{0, 2}, {0, 0}}, 1},                      // one expert
+      {{{0}}, 2},                                 // one person
+      {{{0, 1}, {0}}, 2},                         // not square
+      {{{0, 1}, {0, 0}}, 2},                      // a pair one expert left undecided
+      {{{0, 3}, {0, 0}}, 2},                      // more choices than experts
+      {{{1, 1}, {1, 0}}, 2},                      // a person compared with themselves
+      {{{0, -1, 1}, {3, 0, 2}, {1, 0, 0}}, 2},    // a negative count
+  };
+  for (const auto& [a, m] : refused) {
+    EXPECT_THROW(AnalyseJoint(a, m), std::invalid_argument) << ::testing::PrintToString(a) << ", " << m;
+  }
 }
 
 // The penalised Bradley-Terry log-likelihood in the log strengths theta, written out directly.

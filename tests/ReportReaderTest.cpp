@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <stdexcept>
+
 #include "AssessmentRecord.h"
 #include "Cp1251.h"
 #include "FixedCalendar.h"
@@ -181,6 +184,67 @@ TEST(ReportReader, AWholeRosterOf255NamesReads) {
   ASSERT_EQ(f.Choices.size(), 32385u);
   for (std::size_t k = 0; k < f.Choices.size(); ++k) ASSERT_EQ(f.Choices[k], k % 3 == 0 ? '1' : '0') << k;
   EXPECT_EQ(ElapsedSeconds(f), 4805);
+  EXPECT_EQ(WinsOf(f), AnalyseExpert(TournamentOf(f)).Wins);
+}
+
+// The report of an assessment over `names` names, each pair's left person chosen with
+// probability `left`.
+ReportFields RandomReport(int names, double left, unsigned seed) {
+  test::FixedCalendar calendar({At(2026, 12, 22, 9, 0, 0), At(2026, 12, 22, 9, 30, 0)});
+  RosterFile roster{"Title", {}};
+  for (int k = 1; k <= names; ++k) roster.Names.push_back("P" + std::to_string(k));
+  AssessmentRecord record;
+  AcceptRoster(record, roster);
+  EXPECT_TRUE(StartAssessment(record, "E", "N", calendar));
+  std::mt19937 random(seed);
+  std::bernoulli_distribution chooseLeft(left);
+  do RecordChoice(record, chooseLeft(random));
+  while (Advance(record));
+  EXPECT_TRUE(FinishAssessment(record, calendar));
+  ReportReading reading = ParseReport(record.Report);
+  EXPECT_TRUE(std::holds_alternative<ReportFields>(reading));
+  return std::get<ReportFields>(std::move(reading));
+}
+
+// Summing the choices as the reports are read, in sums kept apart and merged, gives the wins and
+// the joint analysis that the experts' tournaments give.
+TEST(ChoiceSums, GiveTheJointAnalysisOfTheTournaments) {
+  constexpr int Names = 9;
+  std::vector<Tournament> tournaments;
+  std::vector<ChoiceSums> apart(3, ChoiceSums(Names));
+  for (int e = 0; e < 8; ++e) {
+    const ReportFields fields = RandomReport(Names, 0.2 + 0.1 * e, 100 + e);
+    tournaments.push_back(TournamentOf(fields));
+    EXPECT_EQ(WinsOf(fields), AnalyseExpert(tournaments.back()).Wins) << "expert " << e;
+    apart[e % apart.size()].Add(fields);
+  }
+  ChoiceSums sums(Names);
+  for (const ChoiceSums& part : apart) sums.Merge(part);
+  EXPECT_EQ(sums.Experts(), 8);
+
+  const JointStatistics expected = AnalyseJoint(tournaments);
+  const JointStatistics summed = AnalyseJoint(sums.Preferences(), sums.Experts());
+  EXPECT_EQ(sums.Preferences(), expected.Preferences);
+  EXPECT_EQ(summed.Experts, expected.Experts);
+  EXPECT_EQ(summed.Wins, expected.Wins);
+  EXPECT_EQ(summed.Ranks, expected.Ranks);
+  EXPECT_EQ(summed.Agreement, expected.Agreement);
+  EXPECT_EQ(summed.ChiSquare, expected.ChiSquare);
+  EXPECT_EQ(summed.PValue, expected.PValue);
+  EXPECT_EQ(summed.Scale, expected.Scale);
+  EXPECT_EQ(summed.ScaleError, expected.ScaleError);
+}
+
+TEST(ChoiceSums, RefuseAnotherNumberOfPersonsOrChoices) {
+  EXPECT_THROW(ChoiceSums(1), std::invalid_argument);
+  ChoiceSums sums(4);
+  EXPECT_THROW(sums.Add(RandomReport(5, 0.5, 1)), std::invalid_argument);
+  ReportFields cut = RandomReport(4, 0.5, 2);
+  cut.Choices.pop_back();
+  EXPECT_THROW(sums.Add(cut), std::invalid_argument);
+  EXPECT_THROW(sums.Merge(ChoiceSums(5)), std::invalid_argument);
+  EXPECT_EQ(sums.Experts(), 0);
+  EXPECT_THROW(WinsOf(cut), std::invalid_argument);
 }
 
 TEST(ReportReader, ElapsedSecondsFromTheLongTimeText) {

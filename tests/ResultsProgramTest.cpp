@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "AssessmentRecord.h"
 #include "Commands.h"
@@ -220,6 +221,24 @@ TEST_F(ResultsProgramTest, ExpertsOverAnotherRosterAreLeftOutOfTheJointAnalysis)
   EXPECT_NE(run.out.find("Общий анализ: Экспертов: 3, Лиц: 6"), std::string::npos) << run.out;
 }
 
+TEST_F(ResultsProgramTest, EachExpertsTableShowsTheirOwnRoster) {
+  // More files than threads, the rosters taking turns, so that threads read both.
+  std::vector<std::string> other = Roster;
+  other[3] = "Орлов Е.";
+  std::vector<std::pair<fs::path, bool>> stored;
+  for (int k = 0; k < 40; ++k) {
+    stored.emplace_back(Store("A-" + std::to_string(k), "Эксперт", InOrder, k, k % 2 ? other : Roster), k % 2);
+  }
+  const Run run = Results({"summary", Output().string()});
+  for (const auto& [file, odd] : stored) {
+    const std::size_t start = run.out.find(std::string(texts::File) + ": " + file.string() + "\n");
+    ASSERT_NE(start, std::string::npos) << file;
+    const std::string block = run.out.substr(start, run.out.find(texts::CircularTriads, start) - start);
+    EXPECT_NE(block.find(odd ? "Орлов Е." : "Орлова Е."), std::string::npos) << block;
+    EXPECT_EQ(block.find(odd ? "Орлова Е." : "Орлов Е."), std::string::npos) << block;
+  }
+}
+
 TEST_F(ResultsProgramTest, DropRandomLeavesRandomExpertsOutOfTheJointAnalysis) {
   Store("A-1", "Первый", InOrder, 1);
   Store("A-2", "Второй", InOrder, 2);
@@ -301,6 +320,36 @@ TEST_F(ResultsProgramTest, CsvCarriesNamesWithCommasAndQuotesAndEveryFigure) {
   EXPECT_EQ(joint[column("agreement_u")], "-1");
   EXPECT_EQ(joint[column("chi2")], "");  // no test for two experts
   EXPECT_DOUBLE_EQ(std::stod(joint[column("scale")]), 0.0);
+}
+
+TEST(OrderedTexts, WritesInFileOrderWhateverOrderTheFilesFinishIn) {
+  std::ostringstream out;
+  OrderedTexts texts(5, out);
+  texts.Done(2, "c");
+  texts.Done(1, std::nullopt);  // a file that failed
+  EXPECT_EQ(out.str(), "");     // the first file is not done
+  texts.Done(0, "a");
+  EXPECT_EQ(out.str(), "ac");
+  texts.Done(4, "e");
+  EXPECT_EQ(out.str(), "ac");
+  texts.Done(3, "d");
+  EXPECT_EQ(out.str(), "acde");
+
+  // From many threads at once, the files finishing in any order, into a slow stream: while one
+  // thread writes, the others leave their texts, and every one of them must still go out.
+  struct SlowBuffer : std::stringbuf {
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+      return std::stringbuf::xsputn(text, count);
+    }
+  } slow;
+  std::ostream many(&slow);
+  constexpr std::size_t Files = 2000;
+  OrderedTexts fromThreads(Files, many);
+  ParallelFor(Files, [&](std::size_t k) { fromThreads.Done(Files - 1 - k, std::to_string(Files - 1 - k) + " "); });
+  std::string expected;
+  for (std::size_t k = 0; k < Files; ++k) expected += std::to_string(k) + " ";
+  EXPECT_EQ(slow.str(), expected);
 }
 
 TEST(CsvField, QuotesOnlyWhatMustBeQuoted) {
@@ -453,6 +502,19 @@ TEST_F(ResultsProgramTest, MissingPathsAndEmptyFoldersAreNamed) {
   EXPECT_NE(run.err.find(empty.string() + ": " + std::string(texts::NoResultsInFolder)), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(missing.string() + ": " + std::string(texts::NoSuchPath)), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("Эксперт: A-1"), std::string::npos);
+}
+
+TEST_F(ResultsProgramTest, EachFileIsReadOnceHoweverItIsNamed) {
+  const fs::path first = Store("A-1", "Первый", InOrder, 1);
+  Store("A-2", "Второй", Reversed, 2);
+  fs::create_symlink(first.filename(), Output() / "ZORQ-link.txt");
+  const fs::path other = folder_ / "other";
+  fs::create_directories(other);
+  fs::create_symlink(first, other / "ZORQ-elsewhere.txt");
+  const Run run = Results({"summary", Output().string(), first.string(), (Output() / ".." / "Output").string(),
+                           (Output() / "." / first.filename()).string(), other.string()});
+  EXPECT_EQ(run.status, AllRead) << run.err;
+  EXPECT_NE(run.out.find(std::string(texts::Summary) + "2 / 2"), std::string::npos) << run.out;
 }
 
 TEST_F(ResultsProgramTest, WorkbookHasASheetPerExpertAndOneForTheJointAnalysis) {
