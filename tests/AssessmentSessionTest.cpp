@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <mutex>
 
 #include "AssessmentSession.h"
 #include "Cp1251.h"
@@ -48,7 +52,7 @@ class RecordingWorkstation final : public platform::Workstation {
 };
 
 // Writes "letters:" and the report in front of it, so that a test sees what was enciphered;
-// notes the state the session was in.
+// notes the state the session was in. The journal is enciphered with `Key`.
 class RecordingCipher final : public ReportCipher {
  public:
   explicit RecordingCipher(Log& log) : log_(log) {}
@@ -57,37 +61,82 @@ class RecordingCipher final : public ReportCipher {
     Reports.emplace_back(report);
     return "abcd";
   }
+  void WithKey(const std::function<void(std::string_view key)>& use) override { use(Key); }
   std::vector<std::string> Reports;
+  std::string Key = "0123456789abcdef";
 
  private:
   Log& log_;
 };
 
-// The system's file operations, noting when a file is created and what the record held then.
-class RecordingFiles final : public platform::FileStore {
+bool IsJournalPath(const fs::path& path) { return path.extension() == ".journal"; }
+
+// The system's file operations, noting when a result is created and what the record held then,
+// when a result is synced, and when a journal is created and removed; creating a result, or a
+// journal, fails on request. The journal's syncer thread calls Sync and SyncFolder, which
+// therefore note nothing of a journal's file.
+class RecordingFiles final : public platform::JournalFileStore {
  public:
   RecordingFiles(Log& log, const AssessmentSession*& session) : log_(log), session_(session) {}
   std::error_code CreateNew(const fs::path& path, platform::FileHandle& file) override {
+    if (IsJournalPath(path)) {
+      if (JournalError != 0) return {JournalError, std::generic_category()};
+      log_.push_back("journal created");
+      const std::error_code error = system_.CreateNew(path, file);
+      const std::lock_guard lock(mutex_);
+      if (!error) journals_.push_back(file);
+      return error;
+    }
     const bool wiped = session_->Record().Report.empty() && session_->Record().Choices.empty();
     log_.push_back(std::string("store") + (wiped ? " (report wiped)" : " (report NOT wiped)"));
+    if (ResultError != 0) return {ResultError, std::generic_category()};
     return system_.CreateNew(path, file);
+  }
+  std::error_code OpenToContinue(const fs::path& path, std::uint64_t size, platform::FileHandle& file) override {
+    const std::error_code error = system_.OpenToContinue(path, size, file);
+    const std::lock_guard lock(mutex_);
+    if (!error) journals_.push_back(file);
+    return error;
   }
   std::error_code Write(platform::FileHandle f, std::string_view d, std::size_t& w) override {
     return system_.Write(f, d, w);
   }
-  std::error_code Sync(platform::FileHandle f) override { return system_.Sync(f); }
-  std::error_code Close(platform::FileHandle f) override { return system_.Close(f); }
+  std::error_code Sync(platform::FileHandle f) override {
+    bool journal = false;
+    {
+      const std::lock_guard lock(mutex_);
+      journal = std::find(journals_.begin(), journals_.end(), f) != journals_.end();
+    }
+    if (!journal) log_.push_back("sync result");
+    return system_.Sync(f);
+  }
+  std::error_code Close(platform::FileHandle f) override {
+    {
+      const std::lock_guard lock(mutex_);
+      std::erase(journals_, f);
+    }
+    return system_.Close(f);
+  }
   std::error_code Link(const fs::path& a, const fs::path& b) override { return system_.Link(a, b); }
   std::error_code RenameNoReplace(const fs::path& a, const fs::path& b) override {
     return system_.RenameNoReplace(a, b);
   }
-  std::error_code Remove(const fs::path& p) override { return system_.Remove(p); }
+  std::error_code Remove(const fs::path& p) override {
+    if (IsJournalPath(p)) log_.push_back("journal removed");
+    return system_.Remove(p);
+  }
   void SyncFolder(const fs::path& f) override { system_.SyncFolder(f); }
+
+  // Creating a result, or a journal, fails with this error (0: it does not).
+  int ResultError = 0;
+  int JournalError = 0;
 
  private:
   Log& log_;
   const AssessmentSession*& session_;
-  platform::FileStore& system_ = platform::SystemFileStore();
+  platform::JournalFileStore& system_ = platform::SystemJournalFileStore();
+  std::mutex mutex_;
+  std::vector<platform::FileHandle> journals_;
 };
 
 class AssessmentSessionTest : public ::testing::Test {
@@ -270,7 +319,8 @@ TEST_F(AssessmentSessionTest, FinishRunsInItsOrderAndStoresTheLetters) {
   }
   // Sound, state and pointer, then the letters of the whole report, the plain report wiped
   // before anything is stored.
-  EXPECT_EQ(log_, (Log{"layout 00000419", "sound ID_Finish", "pointer 0,0", "cipher", "store (report wiped)"}));
+  EXPECT_EQ(log_, (Log{"layout 00000419", "journal created", "sound ID_Finish", "pointer 0,0", "cipher",
+                       "store (report wiped)", "sync result", "journal removed"}));
   ASSERT_EQ(cipher_.Reports.size(), 1u);
   EXPECT_TRUE(cipher_.Reports[0].starts_with("22.12.2026\r\nE-17\r\nName\r\n"));
   EXPECT_TRUE(cipher_.Reports[0].ends_with(Cp1251("Васильева\r\n010")));

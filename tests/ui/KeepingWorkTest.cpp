@@ -23,6 +23,7 @@
 #include <iterator>
 
 #include "QuestionBox.h"
+#include "Texts.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
 #include "WindowTestClass.h"
@@ -111,7 +112,7 @@ class KeepingWorkTest : public QObject {
   void failedStoringCanBeRetriedAndIsNotClosedAwayUnasked();
   void failureViewScrollsCopiesAndNamesTheFile();
   void startNamesWholeLeftResultsAndReportsTheRest();
-  void questionBoxDefaultsToNo();
+  void questionBoxGivesItsDefaultToEnter();
 };
 
 void KeepingWorkTest::closingWhileComparingAsksFirst_data() {
@@ -155,7 +156,8 @@ void KeepingWorkTest::closingWhileComparingAsksFirst() {
     form.bbContinueClick();
     QCOMPARE(form.Record().PairIndex, 2);
   }
-  QVERIFY(!QDir(rig.Path("Output")).exists());
+  // Nothing is stored; the journal keeps the choices made, closed or not.
+  QCOMPARE(OutputFiles(rig), QStringList{".ZORQ-20261222-100000.journal"});
 }
 
 void KeepingWorkTest::rightClickWhileComparingOpensNoMenu() {
@@ -257,7 +259,10 @@ void KeepingWorkTest::failedStoringCanBeRetriedAndIsNotClosedAwayUnasked() {
   auto& form = *rig.form;
   const std::string letters = ExpectedLetters(3, "10:01:00", "0:01:00");
   QVERIFY(form.StoredResult().empty());
-  QCOMPARE(rig.errors.Messages.size(), 1);
+  // The journal could not be made either: told once at the start, then the storing.
+  QCOMPARE(rig.errors.Messages.size(), 2);
+  QVERIFY(rig.errors.Messages[0].startsWith(zorq::ui::FromCp1251(zorq::texts::JournalCannotCreate)));
+  QVERIFY(rig.errors.Messages[1].startsWith(texts::StoreFailed));
   QVERIFY(form.BtnStoreAgain->isVisible());
   QCOMPARE(form.BtnStoreAgain->text(), texts::StoreAgainButton);
 
@@ -270,7 +275,7 @@ void KeepingWorkTest::failedStoringCanBeRetriedAndIsNotClosedAwayUnasked() {
 
   // Storing again while the folder is still wrong: the same view and a new message.
   QTest::mouseClick(form.BtnStoreAgain, Qt::LeftButton);
-  QCOMPARE(rig.errors.Messages.size(), 2);
+  QCOMPARE(rig.errors.Messages.size(), 3);
   QVERIFY(form.BtnStoreAgain->isVisible());
   QCOMPARE(form.mInstruction->toPlainText(), QString::fromLatin1(letters));
 
@@ -279,7 +284,7 @@ void KeepingWorkTest::failedStoringCanBeRetriedAndIsNotClosedAwayUnasked() {
   form.BtnStoreAgain->setFocus();
   QTRY_COMPARE(QApplication::focusWidget(), form.BtnStoreAgain);
   QTest::keyClick(form.BtnStoreAgain, Qt::Key_Return);
-  QCOMPARE(rig.errors.Messages.size(), 2);
+  QCOMPARE(rig.errors.Messages.size(), 3);
   QCOMPARE(zorq::ui::PathToText(form.StoredResult().filename()), QString("ZORQ-20261222-100100.txt"));
   QCOMPARE(ReadAll(form.StoredResult()), letters + "\r\n");
   QCOMPARE(OutputFiles(rig), QStringList{"ZORQ-20261222-100100.txt"});
@@ -320,8 +325,9 @@ void KeepingWorkTest::failureViewScrollsCopiesAndNamesTheFile() {
   QCOMPARE(QApplication::clipboard()->text(), QString::fromLatin1(letters));
 
   // The message names the file it was to write and says why in Russian.
-  QCOMPARE(rig.errors.Messages.size(), 1);
-  const QString message = rig.errors.Messages[0];
+  // The journal's message at the start, and this one.
+  QCOMPARE(rig.errors.Messages.size(), 2);
+  const QString message = rig.errors.Messages[1];
   const QString file = QDir::toNativeSeparators(rig.Path("Output/ZORQ-20261222-104000.txt"));
   QVERIFY2(message.startsWith(texts::StoreFailed + file + u'\n'), qPrintable(message));
   QVERIFY2(message.contains(texts::StoreFailedReason + QStringLiteral("на месте папки стоит файл (")),
@@ -366,7 +372,7 @@ void KeepingWorkTest::startNamesWholeLeftResultsAndReportsTheRest() {
   QCOMPARE(OutputFiles(rig).size(), 4);
 }
 
-void KeepingWorkTest::questionBoxDefaultsToNo() {
+void KeepingWorkTest::questionBoxGivesItsDefaultToEnter() {
   struct Seen {
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -374,9 +380,17 @@ void KeepingWorkTest::questionBoxDefaultsToNo() {
     QStringList buttons;
     QString defaultButton;
   };
-  // How the box is answered: Enter, Esc, or a click on "Да".
-  const QList<std::pair<const char*, bool>> answers = {{"Enter", false}, {"Esc", false}, {"Да", true}};
-  for (const auto& [how, expected] : answers) {
+  // How the box is answered: Enter, Esc, or a click on "Да"; asked with "Нет" the default, as
+  // most questions are, or with "Да", as the resume is.
+  using zorq::ui::DefaultAnswer;
+  const struct {
+    DefaultAnswer byDefault;
+    const char* how;
+    bool expected;
+  } answers[] = {{DefaultAnswer::No, "Enter", false}, {DefaultAnswer::No, "Esc", false},
+                 {DefaultAnswer::No, "Да", true},     {DefaultAnswer::Yes, "Enter", true},
+                 {DefaultAnswer::Yes, "Esc", false},  {DefaultAnswer::Yes, "Да", true}};
+  for (const auto& [byDefault, how, expected] : answers) {
     Seen seen;
     const QString answer = QString::fromUtf8(how);
     QTimer::singleShot(0, [&] {
@@ -402,13 +416,15 @@ void KeepingWorkTest::questionBoxDefaultsToNo() {
       if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
     zorq::ui::MessageQuestionBox box;
-    QCOMPARE(box.Ask(texts::AskAbortAssessment), expected);
+    const bool answered = byDefault == DefaultAnswer::No ? box.Ask(texts::AskAbortAssessment)
+                                                         : box.Ask(texts::AskAbortAssessment, byDefault);
+    QCOMPARE(answered, expected);
     QCOMPARE(seen.caption, texts::ApplicationTitle);
     QCOMPARE(seen.icon, QMessageBox::Question);
     QCOMPARE(seen.text, texts::AskAbortAssessment);
     seen.buttons.sort();
     QCOMPARE(seen.buttons, (QStringList{texts::AnswerYes, texts::AnswerNo}));
-    QCOMPARE(seen.defaultButton, texts::AnswerNo);
+    QCOMPARE(seen.defaultButton, byDefault == DefaultAnswer::Yes ? texts::AnswerYes : texts::AnswerNo);
   }
 }
 
