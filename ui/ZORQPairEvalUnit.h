@@ -66,6 +66,8 @@ class TForm1 final : public QWidget {
   QString StatusText(int panel) const;
   // The file the finished assessment was stored in; empty until then, or when storing failed.
   const std::filesystem::path& StoredResult() const { return session_.StoredResult(); }
+  // The journal of the assessment in progress; empty when none is open.
+  std::filesystem::path JournalPath() const { return session_.JournalPath(); }
   QMenu* SystemMenu() const { return systemMenu_; }
 
   // Handlers.
