@@ -113,6 +113,8 @@ class KeepingWorkTest : public QObject {
   void failureViewScrollsCopiesAndNamesTheFile();
   void startNamesWholeLeftResultsAndReportsTheRest();
   void questionBoxGivesItsDefaultToEnter();
+  void interruptedAssessmentIsOfferedAtTheNextStart_data();
+  void interruptedAssessmentIsOfferedAtTheNextStart();
 };
 
 void KeepingWorkTest::closingWhileComparingAsksFirst_data() {
@@ -426,6 +428,43 @@ void KeepingWorkTest::questionBoxGivesItsDefaultToEnter() {
     QCOMPARE(seen.buttons, (QStringList{texts::AnswerYes, texts::AnswerNo}));
     QCOMPARE(seen.defaultButton, byDefault == DefaultAnswer::Yes ? texts::AnswerYes : texts::AnswerNo);
   }
+}
+
+void KeepingWorkTest::interruptedAssessmentIsOfferedAtTheNextStart_data() {
+  QTest::addColumn<bool>("answer");
+  QTest::newRow("Да") << true;
+  QTest::newRow("Нет") << false;
+}
+
+void KeepingWorkTest::interruptedAssessmentIsOfferedAtTheNextStart() {
+  QFETCH(bool, answer);
+  WindowRig rig({At(2026, 12, 22, 10, 0, 0), At(2026, 12, 22, 10, 1, 0), At(2026, 12, 22, 10, 2, 0)});
+  StartComparing(rig);
+  rig.form->CheckButtons[1]->click();
+  rig.form->bbContinueClick();
+  // The program stops with the second pair on screen and starts again.
+  rig.Restart();
+  rig.questions.Answers = {answer};
+  StartComparing(rig);
+  QCOMPARE(rig.questions.Questions,
+           QStringList{QStringLiteral("Найдена прерванная оценка: выполнено 1 из 3. Продолжить?")});
+  QCOMPARE(rig.questions.Defaults, std::deque<zorq::ui::DefaultAnswer>{zorq::ui::DefaultAnswer::Yes});
+  auto& form = *rig.form;
+  if (answer) {
+    // Where it stopped: the second pair, as after its Continue.
+    QCOMPARE(form.StatusText(0), QStringLiteral("2 из 3 [N=3]"));
+    QCOMPARE(form.StatusText(1), texts::HintNextPair);
+    QCOMPARE(form.NameBoxes[0]->text(), QStringLiteral("Сотрудник 1"));
+    QCOMPARE(form.NameBoxes[1]->text(), QStringLiteral("Сотрудник 3"));
+    QVERIFY(!form.CheckButtons[0]->isChecked() && !form.CheckButtons[1]->isChecked());
+    QCOMPARE(OutputFiles(rig), QStringList{".ZORQ-20261222-100000.journal"});
+  } else {
+    // Afresh, the old journal kept aside.
+    QCOMPARE(form.StatusText(0), QStringLiteral("1 из 3 [N=3]"));
+    QCOMPARE(OutputFiles(rig),
+             (QStringList{".ZORQ-20261222-100000.abandoned", ".ZORQ-20261222-100100.journal"}));
+  }
+  QVERIFY(rig.errors.Messages.isEmpty());
 }
 
 ZORQ_WINDOW_TEST_CLASS(KeepingWorkTest)
