@@ -106,6 +106,7 @@ ContinueOutcome AssessmentSession::Resume() {
   cipher_.WithKey([&](std::string_view key) { opened = Journal::Continue(found, key, files_); });
   if (auto* failure = std::get_if<JournalError>(&opened)) {
     journalFailure_ = std::move(*failure);
+    unopenedJournal_ = found.Path;
   } else {
     journal_ = std::move(std::get<std::unique_ptr<Journal>>(opened));
   }
@@ -209,6 +210,8 @@ void AssessmentSession::Store() {
       journal_->Finish();
       journal_.reset();
     }
+    if (!unopenedJournal_.empty() && !files_.Remove(unopenedJournal_)) files_.SyncFolder(unopenedJournal_.parent_path());
+    unopenedJournal_.clear();
     return;
   }
   storeFailure_ = std::get<ReportStoreError>(std::move(stored));

@@ -196,6 +196,9 @@ class AssessmentSession {
   std::optional<ReportStoreError> storeFailure_;
   std::unique_ptr<Journal> journal_;
   std::optional<JournalError> journalFailure_;
+  // The journal of an assessment taken up that could not be opened again: it holds the choices
+  // up to the interruption, and goes once the result is stored, as an open one would.
+  std::filesystem::path unopenedJournal_;
   // The interrupted assessment the last question offered.
   std::optional<FoundJournal> found_;
 };

@@ -94,6 +94,7 @@ class RecordingFiles final : public platform::JournalFileStore {
     return system_.CreateNew(path, file);
   }
   std::error_code OpenToContinue(const fs::path& path, std::uint64_t size, platform::FileHandle& file) override {
+    if (ContinueError != 0) return {ContinueError, std::generic_category()};
     const std::error_code error = system_.OpenToContinue(path, size, file);
     const std::lock_guard lock(mutex_);
     if (!error) journals_.push_back(file);
@@ -131,6 +132,8 @@ class RecordingFiles final : public platform::JournalFileStore {
   // Creating a result, or a journal, fails with this error (0: it does not).
   int ResultError = 0;
   int JournalError = 0;
+  // Opening a journal again fails with this error (0: it does not).
+  int ContinueError = 0;
 
  private:
   Log& log_;
@@ -622,6 +625,26 @@ TEST_F(SessionJournalTest, ResumedAssessmentGivesTheReportOfAnUninterruptedOne) 
     EXPECT_TRUE(FilesEnding(".journal").empty());
     EXPECT_TRUE(FilesEnding(".abandoned").empty());
   }
+}
+
+TEST_F(SessionJournalTest, ResumedJournalThatCannotBeOpenedAgainIsToldAndGoesOnceStored) {
+  const std::string uninterrupted = UninterruptedReport({1, 0, 0});
+  Interrupt({1});
+  files_.ContinueError = EACCES;
+  const FixedCalendar calendar = Resumed();
+  auto second = Run(calendar, folder_);
+  ASSERT_TRUE(second->ResumeQuestionFor("E-17", "Name").has_value());
+  EXPECT_EQ(second->Resume(), ContinueOutcome::NextPair);
+  ASSERT_TRUE(second->JournalFailure().has_value());
+  EXPECT_TRUE(second->JournalFailure()->Reopening);
+  EXPECT_EQ(second->JournalFailure()->Path, FirstJournal());
+  EXPECT_TRUE(second->JournalPath().empty());
+  // The assessment goes on unprotected; the journal of its first part stays until the result is stored.
+  Walk(*second, {0});
+  EXPECT_EQ(Read(FirstJournal()).Choices, (std::vector<std::uint8_t>{1}));
+  Walk(*second, {0});
+  EXPECT_EQ(cipher_.Reports.back(), uninterrupted);
+  EXPECT_FALSE(fs::exists(FirstJournal()));
 }
 
 TEST_F(SessionJournalTest, DeclinedResumeKeepsTheOldJournalAsAbandonedAndStartsAfresh) {
