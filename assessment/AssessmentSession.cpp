@@ -136,6 +136,10 @@ void AssessmentSession::OpenJournal(UtcMoment startUtc) {
     journal_->Abandon();
     journal_.reset();
   }
+  if (!unopenedJournal_.empty()) {
+    AbandonJournal(unopenedJournal_, files_);
+    unopenedJournal_.clear();
+  }
   journalFailure_.reset();
   const RosterFile roster = Roster();
   JournalOpening opened;

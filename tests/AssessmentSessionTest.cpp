@@ -645,6 +645,18 @@ TEST_F(SessionJournalTest, ResumedJournalThatCannotBeOpenedAgainIsToldAndGoesOnc
   Walk(*second, {0});
   EXPECT_EQ(cipher_.Reports.back(), uninterrupted);
   EXPECT_FALSE(fs::exists(FirstJournal()));
+
+  // Taken up so and then restarted: the journal is put aside as a restart puts any.
+  fs::remove_all(folder_);
+  Interrupt({1});
+  const FixedCalendar third = FixedCalendar({ResumeAt}, {Steady(ResumeAt), Steady(ResumeAt)}, {Utc(ResumeAt), Utc(ResumeAt)});
+  auto restarted = Run(third, folder_);
+  ASSERT_TRUE(restarted->ResumeQuestionFor("E-17", "Name").has_value());
+  EXPECT_EQ(restarted->Resume(), ContinueOutcome::NextPair);
+  files_.ContinueError = 0;
+  ASSERT_TRUE(restarted->Start("E-17", "Name"));
+  EXPECT_EQ(FilesEnding(".abandoned"), std::vector<fs::path>{Output() / ".ZORQ-20261222-100000.abandoned"});
+  EXPECT_EQ(FilesEnding(".journal"), std::vector<fs::path>{Output() / ".ZORQ-20261222-113000.journal"});
 }
 
 TEST_F(SessionJournalTest, DeclinedResumeKeepsTheOldJournalAsAbandonedAndStartsAfresh) {
@@ -715,6 +727,18 @@ TEST_F(SessionJournalTest, JournalCutInTheMiddleOfALetterPairResumesFromItsLastW
   Walk(*second, {0});
   EXPECT_EQ(cipher_.Reports.back(), uninterrupted);
   EXPECT_FALSE(fs::exists(FirstJournal()));
+
+  // Taken up so and then restarted: the journal is put aside as a restart puts any.
+  fs::remove_all(folder_);
+  Interrupt({1});
+  const FixedCalendar third = FixedCalendar({ResumeAt}, {Steady(ResumeAt), Steady(ResumeAt)}, {Utc(ResumeAt), Utc(ResumeAt)});
+  auto restarted = Run(third, folder_);
+  ASSERT_TRUE(restarted->ResumeQuestionFor("E-17", "Name").has_value());
+  EXPECT_EQ(restarted->Resume(), ContinueOutcome::NextPair);
+  files_.ContinueError = 0;
+  ASSERT_TRUE(restarted->Start("E-17", "Name"));
+  EXPECT_EQ(FilesEnding(".abandoned"), std::vector<fs::path>{Output() / ".ZORQ-20261222-100000.abandoned"});
+  EXPECT_EQ(FilesEnding(".journal"), std::vector<fs::path>{Output() / ".ZORQ-20261222-113000.journal"});
 }
 
 }  // namespace
