@@ -72,6 +72,32 @@ bool StartAssessment(AssessmentRecord& record, std::string expertCode, std::stri
   return true;
 }
 
+bool ResumeAssessment(AssessmentRecord& record, InterruptedAssessment interrupted, SteadyMoment steadyStart) {
+  if (!record.RosterLoaded || record.State == AssessmentState::Finished ||
+      record.RosterNames.size() < MinRosterNames) {
+    return false;
+  }
+  const std::int32_t pairCount = PairCountFor(record.RosterNames.size());
+  if (interrupted.Choices.size() > static_cast<std::size_t>(pairCount)) return false;
+  record.ExpertCode = std::move(interrupted.ExpertCode);
+  record.ExpertName = std::move(interrupted.ExpertName);
+  record.StartMoment = interrupted.Start;
+  record.SteadyStart = steadyStart;
+  WipeString(record.Report);
+  record.Report = std::move(interrupted.ReportHeader);
+  record.PairCount = pairCount;
+  record.Choices.assign(static_cast<std::size_t>(pairCount), 0);
+  std::copy(interrupted.Choices.begin(), interrupted.Choices.end(), record.Choices.begin());
+  record.PairIndex = static_cast<std::int32_t>(interrupted.Choices.size());
+  // The pair on screen; with every pair done, the last one.
+  PairPositions pair;
+  for (std::int32_t k = 1; k < std::min(record.PairIndex + 1, pairCount); ++k) pair = NextPair(pair, RosterSize(record));
+  record.LeftIndex = pair.Left;
+  record.RightIndex = pair.Right;
+  record.State = AssessmentState::Comparing;
+  return true;
+}
+
 bool RecordChoice(AssessmentRecord& record, bool leftMarked) {
   if (!PairOnScreen(record)) return false;
   record.Choices[static_cast<std::size_t>(record.PairIndex)] = leftMarked ? 1 : 0;

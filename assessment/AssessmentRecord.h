@@ -4,6 +4,7 @@
 // the smaller roster position always on the left.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,22 @@ void AcceptRoster(AssessmentRecord& record, const RosterFile& roster);
 // changed) without an accepted roster of at least two names, or once the assessment finished.
 bool StartAssessment(AssessmentRecord& record, std::string expertCode, std::string expertName,
                      const ReportCalendar& calendar);
+
+// What an interrupted assessment left: the expert's code and name, the report header its start
+// wrote, the choices made, and its start moment.
+struct InterruptedAssessment {
+  std::string ExpertCode;
+  std::string ExpertName;
+  std::string ReportHeader;
+  std::span<const std::uint8_t> Choices;
+  Moment Start{};
+};
+
+// Takes up an interrupted assessment where it stopped: the pair after its last choice is on
+// screen, or, with every pair done, PairIndex is PairCount and the finish may follow at once.
+// The elapsed time runs from `steadyStart`. Refused (returns false, nothing changed) as
+// StartAssessment is, and when there are more choices than pairs.
+bool ResumeAssessment(AssessmentRecord& record, InterruptedAssessment interrupted, SteadyMoment steadyStart);
 
 // Records the choice for the pair on screen: 1 when the left person is marked, else 0.
 // Returns false, and records nothing, unless a pair is on screen.

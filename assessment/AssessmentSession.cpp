@@ -1,5 +1,6 @@
 #include "AssessmentSession.h"
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
@@ -12,7 +13,7 @@ constexpr std::string_view FinishSound = "ID_Finish";
 }  // namespace
 
 AssessmentSession::AssessmentSession(platform::Workstation& workstation, const ReportCalendar& calendar,
-                                     platform::FileStore& files, const CodePage& codePage, ReportCipher& cipher,
+                                     platform::JournalFileStore& files, const CodePage& codePage, ReportCipher& cipher,
                                      std::filesystem::path programFolder)
     : workstation_(workstation),
       calendar_(calendar),
@@ -72,10 +73,85 @@ std::optional<RosterError> AssessmentSession::LoadRoster() {
   return std::nullopt;
 }
 
+RosterFile AssessmentSession::Roster() const { return RosterFile{title_, record_.RosterNames}; }
+
+std::optional<std::string> AssessmentSession::ResumeQuestionFor(std::string_view expertCode,
+                                                                std::string_view expertName) {
+  found_.reset();
+  if (record_.State != AssessmentState::Identification) return std::nullopt;
+  const RosterFile roster = Roster();
+  cipher_.WithKey([&](std::string_view key) {
+    found_ = FindJournal(OutputFolder(programFolder_), roster, expertCode, expertName, key);
+  });
+  if (!found_) return std::nullopt;
+  return ResumeQuestion(found_->Reading.Choices.size(), PairCountFor(record_.RosterNames.size()));
+}
+
+ContinueOutcome AssessmentSession::Resume() {
+  if (!found_ || record_.State != AssessmentState::Identification) return ContinueOutcome::Nothing;
+  const FoundJournal found = std::move(*found_);
+  found_.reset();
+  const JournalReading& reading = found.Reading;
+  // The elapsed time runs from the original start, the time the program was away included: that
+  // much is taken off the steady clock's reading now, from which the rest of the run is measured.
+  const UtcMoment utcNow = calendar_.UtcNow();
+  const SteadyMoment steadyNow = calendar_.SteadyNow();
+  const auto away = std::max(utcNow - reading.Plain.StartUtc, UtcMoment::duration::zero());
+  InterruptedAssessment interrupted{reading.ExpertCode, reading.ExpertName, reading.ReportHeader, reading.Choices,
+                                    reading.Plain.StartLocal};
+  if (!ResumeAssessment(record_, std::move(interrupted), steadyNow - away)) return ContinueOutcome::Nothing;
+  chosen_ = false;
+  journalFailure_.reset();
+  JournalOpening opened;
+  cipher_.WithKey([&](std::string_view key) { opened = Journal::Continue(found, key, files_); });
+  if (auto* failure = std::get_if<JournalError>(&opened)) {
+    journalFailure_ = std::move(*failure);
+    unopenedJournal_ = found.Path;
+  } else {
+    journal_ = std::move(std::get<std::unique_ptr<Journal>>(opened));
+  }
+  if (record_.PairIndex < record_.PairCount) return ContinueOutcome::NextPair;
+  Finish();
+  return ContinueOutcome::Finished;
+}
+
+void AssessmentSession::DeclineResume() {
+  if (!found_) return;
+  // Should the rename fail, the journal stays where it is; the new start's journal is the
+  // later one and is what a later search offers.
+  AbandonJournal(found_->Path, files_);
+  found_.reset();
+}
+
 bool AssessmentSession::Start(std::string expertCode, std::string expertName) {
+  found_.reset();
   if (!StartAssessment(record_, std::move(expertCode), std::move(expertName), calendar_)) return false;
+  OpenJournal(calendar_.UtcNow());
   chosen_ = false;
   return true;
+}
+
+void AssessmentSession::OpenJournal(UtcMoment startUtc) {
+  if (journal_) {
+    journal_->Abandon();
+    journal_.reset();
+  }
+  if (!unopenedJournal_.empty()) {
+    AbandonJournal(unopenedJournal_, files_);
+    unopenedJournal_.clear();
+  }
+  journalFailure_.reset();
+  const RosterFile roster = Roster();
+  JournalOpening opened;
+  cipher_.WithKey([&](std::string_view key) {
+    opened = Journal::Create(OutputFolder(programFolder_), roster, {record_.StartMoment, startUtc}, record_.Report,
+                             key, files_);
+  });
+  if (auto* failure = std::get_if<JournalError>(&opened)) {
+    journalFailure_ = std::move(*failure);
+    return;
+  }
+  journal_ = std::move(std::get<std::unique_ptr<Journal>>(opened));
 }
 
 std::string AssessmentSession::LongestProgress() const {
@@ -102,6 +178,10 @@ ContinueOutcome AssessmentSession::ContinueByKey() {
 }
 
 ContinueOutcome AssessmentSession::Continue() {
+  // The choice goes to the journal before anything else moves. A failed write needs no word:
+  // its letters go with the next choice's.
+  const auto pair = static_cast<std::size_t>(record_.PairIndex);
+  if (journal_ && pair < record_.Choices.size()) journal_->Append(record_.Choices[pair]);
   if (Advance(record_)) {
     chosen_ = false;
     return ContinueOutcome::NextPair;
@@ -129,6 +209,13 @@ void AssessmentSession::Store() {
     storedResult_ = std::move(*path);
     unstoredLetters_.clear();
     storeFailure_.reset();
+    // The stored file is on the disk by now, so the journal has done its work.
+    if (journal_) {
+      journal_->Finish();
+      journal_.reset();
+    }
+    if (!unopenedJournal_.empty() && !files_.Remove(unopenedJournal_)) files_.SyncFolder(unopenedJournal_.parent_path());
+    unopenedJournal_.clear();
     return;
   }
   storeFailure_ = std::get<ReportStoreError>(std::move(stored));

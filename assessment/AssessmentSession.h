@@ -5,18 +5,26 @@
 //   start       the start sound, US layout, taskbar hidden; whole results a stop left are named
 //   roster      the About box's OK opens the gate; Enter with both fields empty loads the roster
 //               (Russian layout), which the session keeps as its one copy of the names
-//   identify    Enter starts once code and name are typed, else sends the expert to the name
+//   identify    Enter starts once code and name are typed, else sends the expert to the name;
+//               an interrupted assessment of this roster and expert is offered first, and "Да"
+//               goes on where it stopped, "Нет" puts its journal aside as abandoned
+//   journal     the start opens a journal in Output/, each Continue adds its choice to it, a
+//               restart puts it aside as abandoned and opens a new one; one that cannot be made
+//               is told once and the assessment goes on without it
 //   pairs       a check marks the left or right person; Continue (or Enter) needs a mark and
 //               moves to the next pair; the About box while comparing restarts, on the word
 //   finish      after the last pair: finish sound, state Finished, pointer home, the report,
 //               its letters, the plain report wiped
-//   store       the letters go to Output/; on a failure they stay for copying or storing again
+//   store       the letters go to Output/, and then the journal is removed; on a failure the
+//               letters stay for copying or storing again, and the journal stays as well
 //
 // Closing asks first while comparing and while letters are not stored. Plain C++: the
 // workstation, the calendar, the file store, the code page and the cipher come from outside.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +32,7 @@
 
 #include "AssessmentRecord.h"
 #include "CodePage.h"
-#include "FileStore.h"
+#include "Journal.h"
 #include "ReportCalendar.h"
 #include "ReportStore.h"
 #include "RosterFile.h"
@@ -37,6 +45,8 @@ class ReportCipher {
  public:
   virtual ~ReportCipher() = default;
   virtual std::string Encipher(std::string_view report) = 0;
+  // Runs `use` with the key, which the journal enciphers with too; the key is held only meanwhile.
+  virtual void WithKey(const std::function<void(std::string_view key)>& use) = 0;
 };
 
 // The keys the key table knows; Menu stands for every key that opens the system menu.
@@ -82,8 +92,9 @@ enum class CloseQuestion { None, AbortAssessment, Unstored };
 
 class AssessmentSession {
  public:
-  AssessmentSession(platform::Workstation& workstation, const ReportCalendar& calendar, platform::FileStore& files,
-                    const CodePage& codePage, ReportCipher& cipher, std::filesystem::path programFolder);
+  AssessmentSession(platform::Workstation& workstation, const ReportCalendar& calendar,
+                    platform::JournalFileStore& files, const CodePage& codePage, ReportCipher& cipher,
+                    std::filesystem::path programFolder);
 
   // Start of the program: the start sound, the US layout and the taskbar hidden; then the
   // whole temporary results a stop while storing left are given their names.
@@ -114,8 +125,23 @@ class AssessmentSession {
   // The roster names, Windows-1251, in roster order.
   const std::vector<std::string>& Names() const { return record_.RosterNames; }
 
+  // Before the start, with code and name typed: the question to ask, Windows-1251, when Output/
+  // holds an interrupted assessment of this roster and this expert; nothing otherwise, and
+  // nothing while comparing, since a restart never takes up what it throws away.
+  std::optional<std::string> ResumeQuestionFor(std::string_view expertCode, std::string_view expertName);
+  // The answer "Да": the assessment goes on at the pair after its last choice (NextPair), or,
+  // every pair done, finishes at once (Finished); Nothing when there is none to take up.
+  ContinueOutcome Resume();
+  // The answer "Нет": the interrupted assessment's journal is put aside as abandoned, never deleted.
+  void DeclineResume();
+
   // Starts (or starts again) from the first pair; false when refused.
   bool Start(std::string expertCode, std::string expertName);
+  // Why the journal of the assessment just started or taken up could not be opened; nothing
+  // once it was.
+  const std::optional<JournalError>& JournalFailure() const { return journalFailure_; }
+  // The journal's file while one is open.
+  std::filesystem::path JournalPath() const { return journal_ ? journal_->Path() : std::filesystem::path(); }
   // The names of the pair on screen, Windows-1251.
   const std::string& LeftName() const { return zorq::LeftName(record_); }
   const std::string& RightName() const { return zorq::RightName(record_); }
@@ -146,13 +172,17 @@ class AssessmentSession {
   void End();
 
  private:
+  // The roster as loaded, for the journal's digest.
+  RosterFile Roster() const;
+  // The journal of a new start; an open one is put aside as abandoned first.
+  void OpenJournal(UtcMoment startUtc);
   ContinueOutcome Continue();
   void Finish();
   void Store();
 
   platform::Workstation& workstation_;
   const ReportCalendar& calendar_;
-  platform::FileStore& files_;
+  platform::JournalFileStore& files_;
   const CodePage& codePage_;
   ReportCipher& cipher_;
   const std::filesystem::path programFolder_;
@@ -164,6 +194,13 @@ class AssessmentSession {
   std::filesystem::path storedResult_;
   std::string unstoredLetters_;
   std::optional<ReportStoreError> storeFailure_;
+  std::unique_ptr<Journal> journal_;
+  std::optional<JournalError> journalFailure_;
+  // The journal of an assessment taken up that could not be opened again: it holds the choices
+  // up to the interruption, and goes once the result is stored, as an open one would.
+  std::filesystem::path unopenedJournal_;
+  // The interrupted assessment the last question offered.
+  std::optional<FoundJournal> found_;
 };
 
 }  // namespace zorq

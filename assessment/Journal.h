@@ -67,8 +67,6 @@ namespace zorq {
 
 struct RosterFile;
 
-using UtcMoment = std::chrono::sys_time<std::chrono::milliseconds>;
-
 // At most this long passes between a choice and its sync to the disk, the sync's own time aside.
 inline constexpr std::chrono::milliseconds JournalSyncInterval{1000};
 

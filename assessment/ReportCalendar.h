@@ -13,6 +13,8 @@ using Moment = std::chrono::local_time<std::chrono::milliseconds>;
 // A reading of a clock that never jumps: neither setting the system time nor a daylight-saving
 // change moves it, so the difference of two readings is the time that truly passed.
 using SteadyMoment = std::chrono::steady_clock::time_point;
+// A moment in UTC, to the millisecond.
+using UtcMoment = std::chrono::sys_time<std::chrono::milliseconds>;
 
 // Hours, minutes and seconds of a time of day or of an elapsed time. For a time of day Hours is
 // 0 to 23; an elapsed time of a day or more has Hours above 23, so that its true length is kept.
@@ -31,6 +33,9 @@ class ReportCalendar {
   virtual Moment Now() const = 0;
   // The current reading of the clock that never jumps, for the elapsed time.
   virtual SteadyMoment SteadyNow() const = 0;
+  // The current moment in UTC, read beside Now() at the start: an assessment resumed after the
+  // program stopped measures the time that passed meanwhile from it.
+  virtual UtcMoment UtcNow() const = 0;
   // `date` in the short date format, as Windows-1251 text.
   virtual std::string ShortDate(std::chrono::year_month_day date) const = 0;
   // `time` in the long time format, as Windows-1251 text.

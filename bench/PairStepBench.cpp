@@ -6,6 +6,10 @@
 // the whole window, more than the program really does per step.
 //
 // The Enter that follows the last pair finishes the assessment; it is timed on its own.
+//
+// The walk runs twice: with the journal, each Continue writing its choice to it, and without,
+// the journal's creation refused so that the assessment goes on unprotected, as it does when
+// the journal cannot be made (the one error box that says so is expected there).
 
 #include <QApplication>
 #include <QEvent>
@@ -64,6 +68,37 @@ int Fail(const char* what) {
   return 1;
 }
 
+// The system's file operations, the journal's creation refused.
+class NoJournalFiles final : public zorq::platform::JournalFileStore {
+ public:
+  std::error_code CreateNew(const std::filesystem::path& path, zorq::platform::FileHandle& file) override {
+    if (path.extension() == ".journal") return std::make_error_code(std::errc::permission_denied);
+    return system_.CreateNew(path, file);
+  }
+  std::error_code OpenToContinue(const std::filesystem::path& path, std::uint64_t size,
+                                 zorq::platform::FileHandle& file) override {
+    return system_.OpenToContinue(path, size, file);
+  }
+  std::error_code Write(zorq::platform::FileHandle file, std::string_view data, std::size_t& written) override {
+    return system_.Write(file, data, written);
+  }
+  std::error_code Sync(zorq::platform::FileHandle file) override { return system_.Sync(file); }
+  std::error_code Close(zorq::platform::FileHandle file) override { return system_.Close(file); }
+  std::error_code Link(const std::filesystem::path& existing, const std::filesystem::path& name) override {
+    return system_.Link(existing, name);
+  }
+  std::error_code RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    return system_.RenameNoReplace(from, to);
+  }
+  std::error_code Remove(const std::filesystem::path& path) override { return system_.Remove(path); }
+  void SyncFolder(const std::filesystem::path& folder) override { system_.SyncFolder(folder); }
+
+ private:
+  zorq::platform::JournalFileStore& system_ = zorq::platform::SystemJournalFileStore();
+};
+
+int RunSteps(bool journal);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,11 +112,21 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QApplication::setStyle("Fusion");
+  // Without the journal first: the run that goes second has the warmer process.
+  const int withoutJournal = RunSteps(false);
+  const int withJournal = RunSteps(true);
+  return withJournal != 0 ? withJournal : withoutJournal;
+}
 
+namespace {
+
+int RunSteps(bool journal) {
   QStringList roster{QStringLiteral("Кто из сотрудников отдела эффективнее выполняет свою работу?")};
   for (int k = 1; k <= RosterNames; ++k) roster.append(NameAt(k));
   // The calendar gives the start and the finish.
-  zorq::test::WindowRig rig({zorq::test::At(2026, 12, 22, 9, 0, 0), zorq::test::At(2026, 12, 22, 10, 0, 0)});
+  NoJournalFiles noJournal;
+  zorq::test::WindowRig rig({zorq::test::At(2026, 12, 22, 9, 0, 0), zorq::test::At(2026, 12, 22, 10, 0, 0)},
+                            journal ? zorq::platform::SystemJournalFileStore() : noJournal);
   if (!rig.folder.isValid()) return Fail("cannot make the program folder");
   zorq::test::WriteRoster(rig.folder.path(), roster);
   zorq::ui::TForm1& form1 = *rig.form;
@@ -104,7 +149,10 @@ int main(int argc, char** argv) {
   if (form1.Tag() != int(zorq::AssessmentState::Comparing)) return Fail("Enter did not start the assessment");
 
   const int pairs = form1.Record().PairCount;
-  std::printf("Pair step: %d names, %d pairs, platform %s\n", RosterNames, pairs,
+  const auto journalPath = form1.JournalPath();
+  if (journal == journalPath.empty()) return Fail(journal ? "no journal was opened" : "a journal was opened");
+  std::printf("Pair step %s: %d names, %d pairs, platform %s\n",
+              journal ? "with the journal" : "without the journal (its creation refused)", RosterNames, pairs,
               qgetenv("QT_QPA_PLATFORM").constData());
 
   // Consecutive pairs differ in at least one person, so a step paints at least one name box.
@@ -193,5 +241,10 @@ int main(int argc, char** argv) {
               stored.empty() ? "(none)" : stored.filename().string().c_str(),
               storedExists ? "exists" : "MISSING", static_cast<long long>(rig.errors.Messages.size()));
   for (const QString& message : rig.errors.Messages) std::printf("    error box: %s\n", qPrintable(message));
-  return finished && storedExists && notPainted == 0 && wrongPair == 0 ? 0 : 1;
+  const bool journalLeft = journal && std::filesystem::exists(journalPath, ec);
+  if (journal) std::printf("  journal %s\n", journalLeft ? "STILL THERE after storing" : "removed after storing");
+  std::printf("\n");
+  return finished && storedExists && !journalLeft && notPainted == 0 && wrongPair == 0 ? 0 : 1;
 }
+
+}  // namespace

@@ -15,6 +15,7 @@ class BenchCalendar : public zorq::ReportCalendar {
  public:
   zorq::Moment Now() const override { return zorq::Moment{std::chrono::milliseconds{++tick_ * 1000}}; }
   zorq::SteadyMoment SteadyNow() const override { return zorq::SteadyMoment{std::chrono::seconds{tick_}}; }
+  zorq::UtcMoment UtcNow() const override { return zorq::UtcMoment{std::chrono::seconds{tick_}}; }
   std::string ShortDate(std::chrono::year_month_day) const override { return "22.12.2026"; }
   std::string LongTime(const zorq::ClockTime&) const override { return "12:34:56"; }
 

@@ -74,6 +74,7 @@ class BenchCalendar : public zorq::ReportCalendar {
   std::chrono::steady_clock::time_point SteadyNow() const {
     return std::chrono::steady_clock::time_point(next_.time_since_epoch());
   }
+  zorq::UtcMoment UtcNow() const override { return zorq::UtcMoment(next_.time_since_epoch()); }
   std::string ShortDate(std::chrono::year_month_day) const override { return "22.12.2026"; }
   std::string LongTime(const zorq::ClockTime& t) const override {
     char text[32];

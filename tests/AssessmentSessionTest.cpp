@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <mutex>
 
 #include "AssessmentSession.h"
 #include "Cp1251.h"
 #include "FixedCalendar.h"
+#include "Journal.h"
 #include "QtCodePage.h"
 
 namespace zorq {
@@ -48,7 +53,7 @@ class RecordingWorkstation final : public platform::Workstation {
 };
 
 // Writes "letters:" and the report in front of it, so that a test sees what was enciphered;
-// notes the state the session was in.
+// notes the state the session was in. The journal is enciphered with `Key`.
 class RecordingCipher final : public ReportCipher {
  public:
   explicit RecordingCipher(Log& log) : log_(log) {}
@@ -57,37 +62,85 @@ class RecordingCipher final : public ReportCipher {
     Reports.emplace_back(report);
     return "abcd";
   }
+  void WithKey(const std::function<void(std::string_view key)>& use) override { use(Key); }
   std::vector<std::string> Reports;
+  std::string Key = "0123456789abcdef";
 
  private:
   Log& log_;
 };
 
-// The system's file operations, noting when a file is created and what the record held then.
-class RecordingFiles final : public platform::FileStore {
+bool IsJournalPath(const fs::path& path) { return path.extension() == ".journal"; }
+
+// The system's file operations, noting when a result is created and what the record held then,
+// when a result is synced, and when a journal is created and removed; creating a result, or a
+// journal, fails on request. The journal's syncer thread calls Sync and SyncFolder, which
+// therefore note nothing of a journal's file.
+class RecordingFiles final : public platform::JournalFileStore {
  public:
   RecordingFiles(Log& log, const AssessmentSession*& session) : log_(log), session_(session) {}
   std::error_code CreateNew(const fs::path& path, platform::FileHandle& file) override {
+    if (IsJournalPath(path)) {
+      if (JournalError != 0) return {JournalError, std::generic_category()};
+      log_.push_back("journal created");
+      const std::error_code error = system_.CreateNew(path, file);
+      const std::lock_guard lock(mutex_);
+      if (!error) journals_.push_back(file);
+      return error;
+    }
     const bool wiped = session_->Record().Report.empty() && session_->Record().Choices.empty();
     log_.push_back(std::string("store") + (wiped ? " (report wiped)" : " (report NOT wiped)"));
+    if (ResultError != 0) return {ResultError, std::generic_category()};
     return system_.CreateNew(path, file);
+  }
+  std::error_code OpenToContinue(const fs::path& path, std::uint64_t size, platform::FileHandle& file) override {
+    if (ContinueError != 0) return {ContinueError, std::generic_category()};
+    const std::error_code error = system_.OpenToContinue(path, size, file);
+    const std::lock_guard lock(mutex_);
+    if (!error) journals_.push_back(file);
+    return error;
   }
   std::error_code Write(platform::FileHandle f, std::string_view d, std::size_t& w) override {
     return system_.Write(f, d, w);
   }
-  std::error_code Sync(platform::FileHandle f) override { return system_.Sync(f); }
-  std::error_code Close(platform::FileHandle f) override { return system_.Close(f); }
+  std::error_code Sync(platform::FileHandle f) override {
+    bool journal = false;
+    {
+      const std::lock_guard lock(mutex_);
+      journal = std::find(journals_.begin(), journals_.end(), f) != journals_.end();
+    }
+    if (!journal) log_.push_back("sync result");
+    return system_.Sync(f);
+  }
+  std::error_code Close(platform::FileHandle f) override {
+    {
+      const std::lock_guard lock(mutex_);
+      std::erase(journals_, f);
+    }
+    return system_.Close(f);
+  }
   std::error_code Link(const fs::path& a, const fs::path& b) override { return system_.Link(a, b); }
   std::error_code RenameNoReplace(const fs::path& a, const fs::path& b) override {
     return system_.RenameNoReplace(a, b);
   }
-  std::error_code Remove(const fs::path& p) override { return system_.Remove(p); }
+  std::error_code Remove(const fs::path& p) override {
+    if (IsJournalPath(p)) log_.push_back("journal removed");
+    return system_.Remove(p);
+  }
   void SyncFolder(const fs::path& f) override { system_.SyncFolder(f); }
+
+  // Creating a result, or a journal, fails with this error (0: it does not).
+  int ResultError = 0;
+  int JournalError = 0;
+  // Opening a journal again fails with this error (0: it does not).
+  int ContinueError = 0;
 
  private:
   Log& log_;
   const AssessmentSession*& session_;
-  platform::FileStore& system_ = platform::SystemFileStore();
+  platform::JournalFileStore& system_ = platform::SystemJournalFileStore();
+  std::mutex mutex_;
+  std::vector<platform::FileHandle> journals_;
 };
 
 class AssessmentSessionTest : public ::testing::Test {
@@ -270,7 +323,8 @@ TEST_F(AssessmentSessionTest, FinishRunsInItsOrderAndStoresTheLetters) {
   }
   // Sound, state and pointer, then the letters of the whole report, the plain report wiped
   // before anything is stored.
-  EXPECT_EQ(log_, (Log{"layout 00000419", "sound ID_Finish", "pointer 0,0", "cipher", "store (report wiped)"}));
+  EXPECT_EQ(log_, (Log{"layout 00000419", "journal created", "sound ID_Finish", "pointer 0,0", "cipher",
+                       "store (report wiped)", "sync result", "journal removed"}));
   ASSERT_EQ(cipher_.Reports.size(), 1u);
   EXPECT_TRUE(cipher_.Reports[0].starts_with("22.12.2026\r\nE-17\r\nName\r\n"));
   EXPECT_TRUE(cipher_.Reports[0].ends_with(Cp1251("Васильева\r\n010")));
@@ -343,6 +397,348 @@ TEST_F(AssessmentSessionTest, GateClosingAndRightClickByState) {
   }
   expect("finished and stored", GateStep::CloseOnly, CloseQuestion::None, true);
   EXPECT_FALSE(session_->Start("E-19", "Again"));
+}
+
+// ---- The journal ----
+
+using namespace std::chrono_literals;
+
+// The workstation's zone: UTC is three hours behind its local time.
+UtcMoment Utc(Moment local) { return UtcMoment((local - 3h).time_since_epoch()); }
+std::chrono::milliseconds Steady(Moment local) { return local.time_since_epoch(); }
+
+const Moment StartAt = At(2026, 12, 22, 10, 0, 0);
+const Moment ResumeAt = At(2026, 12, 22, 11, 30, 0);
+const Moment FinishAt = At(2026, 12, 22, 12, 0, 0);
+
+class SessionJournalTest : public AssessmentSessionTest {
+ protected:
+  fs::path Output() const { return OutputFolder(folder_); }
+  fs::path FirstJournal() const { return Output() / ".ZORQ-20261222-100000.journal"; }
+
+  // The files of Output/ whose names end with `extension`.
+  std::vector<fs::path> FilesEnding(std::string_view extension) const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(Output())) {
+      if (entry.path().extension() == extension) found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  JournalReading Read(const fs::path& path) const {
+    auto read = ReadJournal(ReadAll(path), cipher_.Key);
+    if (auto* reading = std::get_if<JournalReading>(&read)) return std::move(*reading);
+    ADD_FAILURE() << path << " does not read as a journal";
+    return {};
+  }
+
+  // A run of the program over the fixture's folder with its own calendar, the roster loaded.
+  std::unique_ptr<AssessmentSession> Run(const FixedCalendar& calendar, const fs::path& folder) {
+    auto session =
+        std::make_unique<AssessmentSession>(workstation_, calendar, files_, platform::Cp1251CodePage(), cipher_, folder);
+    sessionView_ = session.get();
+    session->OpenGate();
+    EXPECT_FALSE(session->LoadRoster().has_value());
+    return session;
+  }
+
+  // Marks the pair on screen and continues, for each choice in turn.
+  static void Walk(AssessmentSession& session, const std::vector<std::uint8_t>& choices) {
+    for (const std::uint8_t left : choices) {
+      session.Choose(left == 1);
+      session.ContinueByButton();
+    }
+  }
+
+  // A first run that started at StartAt and stopped after `choices`, as a killed program does,
+  // its journal left behind. With every pair done its storing fails, so the journal stays.
+  void Interrupt(const std::vector<std::uint8_t>& choices) {
+    WriteRoster(ThreeNames);
+    const FixedCalendar calendar({StartAt, FinishAt}, {Steady(StartAt), Steady(FinishAt)}, {Utc(StartAt)});
+    auto first = Run(calendar, folder_);
+    ASSERT_TRUE(first->Start("E-17", "Name"));
+    files_.ResultError = choices.size() == 3 ? ENOSPC : 0;
+    Walk(*first, choices);
+    files_.ResultError = 0;
+    first.reset();
+    ASSERT_EQ(FilesEnding(".journal"), std::vector<fs::path>{FirstJournal()});
+  }
+
+  // The report of an uninterrupted assessment from StartAt to FinishAt with `choices`.
+  std::string UninterruptedReport(const std::vector<std::uint8_t>& choices) {
+    const fs::path folder = folder_ / "uninterrupted";
+    WriteFile(RosterPath(folder), ThreeNames);
+    const FixedCalendar calendar({StartAt, FinishAt});
+    auto whole = Run(calendar, folder);
+    EXPECT_TRUE(whole->Start("E-17", "Name"));
+    Walk(*whole, choices);
+    EXPECT_EQ(whole->State(), AssessmentState::Finished);
+    return cipher_.Reports.back();
+  }
+
+  // The calendar of the second run, from ResumeAt on.
+  static FixedCalendar Resumed() { return FixedCalendar({FinishAt}, {Steady(ResumeAt), Steady(FinishAt)}, {Utc(ResumeAt)}); }
+  const std::string ThreeNames = Cp1251("Кто?\r\nАндреева\r\nБелов\r\nВасильева\r\n");
+};
+
+TEST_F(SessionJournalTest, FollowsEveryChoiceAndGoesOnceTheResultIsStored) {
+  WriteRoster(ThreeNames);
+  const FixedCalendar calendar({StartAt, FinishAt}, {Steady(StartAt), Steady(FinishAt)}, {Utc(StartAt)});
+  auto session = Run(calendar, folder_);
+  ASSERT_TRUE(session->Start("E-17", "Name"));
+  EXPECT_EQ(session->JournalPath(), FirstJournal());
+  EXPECT_FALSE(session->JournalFailure().has_value());
+  const JournalReading started = Read(FirstJournal());
+  EXPECT_EQ(started.ReportHeader, session->Record().Report);
+  EXPECT_EQ(started.Plain.StartLocal, StartAt);
+  EXPECT_EQ(started.Plain.StartUtc, Utc(StartAt));
+  EXPECT_TRUE(started.Choices.empty());
+
+  // A mark alone adds nothing; Continue adds it, there at once.
+  session->Choose(false);
+  EXPECT_TRUE(Read(FirstJournal()).Choices.empty());
+  session->ContinueByButton();
+  EXPECT_EQ(Read(FirstJournal()).Choices, (std::vector<std::uint8_t>{0}));
+  Walk(*session, {1});
+  EXPECT_EQ(Read(FirstJournal()).Choices, (std::vector<std::uint8_t>{0, 1}));
+
+  // The last choice: the result stored and synced, then the journal removed.
+  Walk(*session, {1});
+  EXPECT_EQ(session->State(), AssessmentState::Finished);
+  EXPECT_FALSE(fs::exists(FirstJournal()));
+  EXPECT_TRUE(session->JournalPath().empty());
+  EXPECT_EQ(log_, (Log{"layout 00000419", "journal created", "sound ID_Finish", "pointer 0,0", "cipher",
+                       "store (report wiped)", "sync result", "journal removed"}));
+}
+
+TEST_F(SessionJournalTest, StaysWhileStoringFailsAndGoesOnceItWorks) {
+  LoadThree();
+  files_.ResultError = ENOSPC;
+  CompareThree();
+  ASSERT_TRUE(session_->StoreFailure().has_value());
+  EXPECT_EQ(Read(FirstJournal()).Choices, (std::vector<std::uint8_t>{1, 1, 1}));
+  EXPECT_TRUE(session_->StoreAgain());
+  EXPECT_TRUE(fs::exists(FirstJournal()));
+
+  files_.ResultError = 0;
+  EXPECT_TRUE(session_->StoreAgain());
+  EXPECT_FALSE(session_->StoreFailure().has_value());
+  EXPECT_FALSE(fs::exists(FirstJournal()));
+  EXPECT_TRUE(FilesEnding(".abandoned").empty());
+}
+
+TEST_F(SessionJournalTest, RestartPutsTheJournalAsideAndOpensANewOne) {
+  LoadThree();
+  ASSERT_TRUE(session_->Start("E-17", "Name"));
+  Walk(*session_, {1});
+  // While comparing nothing is offered, not even the assessment a restart throws away.
+  EXPECT_FALSE(session_->ResumeQuestionFor("E-17", "Name").has_value());
+  EXPECT_EQ(session_->Resume(), ContinueOutcome::Nothing);
+
+  ASSERT_TRUE(session_->Start("E-17", "Name"));
+  const fs::path abandoned = Output() / ".ZORQ-20261222-100000.abandoned";
+  EXPECT_EQ(FilesEnding(".abandoned"), std::vector<fs::path>{abandoned});
+  EXPECT_EQ(Read(abandoned).Choices, (std::vector<std::uint8_t>{1}));
+  const fs::path second = Output() / ".ZORQ-20261222-100500.journal";
+  EXPECT_EQ(FilesEnding(".journal"), std::vector<fs::path>{second});
+  EXPECT_EQ(session_->JournalPath(), second);
+  EXPECT_TRUE(Read(second).Choices.empty());
+  EXPECT_EQ(Read(second).Plain.StartLocal, At(2026, 12, 22, 10, 5, 0));
+}
+
+TEST_F(SessionJournalTest, OneThatCannotBeMadeIsToldAndTheAssessmentGoesOn) {
+  LoadThree();
+  files_.JournalError = EACCES;
+  ASSERT_TRUE(session_->Start("E-17", "Name"));
+  ASSERT_TRUE(session_->JournalFailure().has_value());
+  EXPECT_EQ(session_->JournalFailure()->Path, FirstJournal());
+  EXPECT_EQ(session_->JournalFailure()->Error, std::error_code(EACCES, std::generic_category()));
+  EXPECT_FALSE(session_->JournalFailure()->Reopening);
+  EXPECT_TRUE(session_->JournalPath().empty());
+  Walk(*session_, {1, 0, 1});
+  EXPECT_EQ(session_->State(), AssessmentState::Finished);
+  EXPECT_FALSE(session_->StoredResult().empty());
+  EXPECT_TRUE(FilesEnding(".journal").empty());
+
+  // The next start that can make one says nothing more.
+  WriteRoster(ThreeNames);
+  const FixedCalendar calendar({StartAt});
+  files_.JournalError = 0;
+  auto next = Run(calendar, folder_);
+  ASSERT_TRUE(next->Start("E-17", "Name"));
+  EXPECT_FALSE(next->JournalFailure().has_value());
+}
+
+TEST_F(SessionJournalTest, ResumedAssessmentGivesTheReportOfAnUninterruptedOne) {
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> before, after;
+    const char* left;
+    const char* right;
+  } cases[] = {
+      {"after the first pair", {0}, {1, 0}, "Андреева", "Васильева"},
+      {"after the second pair", {1, 0}, {1}, "Белов", "Васильева"},
+      {"every pair done", {0, 1, 1}, {}, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_);
+    cipher_.Reports.clear();
+    std::vector<std::uint8_t> all = c.before;
+    all.insert(all.end(), c.after.begin(), c.after.end());
+    const std::string uninterrupted = UninterruptedReport(all);
+    Interrupt(c.before);
+
+    const FixedCalendar calendar = Resumed();
+    auto second = Run(calendar, folder_);
+    const std::string done = std::to_string(c.before.size());
+    EXPECT_EQ(second->ResumeQuestionFor("E-17", "Name"),
+              Cp1251("Найдена прерванная оценка: выполнено ") + done + Cp1251(" из 3. Продолжить?"));
+    const ContinueOutcome resumed = second->Resume();
+    if (c.after.empty()) {
+      // Nothing left to compare: finished and stored at once.
+      EXPECT_EQ(resumed, ContinueOutcome::Finished);
+    } else {
+      EXPECT_EQ(resumed, ContinueOutcome::NextPair);
+      EXPECT_EQ(second->State(), AssessmentState::Comparing);
+      EXPECT_EQ(second->Record().PairIndex, static_cast<std::int32_t>(c.before.size()));
+      EXPECT_EQ(second->Progress(), std::to_string(c.before.size() + 1) + Cp1251(" из 3 [N=3]"));
+      EXPECT_EQ(second->LeftName(), Cp1251(c.left));
+      EXPECT_EQ(second->RightName(), Cp1251(c.right));
+      EXPECT_FALSE(second->Chosen());
+      EXPECT_EQ(second->JournalPath(), FirstJournal());
+      // The journal goes on from where it stopped.
+      Walk(*second, {c.after.front()});
+      std::vector<std::uint8_t> journaled = c.before;
+      journaled.push_back(c.after.front());
+      if (journaled.size() < 3) {
+        EXPECT_EQ(Read(FirstJournal()).Choices, journaled);
+      }
+      Walk(*second, std::vector<std::uint8_t>(c.after.begin() + 1, c.after.end()));
+    }
+    EXPECT_EQ(second->State(), AssessmentState::Finished);
+    EXPECT_EQ(second->StoredResult(), Output() / "ZORQ-20261222-120000.txt");
+    // Started at the first start, finished at the real finish, the time away counted.
+    EXPECT_EQ(cipher_.Reports.back(), uninterrupted);
+    EXPECT_NE(cipher_.Reports.back().find("\r\n2:00:00\r\n"), std::string::npos);
+    EXPECT_TRUE(FilesEnding(".journal").empty());
+    EXPECT_TRUE(FilesEnding(".abandoned").empty());
+  }
+}
+
+TEST_F(SessionJournalTest, ResumedJournalThatCannotBeOpenedAgainIsToldAndGoesOnceStored) {
+  const std::string uninterrupted = UninterruptedReport({1, 0, 0});
+  Interrupt({1});
+  files_.ContinueError = EACCES;
+  const FixedCalendar calendar = Resumed();
+  auto second = Run(calendar, folder_);
+  ASSERT_TRUE(second->ResumeQuestionFor("E-17", "Name").has_value());
+  EXPECT_EQ(second->Resume(), ContinueOutcome::NextPair);
+  ASSERT_TRUE(second->JournalFailure().has_value());
+  EXPECT_TRUE(second->JournalFailure()->Reopening);
+  EXPECT_EQ(second->JournalFailure()->Path, FirstJournal());
+  EXPECT_TRUE(second->JournalPath().empty());
+  // The assessment goes on unprotected; the journal of its first part stays until the result is stored.
+  Walk(*second, {0});
+  EXPECT_EQ(Read(FirstJournal()).Choices, (std::vector<std::uint8_t>{1}));
+  Walk(*second, {0});
+  EXPECT_EQ(cipher_.Reports.back(), uninterrupted);
+  EXPECT_FALSE(fs::exists(FirstJournal()));
+
+  // Taken up so and then restarted: the journal is put aside as a restart puts any.
+  fs::remove_all(folder_);
+  Interrupt({1});
+  const FixedCalendar third = FixedCalendar({ResumeAt}, {Steady(ResumeAt), Steady(ResumeAt)}, {Utc(ResumeAt), Utc(ResumeAt)});
+  auto restarted = Run(third, folder_);
+  ASSERT_TRUE(restarted->ResumeQuestionFor("E-17", "Name").has_value());
+  EXPECT_EQ(restarted->Resume(), ContinueOutcome::NextPair);
+  files_.ContinueError = 0;
+  ASSERT_TRUE(restarted->Start("E-17", "Name"));
+  EXPECT_EQ(FilesEnding(".abandoned"), std::vector<fs::path>{Output() / ".ZORQ-20261222-100000.abandoned"});
+  EXPECT_EQ(FilesEnding(".journal"), std::vector<fs::path>{Output() / ".ZORQ-20261222-113000.journal"});
+}
+
+TEST_F(SessionJournalTest, DeclinedResumeKeepsTheOldJournalAsAbandonedAndStartsAfresh) {
+  Interrupt({1});
+  const FixedCalendar calendar({ResumeAt, FinishAt});
+  auto second = Run(calendar, folder_);
+  ASSERT_TRUE(second->ResumeQuestionFor("E-17", "Name").has_value());
+  second->DeclineResume();
+  const fs::path abandoned = Output() / ".ZORQ-20261222-100000.abandoned";
+  EXPECT_EQ(FilesEnding(".abandoned"), std::vector<fs::path>{abandoned});
+  EXPECT_EQ(Read(abandoned).Choices, (std::vector<std::uint8_t>{1}));
+  EXPECT_EQ(second->Resume(), ContinueOutcome::Nothing);
+
+  ASSERT_TRUE(second->Start("E-17", "Name"));
+  EXPECT_EQ(second->Record().PairIndex, 0);
+  EXPECT_EQ(second->Record().StartMoment, ResumeAt);
+  EXPECT_EQ(FilesEnding(".journal"), std::vector<fs::path>{Output() / ".ZORQ-20261222-113000.journal"});
+}
+
+TEST_F(SessionJournalTest, JournalOfAnotherAssessmentIsNotOfferedAndLeftAsItIs) {
+  const struct {
+    const char* what;
+    const char* code;
+    const char* name;
+    const char* roster;  // nullptr: as before
+    const char* key;     // nullptr: as before
+  } cases[] = {
+      {"another code", "E-18", "Name", nullptr, nullptr},
+      {"another name", "E-17", "Name2", nullptr, nullptr},
+      {"a name of the roster changed", "E-17", "Name", "Кто?\r\nАндреева\r\nБелова\r\nВасильева\r\n", nullptr},
+      {"another title", "E-17", "Name", "Кто же?\r\nАндреева\r\nБелов\r\nВасильева\r\n", nullptr},
+      {"another key", "E-17", "Name", nullptr, "fedcba9876543210"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_);
+    cipher_.Key = "0123456789abcdef";
+    Interrupt({1, 0});
+    const std::string before = ReadAll(FirstJournal());
+    if (c.roster != nullptr) WriteRoster(Cp1251(c.roster));
+    if (c.key != nullptr) cipher_.Key = c.key;
+    const FixedCalendar calendar({ResumeAt});
+    auto second = Run(calendar, folder_);
+    EXPECT_FALSE(second->ResumeQuestionFor(c.code, c.name).has_value());
+    EXPECT_EQ(second->Resume(), ContinueOutcome::Nothing);
+    ASSERT_TRUE(second->Start(c.code, c.name));
+    EXPECT_EQ(second->Record().PairIndex, 0);
+    EXPECT_EQ(ReadAll(FirstJournal()), before);
+    EXPECT_EQ(FilesEnding(".journal").size(), 2u);
+  }
+}
+
+TEST_F(SessionJournalTest, JournalCutInTheMiddleOfALetterPairResumesFromItsLastWholeChoice) {
+  const std::string uninterrupted = UninterruptedReport({1, 1, 0});
+  Interrupt({1, 0});
+  // The power went in the middle of the second choice's letters.
+  const std::string whole = ReadAll(FirstJournal());
+  WriteFile(FirstJournal(), whole.substr(0, whole.size() - 1));
+  const FixedCalendar calendar = Resumed();
+    auto second = Run(calendar, folder_);
+  EXPECT_EQ(second->ResumeQuestionFor("E-17", "Name"),
+            Cp1251("Найдена прерванная оценка: выполнено 1 из 3. Продолжить?"));
+  EXPECT_EQ(second->Resume(), ContinueOutcome::NextPair);
+  EXPECT_EQ(second->Record().PairIndex, 1);
+  Walk(*second, {1});
+  // The cut letter is gone: the journal is whole again.
+  EXPECT_EQ(Read(FirstJournal()).Choices, (std::vector<std::uint8_t>{1, 1}));
+  Walk(*second, {0});
+  EXPECT_EQ(cipher_.Reports.back(), uninterrupted);
+  EXPECT_FALSE(fs::exists(FirstJournal()));
+
+  // Taken up so and then restarted: the journal is put aside as a restart puts any.
+  fs::remove_all(folder_);
+  Interrupt({1});
+  const FixedCalendar third = FixedCalendar({ResumeAt}, {Steady(ResumeAt), Steady(ResumeAt)}, {Utc(ResumeAt), Utc(ResumeAt)});
+  auto restarted = Run(third, folder_);
+  ASSERT_TRUE(restarted->ResumeQuestionFor("E-17", "Name").has_value());
+  EXPECT_EQ(restarted->Resume(), ContinueOutcome::NextPair);
+  files_.ContinueError = 0;
+  ASSERT_TRUE(restarted->Start("E-17", "Name"));
+  EXPECT_EQ(FilesEnding(".abandoned"), std::vector<fs::path>{Output() / ".ZORQ-20261222-100000.abandoned"});
+  EXPECT_EQ(FilesEnding(".journal"), std::vector<fs::path>{Output() / ".ZORQ-20261222-113000.journal"});
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 // Test calendar: hands out the given moments in order and writes dates as dd.MM.yyyy and times
 // as H:mm:ss, the Russian system formats. Its steady clock follows the moments unless separate
-// readings are given, as when the local clock jumps while the steady one runs on.
+// readings are given, as when the local clock jumps while the steady one runs on; so does its
+// UTC clock, the local moments taken as UTC, unless readings of its own are given. Each clock
+// hands out its readings in order, independently of the others.
 
 #include <cstdio>
 #include <deque>
@@ -22,10 +24,18 @@ class FixedCalendar : public ReportCalendar {
  public:
   explicit FixedCalendar(std::deque<Moment> moments) : moments_(std::move(moments)) {
     for (const Moment moment : moments_) steady_.push_back(SteadyMoment(moment.time_since_epoch()));
+    UtcFromMoments();
   }
   // `steady` holds the steady clock's readings, handed out in order, as lengths from any origin.
   FixedCalendar(std::deque<Moment> moments, const std::deque<std::chrono::milliseconds>& steady)
       : moments_(std::move(moments)) {
+    for (const auto reading : steady) steady_.push_back(SteadyMoment(reading));
+    UtcFromMoments();
+  }
+  // `utc` holds the UTC clock's readings, as for a run that goes on after a restart.
+  FixedCalendar(std::deque<Moment> moments, const std::deque<std::chrono::milliseconds>& steady,
+                std::deque<UtcMoment> utc)
+      : moments_(std::move(moments)), utc_(std::move(utc)) {
     for (const auto reading : steady) steady_.push_back(SteadyMoment(reading));
   }
 
@@ -40,6 +50,13 @@ class FixedCalendar : public ReportCalendar {
     if (steady_.empty()) throw std::logic_error("the test calendar has no steady reading left");
     const SteadyMoment now = steady_.front();
     steady_.pop_front();
+    return now;
+  }
+
+  UtcMoment UtcNow() const override {
+    if (utc_.empty()) throw std::logic_error("the test calendar has no UTC reading left");
+    const UtcMoment now = utc_.front();
+    utc_.pop_front();
     return now;
   }
 
@@ -58,8 +75,13 @@ class FixedCalendar : public ReportCalendar {
   }
 
  private:
+  void UtcFromMoments() {
+    for (const Moment moment : moments_) utc_.push_back(UtcMoment(moment.time_since_epoch()));
+  }
+
   mutable std::deque<Moment> moments_;
   mutable std::deque<SteadyMoment> steady_;
+  mutable std::deque<UtcMoment> utc_;
 };
 
 }  // namespace zorq::test

@@ -81,6 +81,10 @@ Moment SystemCalendar::Now() const {
 
 SteadyMoment SystemCalendar::SteadyNow() const { return std::chrono::steady_clock::now(); }
 
+UtcMoment SystemCalendar::UtcNow() const {
+  return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+}
+
 std::string SystemCalendar::ShortDate(std::chrono::year_month_day date) const {
   const QDate day(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
                   static_cast<int>(static_cast<unsigned>(date.day())));

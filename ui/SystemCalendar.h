@@ -17,6 +17,8 @@ class SystemCalendar final : public ReportCalendar {
   Moment Now() const override;
   // std::chrono::steady_clock, which no setting of the system time moves.
   SteadyMoment SteadyNow() const override;
+  // std::chrono::system_clock.
+  UtcMoment UtcNow() const override;
   std::string ShortDate(std::chrono::year_month_day date) const override;
   std::string LongTime(const ClockTime& time) const override;
 

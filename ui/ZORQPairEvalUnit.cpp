@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "Cp1251Text.h"
@@ -160,6 +161,10 @@ class BuildKeyCipher final : public ReportCipher {
     const ReportKeyBytes key = ReportKey();
     return cipher_.Crypt(key.View(), report);
   }
+  void WithKey(const std::function<void(std::string_view key)>& use) override {
+    const ReportKeyBytes key = ReportKey();
+    use(key.View());
+  }
 
  private:
   UnitPC1 cipher_;
@@ -208,14 +213,13 @@ QLineEdit* MakeField(QGroupBox* parent) {
 
 TForm1::TForm1(platform::Workstation& workstation, ErrorBox& errorBox, QuestionBox& questionBox,
                const ReportCalendar& calendar, std::filesystem::path programFolder,
-               QWidget* parent)
+               platform::JournalFileStore& files, QWidget* parent)
     : QWidget(parent),
       workstation_(workstation),
       errorBox_(errorBox),
       questionBox_(questionBox),
       cipher_(std::make_unique<BuildKeyCipher>()),
-      session_(workstation, calendar, platform::SystemFileStore(), platform::Cp1251CodePage(), *cipher_,
-               std::move(programFolder)),
+      session_(workstation, calendar, files, platform::Cp1251CodePage(), *cipher_, std::move(programFolder)),
       checkedGlyph_(resources::LoadGlyph("CHECKBOX")),
       uncheckedGlyph_(resources::LoadGlyph("UNCHECKBOX")) {
   setObjectName("Form1");
@@ -548,12 +552,46 @@ void TForm1::ShowIdentification() {
 }
 
 void TForm1::StartAssessmentStep() {
-  if (!session_.Start(ToCp1251(EditUser->text()), ToCp1251(EditPassword->text()))) return;
+  std::string code = ToCp1251(EditUser->text());
+  std::string name = ToCp1251(EditPassword->text());
+  // An interrupted assessment of this expert is taken up unless the operator says otherwise.
+  if (const std::optional<std::string> question = session_.ResumeQuestionFor(code, name)) {
+    if (questionBox_.Ask(FromCp1251(*question), DefaultAnswer::Yes)) {
+      ResumeStep();
+      return;
+    }
+    session_.DeclineResume();
+  }
+  if (!session_.Start(std::move(code), std::move(name))) return;
+  ShowPairs();
+  ShowJournalFailure();
+}
+
+void TForm1::ResumeStep() {
+  const ContinueOutcome outcome = session_.Resume();
+  if (outcome == ContinueOutcome::Nothing) return;
+  // As the screen was after the last Continue: the next pair, its progress and hint.
+  ShowPairs();
+  statusPanels_[1]->setText(HintText(Hint::NextPair));
+  ShowJournalFailure();
+  if (outcome != ContinueOutcome::Finished) return;
+  statusPanels_[0]->setText(FromCp1251(session_.LongestProgress()));
+  ShowFinish();
+}
+
+void TForm1::ShowPairs() {
   MakePairControls();
   FitProgressPanel();
   statusPanels_[0]->setText(FromCp1251(session_.Progress()));
   BringToFront(paTest);
   bbContinue->setFocus();
+}
+
+void TForm1::ShowJournalFailure() {
+  // Told once, at the start; the assessment goes on without the journal.
+  if (const std::optional<JournalError>& failure = session_.JournalFailure()) {
+    errorBox_.Show(FromCp1251(JournalErrorText(*failure, ToCp1251(ShownPath(failure->Path)))));
+  }
 }
 
 void TForm1::FitProgressPanel() {

@@ -49,9 +49,11 @@ class TForm1 final : public QWidget {
   Q_OBJECT
 
  public:
-  // `programFolder` holds Input/Persons.txt and receives Output/.
+  // `programFolder` holds Input/Persons.txt and receives Output/, the results and the journal,
+  // through `files`.
   TForm1(platform::Workstation& workstation, ErrorBox& errorBox, QuestionBox& questionBox,
-         const ReportCalendar& calendar, std::filesystem::path programFolder, QWidget* parent = nullptr);
+         const ReportCalendar& calendar, std::filesystem::path programFolder,
+         platform::JournalFileStore& files = platform::SystemJournalFileStore(), QWidget* parent = nullptr);
   ~TForm1() override;
 
   // Shows the window as the workstation wants it: full screen, or maximized.
@@ -64,6 +66,8 @@ class TForm1 final : public QWidget {
   QString StatusText(int panel) const;
   // The file the finished assessment was stored in; empty until then, or when storing failed.
   const std::filesystem::path& StoredResult() const { return session_.StoredResult(); }
+  // The journal of the assessment in progress; empty when none is open.
+  std::filesystem::path JournalPath() const { return session_.JournalPath(); }
   QMenu* SystemMenu() const { return systemMenu_; }
 
   // Handlers.
@@ -130,6 +134,10 @@ class TForm1 final : public QWidget {
   void LoadRosterStep();
   void ShowIdentification();
   void StartAssessmentStep();
+  void ResumeStep();
+  // The pairs on screen from the pair the session is at.
+  void ShowPairs();
+  void ShowJournalFailure();
   void MakePairControls();
   void ShowNames();
   void ShowNextPair();

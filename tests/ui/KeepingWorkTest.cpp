@@ -23,6 +23,7 @@
 #include <iterator>
 
 #include "QuestionBox.h"
+#include "Texts.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
 #include "WindowTestClass.h"
@@ -111,7 +112,9 @@ class KeepingWorkTest : public QObject {
   void failedStoringCanBeRetriedAndIsNotClosedAwayUnasked();
   void failureViewScrollsCopiesAndNamesTheFile();
   void startNamesWholeLeftResultsAndReportsTheRest();
-  void questionBoxDefaultsToNo();
+  void questionBoxGivesItsDefaultToEnter();
+  void interruptedAssessmentIsOfferedAtTheNextStart_data();
+  void interruptedAssessmentIsOfferedAtTheNextStart();
 };
 
 void KeepingWorkTest::closingWhileComparingAsksFirst_data() {
@@ -155,7 +158,8 @@ void KeepingWorkTest::closingWhileComparingAsksFirst() {
     form.bbContinueClick();
     QCOMPARE(form.Record().PairIndex, 2);
   }
-  QVERIFY(!QDir(rig.Path("Output")).exists());
+  // Nothing is stored; the journal keeps the choices made, closed or not.
+  QCOMPARE(OutputFiles(rig), QStringList{".ZORQ-20261222-100000.journal"});
 }
 
 void KeepingWorkTest::rightClickWhileComparingOpensNoMenu() {
@@ -257,7 +261,10 @@ void KeepingWorkTest::failedStoringCanBeRetriedAndIsNotClosedAwayUnasked() {
   auto& form = *rig.form;
   const std::string letters = ExpectedLetters(3, "10:01:00", "0:01:00");
   QVERIFY(form.StoredResult().empty());
-  QCOMPARE(rig.errors.Messages.size(), 1);
+  // The journal could not be made either: told once at the start, then the storing.
+  QCOMPARE(rig.errors.Messages.size(), 2);
+  QVERIFY(rig.errors.Messages[0].startsWith(zorq::ui::FromCp1251(zorq::texts::JournalCannotCreate)));
+  QVERIFY(rig.errors.Messages[1].startsWith(texts::StoreFailed));
   QVERIFY(form.BtnStoreAgain->isVisible());
   QCOMPARE(form.BtnStoreAgain->text(), texts::StoreAgainButton);
 
@@ -270,7 +277,7 @@ void KeepingWorkTest::failedStoringCanBeRetriedAndIsNotClosedAwayUnasked() {
 
   // Storing again while the folder is still wrong: the same view and a new message.
   QTest::mouseClick(form.BtnStoreAgain, Qt::LeftButton);
-  QCOMPARE(rig.errors.Messages.size(), 2);
+  QCOMPARE(rig.errors.Messages.size(), 3);
   QVERIFY(form.BtnStoreAgain->isVisible());
   QCOMPARE(form.mInstruction->toPlainText(), QString::fromLatin1(letters));
 
@@ -279,7 +286,7 @@ void KeepingWorkTest::failedStoringCanBeRetriedAndIsNotClosedAwayUnasked() {
   form.BtnStoreAgain->setFocus();
   QTRY_COMPARE(QApplication::focusWidget(), form.BtnStoreAgain);
   QTest::keyClick(form.BtnStoreAgain, Qt::Key_Return);
-  QCOMPARE(rig.errors.Messages.size(), 2);
+  QCOMPARE(rig.errors.Messages.size(), 3);
   QCOMPARE(zorq::ui::PathToText(form.StoredResult().filename()), QString("ZORQ-20261222-100100.txt"));
   QCOMPARE(ReadAll(form.StoredResult()), letters + "\r\n");
   QCOMPARE(OutputFiles(rig), QStringList{"ZORQ-20261222-100100.txt"});
@@ -320,8 +327,9 @@ void KeepingWorkTest::failureViewScrollsCopiesAndNamesTheFile() {
   QCOMPARE(QApplication::clipboard()->text(), QString::fromLatin1(letters));
 
   // The message names the file it was to write and says why in Russian.
-  QCOMPARE(rig.errors.Messages.size(), 1);
-  const QString message = rig.errors.Messages[0];
+  // The journal's message at the start, and this one.
+  QCOMPARE(rig.errors.Messages.size(), 2);
+  const QString message = rig.errors.Messages[1];
   const QString file = QDir::toNativeSeparators(rig.Path("Output/ZORQ-20261222-104000.txt"));
   QVERIFY2(message.startsWith(texts::StoreFailed + file + u'\n'), qPrintable(message));
   QVERIFY2(message.contains(texts::StoreFailedReason + QStringLiteral("на месте папки стоит файл (")),
@@ -366,7 +374,7 @@ void KeepingWorkTest::startNamesWholeLeftResultsAndReportsTheRest() {
   QCOMPARE(OutputFiles(rig).size(), 4);
 }
 
-void KeepingWorkTest::questionBoxDefaultsToNo() {
+void KeepingWorkTest::questionBoxGivesItsDefaultToEnter() {
   struct Seen {
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -374,9 +382,17 @@ void KeepingWorkTest::questionBoxDefaultsToNo() {
     QStringList buttons;
     QString defaultButton;
   };
-  // How the box is answered: Enter, Esc, or a click on "Да".
-  const QList<std::pair<const char*, bool>> answers = {{"Enter", false}, {"Esc", false}, {"Да", true}};
-  for (const auto& [how, expected] : answers) {
+  // How the box is answered: Enter, Esc, or a click on "Да"; asked with "Нет" the default, as
+  // most questions are, or with "Да", as the resume is.
+  using zorq::ui::DefaultAnswer;
+  const struct {
+    DefaultAnswer byDefault;
+    const char* how;
+    bool expected;
+  } answers[] = {{DefaultAnswer::No, "Enter", false}, {DefaultAnswer::No, "Esc", false},
+                 {DefaultAnswer::No, "Да", true},     {DefaultAnswer::Yes, "Enter", true},
+                 {DefaultAnswer::Yes, "Esc", false},  {DefaultAnswer::Yes, "Да", true}};
+  for (const auto& [byDefault, how, expected] : answers) {
     Seen seen;
     const QString answer = QString::fromUtf8(how);
     QTimer::singleShot(0, [&] {
@@ -402,14 +418,53 @@ void KeepingWorkTest::questionBoxDefaultsToNo() {
       if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
     zorq::ui::MessageQuestionBox box;
-    QCOMPARE(box.Ask(texts::AskAbortAssessment), expected);
+    const bool answered = byDefault == DefaultAnswer::No ? box.Ask(texts::AskAbortAssessment)
+                                                         : box.Ask(texts::AskAbortAssessment, byDefault);
+    QCOMPARE(answered, expected);
     QCOMPARE(seen.caption, texts::ApplicationTitle);
     QCOMPARE(seen.icon, QMessageBox::Question);
     QCOMPARE(seen.text, texts::AskAbortAssessment);
     seen.buttons.sort();
     QCOMPARE(seen.buttons, (QStringList{texts::AnswerYes, texts::AnswerNo}));
-    QCOMPARE(seen.defaultButton, texts::AnswerNo);
+    QCOMPARE(seen.defaultButton, byDefault == DefaultAnswer::Yes ? texts::AnswerYes : texts::AnswerNo);
   }
+}
+
+void KeepingWorkTest::interruptedAssessmentIsOfferedAtTheNextStart_data() {
+  QTest::addColumn<bool>("answer");
+  QTest::newRow("Да") << true;
+  QTest::newRow("Нет") << false;
+}
+
+void KeepingWorkTest::interruptedAssessmentIsOfferedAtTheNextStart() {
+  QFETCH(bool, answer);
+  WindowRig rig({At(2026, 12, 22, 10, 0, 0), At(2026, 12, 22, 10, 1, 0), At(2026, 12, 22, 10, 2, 0)});
+  StartComparing(rig);
+  rig.form->CheckButtons[1]->click();
+  rig.form->bbContinueClick();
+  // The program stops with the second pair on screen and starts again.
+  rig.Restart();
+  rig.questions.Answers = {answer};
+  StartComparing(rig);
+  QCOMPARE(rig.questions.Questions,
+           QStringList{QStringLiteral("Найдена прерванная оценка: выполнено 1 из 3. Продолжить?")});
+  QCOMPARE(rig.questions.Defaults, std::deque<zorq::ui::DefaultAnswer>{zorq::ui::DefaultAnswer::Yes});
+  auto& form = *rig.form;
+  if (answer) {
+    // Where it stopped: the second pair, as after its Continue.
+    QCOMPARE(form.StatusText(0), QStringLiteral("2 из 3 [N=3]"));
+    QCOMPARE(form.StatusText(1), texts::HintNextPair);
+    QCOMPARE(form.NameBoxes[0]->text(), QStringLiteral("Сотрудник 1"));
+    QCOMPARE(form.NameBoxes[1]->text(), QStringLiteral("Сотрудник 3"));
+    QVERIFY(!form.CheckButtons[0]->isChecked() && !form.CheckButtons[1]->isChecked());
+    QCOMPARE(OutputFiles(rig), QStringList{".ZORQ-20261222-100000.journal"});
+  } else {
+    // Afresh, the old journal kept aside.
+    QCOMPARE(form.StatusText(0), QStringLiteral("1 из 3 [N=3]"));
+    QCOMPARE(OutputFiles(rig),
+             (QStringList{".ZORQ-20261222-100000.abandoned", ".ZORQ-20261222-100100.journal"}));
+  }
+  QVERIFY(rig.errors.Messages.isEmpty());
 }
 
 ZORQ_WINDOW_TEST_CLASS(KeepingWorkTest)

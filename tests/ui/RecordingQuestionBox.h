@@ -1,6 +1,6 @@
 #pragma once
 // A question box that keeps the questions and gives the answers a test scripted, in order.
-// A question with no answer left gets "Нет", the real box's default.
+// A question with no answer left gets its default, as Enter on the real box gives.
 
 #include <QString>
 #include <QStringList>
@@ -13,14 +13,18 @@ namespace zorq::test {
 
 class RecordingQuestionBox final : public ui::QuestionBox {
  public:
-  bool Ask(const QString& question) override {
+  using ui::QuestionBox::Ask;
+  bool Ask(const QString& question, ui::DefaultAnswer byDefault) override {
     Questions.append(question);
-    if (Answers.empty()) return false;
+    Defaults.push_back(byDefault);
+    if (Answers.empty()) return byDefault == ui::DefaultAnswer::Yes;
     const bool answer = Answers.front();
     Answers.pop_front();
     return answer;
   }
   QStringList Questions;
+  // The default each question was asked with.
+  std::deque<ui::DefaultAnswer> Defaults;
   // true for "Да".
   std::deque<bool> Answers;
 };

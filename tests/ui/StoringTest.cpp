@@ -21,6 +21,7 @@
 
 #include "ErrorBox.h"
 #include "PathText.h"
+#include "Texts.h"
 #include "ThreeNames.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
@@ -76,8 +77,12 @@ void StoringTest::failedStoringKeepsTheLettersOnScreen() {
   QVERIFY(form.mInstruction->textInteractionFlags() & Qt::TextSelectableByMouse);
   QVERIFY(form.mInstruction->textInteractionFlags() & Qt::TextSelectableByKeyboard);
 
-  QCOMPARE(rig.errors.Messages.size(), 1);
-  const QString message = rig.errors.Messages[0];
+  // The journal could not be made in that folder either, which the start told once.
+  QCOMPARE(rig.errors.Messages.size(), 2);
+  QVERIFY2(rig.errors.Messages[0].startsWith(zorq::ui::FromCp1251(zorq::texts::JournalCannotCreate) +
+                                             QDir::toNativeSeparators(output + "/.ZORQ-20261222-100000.journal: ")),
+           qPrintable(rig.errors.Messages[0]));
+  const QString message = rig.errors.Messages[1];
   // The box names the file that was to be written, exactly, and then the reason.
   const QString file = QDir::toNativeSeparators(output + "/ZORQ-20261222-100100.txt");
   QVERIFY2(message.startsWith(texts::StoreFailed + file + u'\n' + texts::StoreFailedReason), qPrintable(message));

@@ -35,7 +35,12 @@ inline void WriteRoster(const QString& folder, const QStringList& lines) {
 }
 
 struct WindowRig {
-  explicit WindowRig(std::deque<Moment> moments = {}) : calendar(std::move(moments)) { Start(); }
+  // `files` stands for the system's file operations, for a rig that has some of them fail.
+  explicit WindowRig(std::deque<Moment> moments = {},
+                     platform::JournalFileStore& files = platform::SystemJournalFileStore())
+      : calendar(std::move(moments)), files_(files) {
+    Start();
+  }
   ~WindowRig() {
     about.reset();
     form.reset();
@@ -61,8 +66,10 @@ struct WindowRig {
   std::unique_ptr<ui::TAboutBox> about;
 
  private:
+  platform::JournalFileStore& files_;
+
   void Start() {
-    form = std::make_unique<ui::TForm1>(workstation, errors, questions, calendar, ui::TextToPath(folder.path()));
+    form = std::make_unique<ui::TForm1>(workstation, errors, questions, calendar, ui::TextToPath(folder.path()), files_);
     about = std::make_unique<ui::TAboutBox>(form.get());
     ui::ConnectWindows(*form, *about);
   }
