@@ -3,8 +3,10 @@
 // journal again to go on writing it after an interruption. One implementation per operating
 // system; tests pass one that fails, or records, where they choose. Plain C++, no Qt.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "FileStore.h"
@@ -19,7 +21,34 @@ class JournalFileStore : public FileStore {
                                          FileHandle& file) = 0;
 };
 
-// The running system's own operations.
+// The running system's own operations: those of SystemFileStore(), and the reopening of the
+// system's file (JournalFilePosix.cpp, JournalFileWindows.cpp).
 JournalFileStore& SystemJournalFileStore();
+
+// The storing operations of `files`, for a journal store that adds only the reopening.
+class JournalFileStoreOver : public JournalFileStore {
+ public:
+  explicit JournalFileStoreOver(FileStore& files) : files_(files) {}
+
+  std::error_code CreateNew(const std::filesystem::path& path, FileHandle& file) override {
+    return files_.CreateNew(path, file);
+  }
+  std::error_code Write(FileHandle file, std::string_view data, std::size_t& written) override {
+    return files_.Write(file, data, written);
+  }
+  std::error_code Sync(FileHandle file) override { return files_.Sync(file); }
+  std::error_code Close(FileHandle file) override { return files_.Close(file); }
+  std::error_code Link(const std::filesystem::path& existing, const std::filesystem::path& name) override {
+    return files_.Link(existing, name);
+  }
+  std::error_code RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    return files_.RenameNoReplace(from, to);
+  }
+  std::error_code Remove(const std::filesystem::path& path) override { return files_.Remove(path); }
+  void SyncFolder(const std::filesystem::path& folder) override { files_.SyncFolder(folder); }
+
+ private:
+  FileStore& files_;
+};
 
 }  // namespace zorq::platform
