@@ -64,10 +64,12 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
   setModal(false);
-  const QFont font = PixelFont("MS Sans Serif", 11);
-  setFont(font);
+  setFont(PixelFont("MS Sans Serif", 11));
   setFixedSize(298, 225);
+}
 
+void TAboutBox::MakeControls() {
+  const QFont font = this->font();
   Panel2 = new BevelPanel(this);
   Panel2->setObjectName("Panel2");
   Panel2->setGeometry(8, 8, 281, 185);
@@ -114,6 +116,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 }
 
 void TAboutBox::Open() {
+  if (OKButton == nullptr) MakeControls();
   if (!isVisible()) PlaceAtScreenCentre();
   show();
   raise();

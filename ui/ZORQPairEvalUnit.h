@@ -21,7 +21,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStyle;
-class QStatusBar;
 class QTextEdit;
 class QToolButton;
 
@@ -93,7 +92,8 @@ class TForm1 final : public QWidget {
   // Comparison panel.
   QFrame* paTest = nullptr;
   QPushButton* bbContinue = nullptr;
-  QStatusBar* sbShotInstr = nullptr;
+  // The status bar: the progress panel and the hint panel.
+  QFrame* sbShotInstr = nullptr;
   QGroupBox* gbQuestions = nullptr;
   QGroupBox* gbInstr = nullptr;
   QTextEdit* mInstruction = nullptr;
