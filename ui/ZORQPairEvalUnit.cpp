@@ -105,7 +105,7 @@ QGroupBox* MakeGroupBox(QWidget* parent, const QRect& geometry, const QString& c
 GlyphButton* MakeGlyphButton(QWidget* parent, const QRect& geometry, const QString& caption,
                              const QFont& font, std::string_view glyph, int spacing,
                              GlyphButton::GlyphSide side = GlyphButton::GlyphSide::Left) {
-  auto* button = new GlyphButton(caption, resources::TwoImageGlyph(glyph), spacing, side, parent);
+  auto* button = new GlyphButton(caption, glyph, spacing, side, parent);
   button->setGeometry(geometry);
   button->setFont(font);
   return button;
@@ -260,9 +260,7 @@ TForm1::TForm1(platform::Workstation& workstation, ErrorBox& errorBox, QuestionB
       questionBox_(questionBox),
       cipher_(std::make_unique<BuildKeyCipher>()),
       session_(workstation, calendar, platform::SystemFileStore(), platform::Cp1251CodePage(), *cipher_,
-               std::move(programFolder)),
-      checkedGlyph_(resources::LoadGlyph("CHECKBOX")),
-      uncheckedGlyph_(resources::LoadGlyph("UNCHECKBOX")) {
+               std::move(programFolder)) {
   setObjectName("Form1");
   setWindowTitle(texts::MainCaption);
   setWindowIcon(resources::ProgramIcon());
@@ -615,6 +613,10 @@ void TForm1::MakePairControls() {
   for (int k = 0; k < 2; ++k) {
     delete CheckButtons[k];
     delete NameBoxes[k];
+  }
+  if (checkedGlyph_.isNull()) {
+    checkedGlyph_ = resources::LoadGlyph("CHECKBOX");
+    uncheckedGlyph_ = resources::LoadGlyph("UNCHECKBOX");
   }
   if (checkGroup_ == nullptr) {
     checkGroup_ = new QButtonGroup(this);
