@@ -58,7 +58,6 @@ QLabel* MakeLabel(QWidget* parent, const QRect& geometry, const QString& text,
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName("AboutBox");
   setWindowTitle(texts::AboutCaption);
-  setWindowIcon(resources::ProgramIcon());
   // A dialog with a title and a close button only: the hints are given explicitly, so that
   // the platform adds no minimise or maximise button of its own.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -69,6 +68,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 }
 
 void TAboutBox::MakeControls() {
+  // The icon is read from its file with all its sizes; the box's window needs it only once shown.
+  setWindowIcon(resources::ProgramIcon());
   const QFont font = this->font();
   Panel2 = new BevelPanel(this);
   Panel2->setObjectName("Panel2");
