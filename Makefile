@@ -125,6 +125,7 @@ bench: build
 	$(BUILD)/bench/zorq_core_bench
 	$(BUILD)/bench/zorq_startup_bench
 	$(BUILD)/bench/zorq_pair_step_bench
+	$(BUILD)/bench/zorq_pair_step_bench --no-journal
 	$(BUILD)/bench/zorq_results_bench
 
 # The build folders only; $(RUN)/ keeps the roster and the stored results.

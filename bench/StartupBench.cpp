@@ -1,9 +1,15 @@
 // Start-up against a bare window: runs the start-up probes (found beside this executable) in
-// turn, and reports the wall time from just before a probe's process is spawned to the moment
-// its first-paint line arrives, and the peak resident memory the probe read at that moment.
+// turn, interleaved (program, bare, linked, program, ...), and reports the wall time from just
+// before a probe's process is spawned to the moment its first-paint line arrives, the peak
+// resident memory the probe read at that moment, and its resident memory one second later,
+// once the sound module has loaded. The machine's load (/proc/loadavg) is printed beside each
+// figure: the runs are only comparable with each other under the same load.
 //   program       zorq_startup_probe --program: the real program start
 //   bare window   zorq_startup_probe_bare --bare N: a bare Qt window, Qt Widgets alone loaded,
-//                 with as many widgets as the program built; the targets are measured on it
+//                 with as many widgets as the program built, all under one opaque empty panel
+//                 (the program's first frame shows its front panel alone), which loads the
+//                 sound module and plays a wave as the program does; the targets are measured
+//                 on it
 //   bare, linked  zorq_startup_probe --bare N: the same window from the program's probe, which
 //                 loads the program's libraries too; it tells the cost of loading them apart
 //                 from the cost of what the program does
@@ -39,14 +45,25 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double Target = 1.25;
+constexpr double TimeTarget = 1.10;
+constexpr double MemoryTarget = 1.15;
 constexpr int LineTimeoutMs = 60'000;
 
 struct Sample {
   double Ms = 0;
   long PeakRssKib = 0;
   long Widgets = 0;
+  long SettledRssKib = 0;
+  bool Sound = false;
 };
+
+// The load averages over 1, 5 and 15 minutes, as /proc/loadavg gives them.
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return "load " + one + " " + five + " " + fifteen;
+}
 
 struct ProbeRun {
   std::optional<Sample> Result;
@@ -109,6 +126,16 @@ ProbeRun RunProbe(const std::string& probe, const std::vector<std::string>& args
     line.append(buffer, static_cast<std::size_t>(got));
     if (line.find('\n') != std::string::npos) arrived = Clock::now();
   }
+  // The second line comes a second after the first, then the probe closes its stdout.
+  if (arrived) {
+    for (;;) {
+      char buffer[256];
+      const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      line.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
   close(pipeEnds[0]);
   if (timedOut) kill(pid, SIGKILL);
 
@@ -132,6 +159,15 @@ ProbeRun RunProbe(const std::string& probe, const std::vector<std::string>& args
                   &sample.Widgets) != 2) {
     return failed("unreadable line: " + line);
   }
+  const std::size_t second = line.find("\nsettled ");
+  int sound = 0;
+  long settledPeak = 0;
+  if (second == std::string::npos ||
+      std::sscanf(line.c_str() + second + 1, "settled rss_kib=%ld peak_rss_kib=%ld sound=%d",
+                  &sample.SettledRssKib, &settledPeak, &sound) != 3) {
+    return failed("no settled line: " + line);
+  }
+  sample.Sound = sound != 0;
   sample.Ms = std::chrono::duration<double, std::milli>(*arrived - start).count();
   run.Result = sample;
   return run;
@@ -148,7 +184,7 @@ Summary Summarise(std::vector<double> values) {
   return {median, values.front(), values.back()};
 }
 
-std::string Verdict(double ratio) { return ratio <= Target ? "met" : "missed"; }
+std::string Verdict(double ratio, double target) { return ratio <= target ? "met" : "missed"; }
 
 std::filesystem::path Beside(const char* argv0, const char* name) {
   std::error_code ec;
@@ -161,13 +197,15 @@ struct Variant {
   const char* Name;
   std::string Probe;
   std::vector<std::string> Args;
-  std::vector<double> Ms, RssKib;
+  std::vector<double> Ms, RssKib, SettledKib;
+  bool Sound = true;
 };
 
 void PrintRow(const Variant& variant) {
-  const Summary t = Summarise(variant.Ms), r = Summarise(variant.RssKib);
-  std::printf("  %-14s %9.1f ms %7.1f ms %7.1f ms   %12.0f KiB %6.0f KiB %6.0f KiB\n", variant.Name,
-              t.Median, t.Min, t.Max, r.Median, r.Min, r.Max);
+  const Summary t = Summarise(variant.Ms), r = Summarise(variant.RssKib), s = Summarise(variant.SettledKib);
+  std::printf("  %-14s %8.1f ms %6.1f %6.1f   %9.0f KiB %6.0f %6.0f   %9.0f KiB %6.0f %6.0f  %s\n",
+              variant.Name, t.Median, t.Min, t.Max, r.Median, r.Min, r.Max, s.Median, s.Min, s.Max,
+              variant.Sound ? "yes" : "NO");
 }
 
 }  // namespace
@@ -219,10 +257,10 @@ int main(int argc, char** argv) {
   }
   const std::string firstStderr = ReadAll(errorFile);
   const long widgets = first.Result->Widgets;
-  const std::vector<std::string> bareArgs{"--bare", std::to_string(std::max(0L, widgets - 1))};
-  std::vector<Variant> variants{{"program", probe, {"--program"}, {}, {}},
-                                {"bare window", bareProbe, bareArgs, {}, {}},
-                                {"bare, linked", probe, bareArgs, {}, {}}};
+  const std::vector<std::string> bareArgs{"--bare", std::to_string(widgets)};
+  std::vector<Variant> variants{{"program", probe, {"--program"}, {}, {}, {}, true},
+                                {"bare window", bareProbe, bareArgs, {}, {}, {}, true},
+                                {"bare, linked", probe, bareArgs, {}, {}, {}, true}};
   for (std::size_t v = 1; v < variants.size(); ++v) {
     const ProbeRun warm = RunProbe(variants[v].Probe, variants[v].Args, errorFile);
     if (!warm.Result) {
@@ -235,14 +273,15 @@ int main(int argc, char** argv) {
       return finish(1);
     }
   }
-  std::printf("  widgets: %ld in each (program: main window and About box trees; bare: 1 window + "
-              "%s labels, push buttons, line edits and group boxes in turn)\n",
-              widgets, bareArgs[1].c_str());
+  std::printf("  widgets: %ld in each (program: the main window's tree; bare: 1 window, 1 opaque "
+              "panel in front, %ld labels, push buttons, line edits and group boxes in turn)\n",
+              widgets, widgets - 2);
   if (!firstStderr.empty()) {
     std::printf("  the program probe wrote on stderr:\n");
     std::fputs(firstStderr.c_str(), stdout);
   }
 
+  const std::string loadBefore = LoadAverage();
   for (int k = 0; k < runs; ++k) {
     for (Variant& variant : variants) {
       const ProbeRun run = RunProbe(variant.Probe, variant.Args, errorFile);
@@ -252,21 +291,28 @@ int main(int argc, char** argv) {
       }
       variant.Ms.push_back(run.Result->Ms);
       variant.RssKib.push_back(static_cast<double>(run.Result->PeakRssKib));
+      variant.SettledKib.push_back(static_cast<double>(run.Result->SettledRssKib));
+      variant.Sound = variant.Sound && run.Result->Sound;
     }
   }
+  const std::string loadAfter = LoadAverage();
 
-  std::printf("  %-14s %12s %10s %10s   %16s %10s %10s\n", "", "time median", "min", "max",
-              "peak RSS median", "min", "max");
+  std::printf("  %-14s %11s %6s %6s   %13s %6s %6s   %13s %6s %6s  %s\n", "", "time median", "min", "max",
+              "peak RSS at paint", "min", "max", "RSS 1 s later", "min", "max", "sound module");
   for (const Variant& variant : variants) PrintRow(variant);
   const auto ratio = [&](const std::vector<double>& a, const std::vector<double>& b) {
     return Summarise(a).Median / Summarise(b).Median;
   };
   const double timeRatio = ratio(variants[0].Ms, variants[1].Ms);
   const double rssRatio = ratio(variants[0].RssKib, variants[1].RssKib);
-  std::printf("  program / bare window: time %.2f x (target <= %.2f x: %s), peak RSS %.2f x (target "
-              "<= %.2f x: %s)\n",
-              timeRatio, Target, Verdict(timeRatio).c_str(), rssRatio, Target, Verdict(rssRatio).c_str());
-  std::printf("  program / bare, linked: time %.2f x, peak RSS %.2f x\n",
-              ratio(variants[0].Ms, variants[2].Ms), ratio(variants[0].RssKib, variants[2].RssKib));
+  const double settledRatio = ratio(variants[0].SettledKib, variants[1].SettledKib);
+  std::printf("  program / bare window: time %.2f x (target <= %.2f x: %s; %s before the runs, %s after)\n",
+              timeRatio, TimeTarget, Verdict(timeRatio, TimeTarget).c_str(), loadBefore.c_str(), loadAfter.c_str());
+  std::printf("  program / bare window: RSS 1 s after the first paint %.2f x (target <= %.2f x: %s; %s); "
+              "peak RSS at the first paint %.2f x\n",
+              settledRatio, MemoryTarget, Verdict(settledRatio, MemoryTarget).c_str(), loadAfter.c_str(), rssRatio);
+  std::printf("  program / bare, linked: time %.2f x, RSS 1 s after %.2f x, peak RSS at the first paint %.2f x\n",
+              ratio(variants[0].Ms, variants[2].Ms), ratio(variants[0].SettledKib, variants[2].SettledKib),
+              ratio(variants[0].RssKib, variants[2].RssKib));
   return finish(0);
 }

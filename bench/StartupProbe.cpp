@@ -1,13 +1,20 @@
 // Start-up probe, run by zorq_startup_bench. It starts a window, and once the window's first
-// painting pass is done it writes one line to stdout and leaves:
+// painting pass is done it writes one line to stdout; one second later it writes a second line
+// and leaves:
 //   first-paint peak_rss_kib=<ru_maxrss> widgets=<count>
+//   settled rss_kib=<VmRSS> peak_rss_kib=<ru_maxrss> sound=<1 when the sound module loaded>
 //
 //   zorq_startup_probe --program   the real program start (RunProgram, the real workstation)
-//   zorq_startup_probe --bare N    a bare Qt window of N plain child widgets, shown the same way
+//   zorq_startup_probe --bare N    a bare Qt window of N widgets, shown the same way
 //
 // zorq_startup_probe_bare is the same source built with ZORQ_BARE_PROBE_ONLY: the bare mode
 // alone, linked with Qt Widgets and nothing else, so that its start loads only what a bare Qt
 // window needs. The bare mode of zorq_startup_probe loads the program's libraries as well.
+//
+// The bare window paints what the program paints at its first frame: its widgets lie under one
+// opaque empty panel that fills the window, as the program's controls lie under its front panel.
+// Like the program, it loads the sound module beside it a tenth of a second after the window
+// appears and plays a short wave, so that the second line compares like with like.
 //
 // The first paint is the first QEvent::Paint that reaches the main window or any widget in it:
 // the program's window is covered by its opaque panels, so Qt paints those and never the window
@@ -16,6 +23,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLibrary>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,15 +34,23 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryFile>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <sys/resource.h>
 
+#include <fstream>
+#include <memory>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "SoundModule.h"
 
 #ifndef ZORQ_BARE_PROBE_ONLY
 #include "ProgramMain.h"
@@ -49,11 +68,39 @@ static_assert(BareWidth == zorq::ui::DesignedWidth && BareHeight == zorq::ui::De
 
 // A probe that has not seen its window painted by then has failed.
 constexpr int PaintTimeoutMs = 30'000;
+// The second reading, after the sound module has loaded.
+constexpr int SettledAfterMs = 1000;
+// When the bare window loads the sound module, as the program's sound queue does.
+constexpr int SoundAfterShownMs = 100;
 
 long PeakRssKib() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;  // KiB on Linux
+}
+
+// The resident memory now, from /proc/self/status.
+long RssKib() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  long kib = 0;
+  while (status >> word) {
+    if (word == "VmRSS:") {
+      status >> kib;
+      break;
+    }
+  }
+  return kib;
+}
+
+// Whether the sound module has been loaded into this process.
+bool SoundModuleLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find(SoundModuleFile) != std::string::npos) return true;
+  }
+  return false;
 }
 
 // Every widget of `root`'s object tree, `root` included.
@@ -88,7 +135,12 @@ class FirstPaintWatch final : public QObject {
     std::printf("first-paint peak_rss_kib=%ld widgets=%lld\n", peak,
                 static_cast<long long>(countWidgets_(window_)));
     std::fflush(stdout);
-    QCoreApplication::exit(0);
+    QTimer::singleShot(SettledAfterMs, this, [] {
+      std::printf("settled rss_kib=%ld peak_rss_kib=%ld sound=%d\n", RssKib(), PeakRssKib(),
+                  SoundModuleLoaded() ? 1 : 0);
+      std::fflush(stdout);
+      QCoreApplication::exit(0);
+    });
   }
 
   QWidget& window_;
@@ -119,9 +171,52 @@ int RunProgramProbe(const char* argv0) {
 
 qsizetype BareWidgets(QWidget& window) { return WidgetsIn(window); }
 
-// N direct children of the window, cycling through a label, a push button, a line edit and a
-// group box, laid out in a grid over the designed client area.
-int RunBareProbe(const char* argv0, int children) {
+// A wave of a tenth of a second of silence, 8 kHz, 8 bits, mono, in a temporary file.
+std::unique_ptr<QTemporaryFile> SilentWave() {
+  auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/zorq_probe_XXXXXX.wav");
+  if (!file->open()) return nullptr;
+  const auto put32 = [&](quint32 v) { file->write(reinterpret_cast<const char*>(&v), 4); };
+  const auto put16 = [&](quint16 v) { file->write(reinterpret_cast<const char*>(&v), 2); };
+  constexpr quint32 samples = 800;
+  file->write("RIFF");
+  put32(36 + samples);
+  file->write("WAVEfmt ");
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(8000);
+  put32(8000);
+  put16(1);
+  put16(8);
+  file->write("data");
+  put32(samples);
+  file->write(QByteArray(samples, char(0x80)));
+  file->flush();
+  return file;
+}
+
+// Loads the sound module beside the probe, as the program's sound queue does, and plays a wave.
+class BareSound final : public QObject {
+ public:
+  void Start() {
+    const QString path = QCoreApplication::applicationDirPath() + "/" + SoundModuleFile;
+    QLibrary module(path);
+    const auto make = reinterpret_cast<zorq::platform::SoundPlayer* (*)()>(module.resolve(SoundPlayerEntry));
+    if (make == nullptr) return;
+    player_.reset(make());
+    wave_ = SilentWave();
+    if (wave_ != nullptr) player_->Play(QUrl::fromLocalFile(wave_->fileName()));
+  }
+
+ private:
+  std::unique_ptr<zorq::platform::SoundPlayer> player_;
+  std::unique_ptr<QTemporaryFile> wave_;
+};
+
+// N widgets: N - 2 children of the window, cycling through a label, a push button, a line edit
+// and a group box, laid out in a grid over the designed client area, and in front of them one
+// opaque empty panel over the whole window, which is all that the first frame shows.
+int RunBareProbe(const char* argv0, int widgets) {
   int argc = 1;
   std::string name = argv0;
   char* argv[] = {name.data(), nullptr};
@@ -133,6 +228,7 @@ int RunBareProbe(const char* argv0, int children) {
   constexpr int columns = 8;
   constexpr int cellWidth = BareWidth / columns;
   constexpr int cellHeight = 30;
+  const int children = std::max(0, widgets - 2);
   for (int k = 0; k < children; ++k) {
     const QString text = QStringLiteral("Item %1").arg(k + 1);
     QWidget* child = nullptr;
@@ -145,10 +241,21 @@ int RunBareProbe(const char* argv0, int children) {
     child->setGeometry((k % columns) * cellWidth + 4, (k / columns) * cellHeight + 4,
                        cellWidth - 8, cellHeight - 4);
   }
+  auto* front = new QFrame(&window);
+  front->setFrameShape(QFrame::NoFrame);
+  front->setAutoFillBackground(true);
+
+  BareSound sound;
+  QTimer::singleShot(0, &window, [&] {
+    // Started from the event loop, once the window is shown, as the program's queue starts.
+    QTimer::singleShot(SoundAfterShownMs, &window, [&] { sound.Start(); });
+  });
 
   // Shown as the program shows its window on this system: full screen over the whole screen.
   FirstPaintWatch watch(window, BareWidgets);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->geometry());
+  front->setGeometry(window.rect());
+  front->raise();
   window.showFullScreen();
   return QApplication::exec();
 }
@@ -170,9 +277,9 @@ int main(int argc, char** argv) {
 #endif
   if (argc == 3 && std::strcmp(argv[1], "--bare") == 0) {
     char* end = nullptr;
-    const long children = std::strtol(argv[2], &end, 10);
-    if (*end != '\0' || children < 0 || children > 100'000) return Usage();
-    return RunBareProbe(argv[0], static_cast<int>(children));
+    const long widgets = std::strtol(argv[2], &end, 10);
+    if (*end != '\0' || widgets < 2 || widgets > 100'000) return Usage();
+    return RunBareProbe(argv[0], static_cast<int>(widgets));
   }
   return Usage();
 }

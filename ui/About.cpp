@@ -58,16 +58,19 @@ QLabel* MakeLabel(QWidget* parent, const QRect& geometry, const QString& text,
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName("AboutBox");
   setWindowTitle(texts::AboutCaption);
-  setWindowIcon(resources::ProgramIcon());
   // A dialog with a title and a close button only: the hints are given explicitly, so that
   // the platform adds no minimise or maximise button of its own.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
   setModal(false);
-  const QFont font = PixelFont("MS Sans Serif", 11);
-  setFont(font);
+  setFont(PixelFont("MS Sans Serif", 11));
   setFixedSize(298, 225);
+}
 
+void TAboutBox::MakeControls() {
+  // The icon is read from its file with all its sizes; the box's window needs it only once shown.
+  setWindowIcon(resources::ProgramIcon());
+  const QFont font = this->font();
   Panel2 = new BevelPanel(this);
   Panel2->setObjectName("Panel2");
   Panel2->setGeometry(8, 8, 281, 185);
@@ -114,6 +117,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 }
 
 void TAboutBox::Open() {
+  if (OKButton == nullptr) MakeControls();
   if (!isVisible()) PlaceAtScreenCentre();
   show();
   raise();

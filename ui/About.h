@@ -1,6 +1,8 @@
 #pragma once
 // The About box: the program's name, version and description, and the start gate. Its OK
 // button closes it and says so (confirmed); the program connects that to the main window.
+// Its controls are made when it is first opened, so that the program's start does not make a
+// box that may not be opened for a while.
 
 #include <QDialog>
 
@@ -14,14 +16,16 @@ class TAboutBox final : public QDialog {
   Q_OBJECT
 
  public:
-  // Created hidden, over `parent` (the main window).
+  // Created hidden, over `parent` (the main window), without its controls.
   explicit TAboutBox(QWidget* parent);
 
-  // Shows the box modeless, centred on the screen; a box already open stays open.
+  // Shows the box modeless, centred on the screen, making its controls the first time; a box
+  // already open stays open.
   void Open();
 
   void OKButtonClick();
 
+  // The controls: null until the box is first opened.
   QPushButton* OKButton = nullptr;
   QFrame* Panel2 = nullptr;
   QLabel* WebLabel = nullptr;
@@ -39,6 +43,7 @@ class TAboutBox final : public QDialog {
   void confirmed();
 
  private:
+  void MakeControls();
   // Centres the box, frame and all, on the screen.
   void PlaceAtScreenCentre();
 };

@@ -3,12 +3,13 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include "Resource.h"
+
 namespace zorq::ui {
 
-GlyphButton::GlyphButton(const QString& caption, const QIcon& glyph, int spacing, GlyphSide side,
+GlyphButton::GlyphButton(const QString& caption, std::string_view glyph, int spacing, GlyphSide side,
                          QWidget* parent)
-    : QPushButton(caption, parent), spacing_(spacing), side_(side) {
-  setIcon(glyph);
+    : QPushButton(caption, parent), glyphName_(glyph), spacing_(spacing), side_(side) {
   setIconSize(QSize(18, 18));
   setAutoDefault(false);
 }
@@ -20,7 +21,8 @@ void GlyphButton::paintEvent(QPaintEvent*) {
   painter.drawControl(QStyle::CE_PushButtonBevel, option);
 
   const QRect content = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-  const QPixmap glyph = icon().pixmap(iconSize(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
+  if (glyph_.isNull()) glyph_ = resources::TwoImageGlyph(glyphName_);
+  const QPixmap glyph = glyph_.pixmap(iconSize(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
   const QSize glyphSize = glyph.isNull() ? QSize() : glyph.deviceIndependentSize().toSize();
   const int textWidth = option.fontMetrics.horizontalAdvance(text());
   const int gap = glyph.isNull() ? 0 : spacing_;

@@ -13,14 +13,17 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QStatusBar>
+#include <QPainter>
+#include <QStaticText>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
 #include <QTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <utility>
 
 #include "Cp1251Text.h"
@@ -103,11 +106,51 @@ QGroupBox* MakeGroupBox(QWidget* parent, const QRect& geometry, const QString& c
 GlyphButton* MakeGlyphButton(QWidget* parent, const QRect& geometry, const QString& caption,
                              const QFont& font, std::string_view glyph, int spacing,
                              GlyphButton::GlyphSide side = GlyphButton::GlyphSide::Left) {
-  auto* button = new GlyphButton(caption, resources::TwoImageGlyph(glyph), spacing, side, parent);
+  auto* button = new GlyphButton(caption, glyph, spacing, side, parent);
   button->setGeometry(geometry);
   button->setFont(font);
   return button;
 }
+
+// A status panel whose few texts are each laid out once: the hint panel changes between the
+// same long texts twice a pair, and a plain label would shape its text again at every paint.
+class FixedTextsPanel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    drawFrame(&painter);
+    if (text().isEmpty()) return;
+    auto laidOut = laidOut_.find(text());
+    if (laidOut == laidOut_.end()) {
+      // The panel shows a handful of texts; should it be given more, it starts over.
+      if (laidOut_.size() >= MaxTexts) laidOut_.clear();
+      QStaticText staticText(text());
+      staticText.setTextFormat(Qt::PlainText);
+      staticText.prepare(QTransform(), font());
+      laidOut = laidOut_.emplace(text(), std::move(staticText)).first;
+    }
+    const QStaticText& shown = laidOut->second;
+    const QRect room = contentsRect();
+    const QSizeF size = shown.size();
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawStaticText(QPointF(room.x() + std::floor((room.width() - size.width()) / 2),
+                                   room.y() + std::floor((room.height() - size.height()) / 2)),
+                           shown);
+  }
+
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange) laidOut_.clear();
+    QLabel::changeEvent(event);
+  }
+
+ private:
+  static constexpr std::size_t MaxTexts = 8;
+  std::map<QString, QStaticText> laidOut_;
+};
 
 SessionKey SessionKeyOf(int key) {
   switch (key) {
@@ -187,6 +230,8 @@ int TextRoom(const QLineEdit& edit) {
 // largest smaller size that fits, down to NameBoxSmallestPoints. The start of the name shows
 // first, where the surname is, and the full name is also the tooltip.
 void ShowName(QLineEdit* box, const QString& name) {
+  // A person who stays from one pair to the next keeps the box as it is, unpainted.
+  if (box->text() == name) return;
   QFont font = box->font();
   int points = NameBoxPoints;
   for (; points > NameBoxSmallestPoints; --points) {
@@ -219,9 +264,7 @@ TForm1::TForm1(platform::Workstation& workstation, ErrorBox& errorBox, QuestionB
       errorBox_(errorBox),
       questionBox_(questionBox),
       cipher_(std::make_unique<BuildKeyCipher>()),
-      session_(workstation, calendar, files, platform::Cp1251CodePage(), *cipher_, std::move(programFolder)),
-      checkedGlyph_(resources::LoadGlyph("CHECKBOX")),
-      uncheckedGlyph_(resources::LoadGlyph("UNCHECKBOX")) {
+      session_(workstation, calendar, files, platform::Cp1251CodePage(), *cipher_, std::move(programFolder)) {
   setObjectName("Form1");
   setWindowTitle(texts::MainCaption);
   setWindowIcon(resources::ProgramIcon());
@@ -309,14 +352,15 @@ void TForm1::BuildComparisonPanel() {
   BtnStoreAgain->hide();
   connect(BtnStoreAgain, &QPushButton::clicked, this, [this] { BtnStoreAgainClick(); });
 
-  sbShotInstr = new QStatusBar(paTest);
+  // The status bar is a plain frame whose two panels the window places (LayOutStatusBar): they
+  // take the bar's whole height, which a status bar's own layout would not give them (it keeps
+  // five pixels free, less than a line of the bar's font), and there is no layout to run again
+  // as each panel is added or its text changes.
+  sbShotInstr = new QFrame(paTest);
   sbShotInstr->setObjectName("sbShotInstr");
-  sbShotInstr->setSizeGripEnabled(false);
   sbShotInstr->setFont(PixelFont("Times New Roman", 17));
-  // The panels take the bar's whole height: the bar's own layout keeps five pixels of it free,
-  // which leaves less than a line of the bar's font and cuts the letters at the bottom.
   for (int panel = 0; panel < 2; ++panel) {
-    auto* label = new QLabel(sbShotInstr);
+    auto* label = panel == 0 ? new QLabel(sbShotInstr) : new FixedTextsPanel(sbShotInstr);
     label->setAlignment(Qt::AlignCenter);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
@@ -610,6 +654,10 @@ void TForm1::MakePairControls() {
     delete CheckButtons[k];
     delete NameBoxes[k];
   }
+  if (checkedGlyph_.isNull()) {
+    checkedGlyph_ = resources::LoadGlyph("CHECKBOX");
+    uncheckedGlyph_ = resources::LoadGlyph("UNCHECKBOX");
+  }
   if (checkGroup_ == nullptr) {
     checkGroup_ = new QButtonGroup(this);
     checkGroup_->setExclusive(true);
@@ -651,19 +699,16 @@ void TForm1::BtnExitClick() { close(); }
 // ---- Comparison ----
 
 void TForm1::SetCheckGlyph(QToolButton* button, bool checked) {
+  // A button that shows the glyph already is left alone: a new icon repaints it.
+  const QVariant shown = button->property("Tag");
+  if (shown.isValid() && shown.toInt() == (checked ? 1 : 0)) return;
   button->setIcon(checked ? checkedGlyph_ : uncheckedGlyph_);
   button->setProperty("Tag", checked ? 1 : 0);
 }
 
 void TForm1::sbScaleClick() {
   const Hint hint = session_.Choose(CheckButtons[0]->isChecked());
-  for (QToolButton* button : CheckButtons) {
-    if (button->isChecked()) {
-      SetCheckGlyph(button, true);
-    } else if (button->property("Tag").toInt() == 1) {
-      SetCheckGlyph(button, false);
-    }
-  }
+  for (QToolButton* button : CheckButtons) SetCheckGlyph(button, button->isChecked());
   statusPanels_[1]->setText(HintText(hint));
 }
 

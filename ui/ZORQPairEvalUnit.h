@@ -21,7 +21,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStyle;
-class QStatusBar;
 class QTextEdit;
 class QToolButton;
 
@@ -97,7 +96,8 @@ class TForm1 final : public QWidget {
   // Comparison panel.
   QFrame* paTest = nullptr;
   QPushButton* bbContinue = nullptr;
-  QStatusBar* sbShotInstr = nullptr;
+  // The status bar: the progress panel and the hint panel.
+  QFrame* sbShotInstr = nullptr;
   QGroupBox* gbQuestions = nullptr;
   QGroupBox* gbInstr = nullptr;
   QTextEdit* mInstruction = nullptr;
@@ -159,10 +159,10 @@ class TForm1 final : public QWidget {
   AssessmentSession session_;
   // What the start found of an interrupted storing, told once the window is on screen.
   QString startMessage_;
-  // The check buttons' two glyphs, made once: a fresh pixmap per click would leave a new entry
-  // in Qt's pixmap cache on every pair.
-  const QIcon checkedGlyph_;
-  const QIcon uncheckedGlyph_;
+  // The check buttons' two glyphs, made once, with the first pair controls: a fresh pixmap per
+  // click would leave a new entry in Qt's pixmap cache on every pair.
+  QIcon checkedGlyph_;
+  QIcon uncheckedGlyph_;
 
   QLabel* statusPanels_[2] = {};
   // Width of the progress panel: as designed, or what the assessment's longest text needs.

@@ -23,6 +23,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <map>
 
 #include "ErrorBox.h"
 #include "RecordingQuestionBox.h"
@@ -178,6 +179,7 @@ class ScreenTest : public QObject {
   void enterAfterAFailedLoadRunsTheStepOnce();
   void progressTextShowsWholeOnTheLastPair();
   void statusTextsShowWhole();
+  void pairStepRepaintsOnlyWhatChanged();
   void longNamesShowWhole_data();
   void longNamesShowWhole();
   void nameBoxesTakeNoFocus();
@@ -350,6 +352,67 @@ void ScreenTest::statusTextsShowWhole() {
 }
 
 // ---- Name boxes ----
+
+// Counts the paint events each watched widget receives.
+class PaintCount final : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Paints[watched];
+    return false;
+  }
+  std::map<QObject*, int> Paints;
+};
+
+void ScreenTest::pairStepRepaintsOnlyWhatChanged() {
+  WindowRig rig({At(2026, 12, 22, 10, 0, 0)});
+  StartAssessment(rig, {"A", "B", "C", "D"});
+  auto& form = *rig.form;
+  QLabel* hint = StatusPanel(form, 1);
+  QVERIFY(hint != nullptr);
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+  // The hint panel draws the text it holds, whichever it held before.
+  const auto hintImage = [&] { return hint->grab().toImage(); };
+  const QImage atStart = hintImage();
+  form.CheckButtons[0]->click();
+  QCoreApplication::processEvents();
+  QCOMPARE(form.StatusText(1), texts::HintAfterChoice);
+  const QImage afterChoice = hintImage();
+  QVERIFY(afterChoice != atStart);
+
+  PaintCount count;
+  for (QWidget* watched : {static_cast<QWidget*>(form.NameBoxes[0]), static_cast<QWidget*>(form.NameBoxes[1]),
+                           static_cast<QWidget*>(form.CheckButtons[0]), static_cast<QWidget*>(form.CheckButtons[1])}) {
+    watched->installEventFilter(&count);
+  }
+  int stays = 0;
+  for (int pair = 0; pair < 3; ++pair) {
+    const QString left = form.NameBoxes[0]->text(), right = form.NameBoxes[1]->text();
+    const int chosen = pair % 2;
+    form.CheckButtons[chosen]->click();
+    QCoreApplication::processEvents();
+    count.Paints.clear();
+    form.bbContinue->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(form.StatusText(1), texts::HintNextPair);
+    // A name box whose person stays is not painted again; one whose person changed is.
+    QCOMPARE(count.Paints[form.NameBoxes[0]] > 0, form.NameBoxes[0]->text() != left);
+    QCOMPARE(count.Paints[form.NameBoxes[1]] > 0, form.NameBoxes[1]->text() != right);
+    stays += int(form.NameBoxes[0]->text() == left) + int(form.NameBoxes[1]->text() == right);
+    // The check button that was not marked keeps its glyph and is not painted again.
+    QCOMPARE(count.Paints[form.CheckButtons[1 - chosen]], 0);
+    QVERIFY(count.Paints[form.CheckButtons[chosen]] > 0);
+  }
+  QVERIFY(stays > 0);
+  const QImage nextPair = hintImage();
+  QVERIFY(nextPair != afterChoice);
+  form.CheckButtons[1]->click();
+  QCoreApplication::processEvents();
+  QCOMPARE(hintImage(), afterChoice);
+  form.bbContinue->click();
+  QCoreApplication::processEvents();
+  QCOMPARE(hintImage(), nextPair);
+}
 
 void ScreenTest::longNamesShowWhole_data() {
   QTest::addColumn<QString>("left");

@@ -98,6 +98,8 @@ void StartAndSystemMenuTest::systemMenuOpensTheAboutBoxOnce() {
   QStringList entries;
   for (QAction* action : menu->actions()) entries << (action->isSeparator() ? "-" : action->text());
   QCOMPARE(entries, (QStringList{texts::CloseEntry, "-", texts::AboutEntry}));
+  // The box makes its controls when it first opens, not at the program's start.
+  QVERIFY(rig.about->findChildren<QWidget*>().isEmpty());
 
   menu->actions().last()->trigger();
   menu->hide();
@@ -111,6 +113,13 @@ void StartAndSystemMenuTest::systemMenuOpensTheAboutBoxOnce() {
   rig.about->hide();
   rig.form->WMSysCommand(0xF010);
   QVERIFY(!rig.about->isVisible());
+  // Opened again after it was closed, it shows the controls it made the first time.
+  rig.form->WMSysCommand(zorq::ui::AboutCommand);
+  QVERIFY(rig.about->isVisible());
+  QCOMPARE(rig.about->findChildren<QPushButton*>().size(), 1);
+  QCOMPARE(rig.about->findChildren<QLabel*>().size(), 8);
+  QCOMPARE(rig.about->focusWidget(), rig.about->OKButton);
+  rig.about->hide();
 }
 
 void StartAndSystemMenuTest::systemMenuKeysAndClose() {
