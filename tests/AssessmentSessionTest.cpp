@@ -158,7 +158,12 @@ class AssessmentSessionTest : public ::testing::Test {
     session_.emplace(workstation_, calendar_, files_, platform::Cp1251CodePage(), cipher_, folder_);
     sessionView_ = &*session_;
   }
-  ~AssessmentSessionTest() override { fs::remove_all(folder_); }
+  ~AssessmentSessionTest() override {
+    // The session first: its journal's file is open while it lives, and Windows removes no open
+    // file.
+    session_.reset();
+    fs::remove_all(folder_);
+  }
 
   void WriteRoster(std::string_view bytes) { WriteFile(RosterPath(folder_), bytes); }
 
