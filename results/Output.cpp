@@ -42,10 +42,12 @@ std::size_t Columns(std::string_view utf8) {
       std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-// A table for the terminal: its cells row by row, Width of them to a row.
+// A table for the terminal: its cells row by row, Width of them to a row. The cells are views of
+// texts kept elsewhere: an expert's table is the roster's names, which the thread keeps, and
+// numbers; copying each name into the table cost more than the rest of the text.
 struct Table {
   std::size_t Width = 0;
-  std::vector<std::string> Cells;
+  std::vector<std::string_view> Cells;
 };
 
 // The table's rows in columns, added to `text`: the name column aligned left, the numbers right.
@@ -133,14 +135,30 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   (text += texts::SecondsPerPair) += ": ";
   (text += expert.SecondsPerPair ? Fixed(*expert.SecondsPerPair, 1) : Sv(texts::Unknown)) += "\n\n";
 
-  Table table{4, {Sv(texts::Position), Sv(texts::Name), Sv(texts::Wins), Sv(texts::Rank)}};
   const std::vector<std::string>& names = PrintableNames(f.Names, codePage);
-  table.Cells.reserve(table.Width * (names.size() + 1));
+  // The numbers' texts one after another in one string, each cell a view of its part once all are
+  // written (the string no longer grows then).
+  std::string numbers;
+  std::vector<std::size_t> ends;
+  ends.reserve(3 * names.size());
+  auto number = [&](std::string_view digits) {
+    numbers += digits;
+    ends.push_back(numbers.size());
+  };
   for (std::size_t k = 0; k < names.size(); ++k) {
-    table.Cells.push_back(std::to_string(k + 1));
-    table.Cells.push_back(names[k]);
-    table.Cells.push_back(std::to_string(s.Wins[k]));
-    table.Cells.push_back(RankText(s.Ranks[k]));
+    char digits[24];
+    number(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, k + 1).ptr));
+    number(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, s.Wins[k]).ptr));
+    number(RankText(s.Ranks[k]));
+  }
+  Table table{4, {texts::Position, texts::Name, texts::Wins, texts::Rank}};
+  table.Cells.reserve(table.Width * (names.size() + 1));
+  const std::string_view all = numbers;
+  for (std::size_t k = 0, start = 0; k < names.size(); ++k) {
+    const std::size_t* at = &ends[3 * k];
+    table.Cells.insert(table.Cells.end(), {all.substr(start, at[0] - start), names[k],
+                                           all.substr(at[0], at[1] - at[0]), all.substr(at[1], at[2] - at[1])});
+    start = at[2];
   }
   AppendTable(text, table, 1);
   text += '\n';
@@ -163,13 +181,15 @@ void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& c
         << joint.Names.size() << '\n';
     if (summary.DroppedRandom > 0) out << Sv(texts::DroppedRandom) << summary.DroppedRandom << '\n';
     out << '\n';
-    Table table{6, {Sv(texts::Position), Sv(texts::Name), Sv(texts::Wins), Sv(texts::Rank), Sv(texts::Scale),
-                    Sv(texts::ScaleError)}};
     std::vector<std::string> names = texts::Utf8Lines(joint.Names, codePage, true);
+    std::vector<std::string> cells;
+    cells.reserve(6 * names.size());
     for (std::size_t k = 0; k < names.size(); ++k) {
-      table.Cells.insert(table.Cells.end(), {std::to_string(k + 1), std::move(names[k]), std::to_string(s.Wins[k]),
-                                             RankText(s.Ranks[k]), Fixed(s.Scale[k], 3), Fixed(s.ScaleError[k], 3)});
+      cells.insert(cells.end(), {std::to_string(k + 1), std::move(names[k]), std::to_string(s.Wins[k]),
+                                 RankText(s.Ranks[k]), Fixed(s.Scale[k], 3), Fixed(s.ScaleError[k], 3)});
     }
+    Table table{6, {texts::Position, texts::Name, texts::Wins, texts::Rank, texts::Scale, texts::ScaleError}};
+    table.Cells.insert(table.Cells.end(), cells.begin(), cells.end());
     std::string text;
     AppendTable(text, table, 1);
     out << text;

@@ -140,16 +140,25 @@ std::optional<RosterDifference> FirstDifference(const std::vector<std::string>& 
 Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool dropRandom,
                   const CodePage& codePage, const std::function<void(std::size_t, const ExpertResult*)>& eachFile,
                   const std::function<void(const Summary&)>& whileJoint) {
+  // Which roster an expert is over is found by the thread that read the expert: each thread keeps
+  // the rosters it has met, each with the choices of its experts who may take part in the joint
+  // analysis summed as they are read (which roster the joint analysis takes is known only once
+  // every file is read). Comparing rosters name by name afterwards, a thousand experts over
+  // again on one thread, cost as much as the joint analysis.
+  constexpr std::size_t NoRoster = static_cast<std::size_t>(-1);
   struct Slot {
     std::optional<ExpertResult> Expert;
     std::string Error;
+    std::size_t Thread = 0;
+    std::size_t Roster = NoRoster;  // among the thread's rosters; none when left out of the joint analysis
+  };
+  struct ThreadRosters {
+    std::map<std::vector<std::string>, std::size_t> Index;
+    std::vector<analysis::ChoiceSums> Sums;
+    std::vector<const std::vector<std::string>*> Names;
   };
   std::vector<Slot> slots(files.size());
-  // The choices of the experts who may take part in the joint analysis, summed by each thread as
-  // it reads them, apart for each roster: which roster the joint analysis takes is known only
-  // once every file is read.
-  using RosterSums = std::map<std::vector<std::string>, analysis::ChoiceSums>;
-  std::vector<RosterSums> threadSums(ParallelThreads(files.size()));
+  std::vector<ThreadRosters> threadRosters(ParallelThreads(files.size()));
   ParallelForThreads(files.size(), [&](std::size_t k, std::size_t thread) {
     const FileContent content = ReadWholeFile(files[k]);
     if (content.Error) {
@@ -169,10 +178,16 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     expert.Fields = std::get<analysis::ReportFields>(std::move(reading));
     expert.Statistics = analysis::AnalyseExpert(analysis::WinsOf(expert.Fields));
     if (!(dropRandom && expert.Statistics.Random)) {
-      RosterSums& sums = threadSums[thread];
-      auto at = sums.find(expert.Fields.Names);
-      if (at == sums.end()) at = sums.try_emplace(expert.Fields.Names, expert.Fields.Persons).first;
-      at->second.Add(expert.Fields);
+      ThreadRosters& rosters = threadRosters[thread];
+      auto at = rosters.Index.find(expert.Fields.Names);
+      if (at == rosters.Index.end()) {
+        at = rosters.Index.try_emplace(expert.Fields.Names, rosters.Sums.size()).first;
+        rosters.Sums.emplace_back(expert.Fields.Persons);
+        rosters.Names.push_back(&at->first);
+      }
+      rosters.Sums[at->second].Add(expert.Fields);
+      slots[k].Thread = thread;
+      slots[k].Roster = at->second;
     }
     std::string().swap(expert.Fields.Choices);
     if (const auto seconds = analysis::ElapsedSeconds(expert.Fields)) {
@@ -182,9 +197,23 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     slots[k].Expert = std::move(expert);
   });
 
+  // The threads' rosters numbered over all threads: a roster met by several threads is compared
+  // once for each of them.
+  std::map<std::vector<std::string>, std::size_t> allRosters;
+  std::vector<std::vector<std::size_t>> rosterNumbers(threadRosters.size());
+  for (std::size_t t = 0; t < threadRosters.size(); ++t) {
+    for (const std::vector<std::string>* names : threadRosters[t].Names) {
+      rosterNumbers[t].push_back(allRosters.try_emplace(*names, allRosters.size()).first->second);
+    }
+  }
+
   Summary summary;
+  std::vector<std::size_t> rosterOf;  // per expert: the roster's number, or NoRoster
   for (Slot& slot : slots) {
-    if (slot.Expert) summary.Experts.push_back(std::move(*slot.Expert));
+    if (slot.Expert) {
+      summary.Experts.push_back(std::move(*slot.Expert));
+      rosterOf.push_back(slot.Roster == NoRoster ? NoRoster : rosterNumbers[slot.Thread][slot.Roster]);
+    }
     if (!slot.Error.empty()) summary.Errors.push_back(std::move(slot.Error));
   }
 
@@ -198,13 +227,15 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
       candidates.push_back(k);
     }
   }
-  std::map<std::vector<std::string>, std::size_t> shared;
+  std::vector<std::size_t> shared(allRosters.size(), 0);
+  std::size_t jointRoster = NoRoster;
   const std::vector<std::string>* roster = nullptr;
   std::size_t best = 0;
   for (const std::size_t k : candidates) {
-    const std::size_t count = ++shared[summary.Experts[k].Fields.Names];
+    const std::size_t count = ++shared[rosterOf[k]];
     if (count > best) {
       best = count;
+      jointRoster = rosterOf[k];
       roster = &summary.Experts[k].Fields.Names;
     }
   }
@@ -217,17 +248,15 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   joint.Names = *roster;
   const fs::path* rosterFile = nullptr;
   for (const std::size_t k : candidates) {
-    const ExpertResult& expert = summary.Experts[k];
-    const auto difference = FirstDifference(expert.Fields.Names, joint.Names);
-    if (!difference) {
+    if (rosterOf[k] == jointRoster) {
       joint.Experts.push_back(k);
-      if (rosterFile == nullptr) rosterFile = &expert.File;
+      if (rosterFile == nullptr) rosterFile = &summary.Experts[k].File;
     }
   }
   for (const std::size_t k : candidates) {
+    if (rosterOf[k] == jointRoster) continue;
     const ExpertResult& expert = summary.Experts[k];
     const auto difference = FirstDifference(expert.Fields.Names, joint.Names);
-    if (!difference) continue;
     auto shown = [&](const std::string& name, bool present) {
       return present ? "«" + texts::Printable(name, codePage) + "»" : std::string(texts::NoName);
     };
@@ -243,10 +272,12 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   }
 
   analysis::ChoiceSums sums(static_cast<int>(joint.Names.size()));
-  for (const RosterSums& partial : threadSums) {
-    if (const auto at = partial.find(joint.Names); at != partial.end()) sums.Merge(at->second);
+  for (std::size_t t = 0; t < threadRosters.size(); ++t) {
+    for (std::size_t r = 0; r < rosterNumbers[t].size(); ++r) {
+      if (rosterNumbers[t][r] == jointRoster) sums.Merge(threadRosters[t].Sums[r]);
+    }
   }
-  std::vector<RosterSums>().swap(threadSums);
+  std::vector<ThreadRosters>().swap(threadRosters);
   // The joint analysis runs on one core; what needs only the experts runs beside it.
   auto statistics = std::async(std::launch::async, [&sums] {
     return analysis::AnalyseJoint(sums.Preferences(), sums.Experts());

@@ -221,6 +221,41 @@ TEST_F(ResultsProgramTest, ExpertsOverAnotherRosterAreLeftOutOfTheJointAnalysis)
   EXPECT_NE(run.out.find("Общий анализ: Экспертов: 3, Лиц: 6"), std::string::npos) << run.out;
 }
 
+TEST_F(ResultsProgramTest, TheJointAnalysisTakesTheRosterMostExpertsShareFirstInFileOrder) {
+  // More files than threads, the rosters taking turns, so that every thread meets both rosters.
+  std::vector<std::string> other = Roster;
+  other[3] = "Орлов Е.";
+  struct Case {
+    int Files;
+    bool OtherFirst;
+    std::size_t Joint;  // experts in the joint analysis
+    const char* Here;   // the left-out experts' name at position 4
+    const char* There;  // the joint roster's
+  };
+  for (const Case& c : {Case{41, false, 21, "Орлов Е.", "Орлова Е."}, Case{41, true, 21, "Орлова Е.", "Орлов Е."},
+                        Case{40, true, 20, "Орлова Е.", "Орлов Е."}, Case{40, false, 20, "Орлов Е.", "Орлова Е."}}) {
+    SCOPED_TRACE(std::to_string(c.Files) + (c.OtherFirst ? ", the other roster first" : ""));
+    fs::remove_all(Output());
+    std::vector<fs::path> leftOut;
+    for (int k = 0; k < c.Files; ++k) {
+      const bool odd = (k % 2 == 0) == c.OtherFirst;
+      const fs::path file = Store("A-" + std::to_string(k), "Эксперт", InOrder, k, odd ? other : Roster);
+      if (k % 2 == 1) leftOut.push_back(file);  // the roster of the first file is the joint one in each case
+    }
+    const Run run = Results({"summary", Output().string()});
+    EXPECT_EQ(run.status, SomeFileFailed);
+    EXPECT_NE(run.out.find("Общий анализ: Экспертов: " + std::to_string(c.Joint) + ", Лиц: 6"), std::string::npos)
+        << run.out;
+    ASSERT_EQ(leftOut.size(), c.Files - c.Joint);
+    for (const fs::path& file : leftOut) {
+      EXPECT_NE(run.err.find(file.string() + ": " + std::string(texts::RosterDiffers) + "4: «" + c.Here + "» здесь, «" +
+                             c.There + "» в "),
+                std::string::npos)
+          << file << "\n" << run.err;
+    }
+  }
+}
+
 TEST_F(ResultsProgramTest, EachExpertsTableShowsTheirOwnRoster) {
   // More files than threads, the rosters taking turns, so that threads read both.
   std::vector<std::string> other = Roster;
