@@ -596,7 +596,7 @@ TEST_F(SessionJournalTest, ResumedAssessmentGivesTheReportOfAnUninterruptedOne) 
     Interrupt(c.before);
 
     const FixedCalendar calendar = Resumed();
-    auto second = Run(calendar, folder_);
+  auto second = Run(calendar, folder_);
     const std::string done = std::to_string(c.before.size());
     EXPECT_EQ(second->ResumeQuestionFor("E-17", "Name"),
               Cp1251("Найдена прерванная оценка: выполнено ") + done + Cp1251(" из 3. Продолжить?"));
@@ -650,18 +650,6 @@ TEST_F(SessionJournalTest, ResumedJournalThatCannotBeOpenedAgainIsToldAndGoesOnc
   Walk(*second, {0});
   EXPECT_EQ(cipher_.Reports.back(), uninterrupted);
   EXPECT_FALSE(fs::exists(FirstJournal()));
-
-  // Taken up so and then restarted: the journal is put aside as a restart puts any.
-  fs::remove_all(folder_);
-  Interrupt({1});
-  const FixedCalendar third = FixedCalendar({ResumeAt}, {Steady(ResumeAt), Steady(ResumeAt)}, {Utc(ResumeAt), Utc(ResumeAt)});
-  auto restarted = Run(third, folder_);
-  ASSERT_TRUE(restarted->ResumeQuestionFor("E-17", "Name").has_value());
-  EXPECT_EQ(restarted->Resume(), ContinueOutcome::NextPair);
-  files_.ContinueError = 0;
-  ASSERT_TRUE(restarted->Start("E-17", "Name"));
-  EXPECT_EQ(FilesEnding(".abandoned"), std::vector<fs::path>{Output() / ".ZORQ-20261222-100000.abandoned"});
-  EXPECT_EQ(FilesEnding(".journal"), std::vector<fs::path>{Output() / ".ZORQ-20261222-113000.journal"});
 }
 
 TEST_F(SessionJournalTest, DeclinedResumeKeepsTheOldJournalAsAbandonedAndStartsAfresh) {
@@ -721,7 +709,7 @@ TEST_F(SessionJournalTest, JournalCutInTheMiddleOfALetterPairResumesFromItsLastW
   const std::string whole = ReadAll(FirstJournal());
   WriteFile(FirstJournal(), whole.substr(0, whole.size() - 1));
   const FixedCalendar calendar = Resumed();
-    auto second = Run(calendar, folder_);
+  auto second = Run(calendar, folder_);
   EXPECT_EQ(second->ResumeQuestionFor("E-17", "Name"),
             Cp1251("Найдена прерванная оценка: выполнено 1 из 3. Продолжить?"));
   EXPECT_EQ(second->Resume(), ContinueOutcome::NextPair);
@@ -732,18 +720,26 @@ TEST_F(SessionJournalTest, JournalCutInTheMiddleOfALetterPairResumesFromItsLastW
   Walk(*second, {0});
   EXPECT_EQ(cipher_.Reports.back(), uninterrupted);
   EXPECT_FALSE(fs::exists(FirstJournal()));
+}
 
-  // Taken up so and then restarted: the journal is put aside as a restart puts any.
-  fs::remove_all(folder_);
-  Interrupt({1});
-  const FixedCalendar third = FixedCalendar({ResumeAt}, {Steady(ResumeAt), Steady(ResumeAt)}, {Utc(ResumeAt), Utc(ResumeAt)});
-  auto restarted = Run(third, folder_);
-  ASSERT_TRUE(restarted->ResumeQuestionFor("E-17", "Name").has_value());
-  EXPECT_EQ(restarted->Resume(), ContinueOutcome::NextPair);
-  files_.ContinueError = 0;
-  ASSERT_TRUE(restarted->Start("E-17", "Name"));
-  EXPECT_EQ(FilesEnding(".abandoned"), std::vector<fs::path>{Output() / ".ZORQ-20261222-100000.abandoned"});
-  EXPECT_EQ(FilesEnding(".journal"), std::vector<fs::path>{Output() / ".ZORQ-20261222-113000.journal"});
+TEST_F(SessionJournalTest, RestartOfAResumedAssessmentPutsItsJournalAside) {
+  // Whether the resumed journal was opened again or could not be, a restart puts it aside as it
+  // puts any, and opens a new one.
+  for (const int reopenError : {0, EACCES}) {
+    SCOPED_TRACE(reopenError);
+    fs::remove_all(folder_);
+    Interrupt({1});
+    files_.ContinueError = reopenError;
+    const FixedCalendar calendar({ResumeAt}, {Steady(ResumeAt), Steady(ResumeAt)}, {Utc(ResumeAt), Utc(ResumeAt)});
+    auto restarted = Run(calendar, folder_);
+    ASSERT_TRUE(restarted->ResumeQuestionFor("E-17", "Name").has_value());
+    EXPECT_EQ(restarted->Resume(), ContinueOutcome::NextPair);
+    EXPECT_EQ(restarted->JournalFailure().has_value(), reopenError != 0);
+    files_.ContinueError = 0;
+    ASSERT_TRUE(restarted->Start("E-17", "Name"));
+    EXPECT_EQ(FilesEnding(".abandoned"), std::vector<fs::path>{Output() / ".ZORQ-20261222-100000.abandoned"});
+    EXPECT_EQ(FilesEnding(".journal"), std::vector<fs::path>{Output() / ".ZORQ-20261222-113000.journal"});
+  }
 }
 
 }  // namespace
