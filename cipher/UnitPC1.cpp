@@ -163,9 +163,10 @@ inline int HalfByte(char letter) {
   return value >= 0 && value < 16 ? value : -1;
 }
 
-// Whether every character of `letters` is "a" to "p", eight at a time: in a word whose bytes
-// are all below 0x80, adding 0x1F to each carries into no other, and takes "a" to "p" (0x61 to
-// 0x70) to 0x80 to 0x8F, the only bytes whose high half is then 8.
+// Whether every character of `letters` is "a" to "p", eight at a time: adding 0x1F to each byte
+// of a word takes "a" to "p" (0x61 to 0x70) to 0x80 to 0x8F, the only bytes whose high half is
+// then 8. A byte from 0xE1 up carries into the one above it, and is itself left with a high
+// half of 0 or 1, so a word with any other byte in it is found out.
 inline bool AllLetters(std::string_view letters) {
   constexpr std::uint64_t Bytes = 0x0101010101010101u;
   std::uint64_t wrong = 0;
@@ -173,7 +174,7 @@ inline bool AllLetters(std::string_view letters) {
   for (; k + 8 <= letters.size(); k += 8) {
     std::uint64_t word;
     std::memcpy(&word, letters.data() + k, sizeof(word));
-    wrong |= (word & 0x80 * Bytes) | (((word + 0x1F * Bytes) & 0xF0 * Bytes) ^ 0x80 * Bytes);
+    wrong |= ((word + 0x1F * Bytes) & 0xF0 * Bytes) ^ 0x80 * Bytes;
   }
   for (; k < letters.size(); ++k) wrong |= static_cast<std::uint64_t>(HalfByte(letters[k]) < 0);
   return wrong == 0;
@@ -181,6 +182,27 @@ inline bool AllLetters(std::string_view letters) {
 
 // The half-byte of a letter known to be "a" to "p".
 inline std::uint32_t LetterValue(char letter) { return static_cast<unsigned char>(letter) - std::uint32_t{'a'}; }
+
+// The bytes of `letters`, known to be "a" to "p", eight letters at a time into four bytes at
+// `out`, as far as whole words of eight go on a little-endian machine (none on another);
+// returns how many bytes it wrote.
+inline std::size_t CipherBytes(std::string_view letters, char* out) {
+  if constexpr (std::endian::native != std::endian::little) return 0;
+  constexpr std::uint64_t Bytes = 0x0101010101010101u;
+  std::size_t k = 0;
+  for (; 8 * k + 8 <= letters.size(); ++k) {
+    std::uint64_t word;
+    std::memcpy(&word, letters.data() + 8 * k, sizeof(word));
+    word -= 'a' * Bytes;  // a half-byte in each byte, the first letter of each pair lowest
+    // Each pair of bytes as the byte (first << 4 | second) with a zero byte above it, then the
+    // four bytes side by side.
+    const std::uint64_t pairs = (word << 4 | word >> 8) & 0x00FF00FF00FF00FFu;
+    const std::uint64_t joined = pairs | pairs >> 8;
+    const auto four = static_cast<std::uint32_t>((joined & 0xFFFF) | (joined >> 16 & 0xFFFF0000u));
+    std::memcpy(out + 4 * k, &four, sizeof(four));
+  }
+  return 4 * k;
+}
 
 // Deciphering, where the next byte's working key waits for each plain byte, holds every word in
 // the high half of a 32-bit value over a known low half, so that the key schedule's add of one
@@ -370,8 +392,9 @@ std::optional<DecipherError> Pc1Stream::Decipher(std::string_view letters, std::
   char* out = plain.data() + start;
   // The cipher bytes first, in the place of the plain bytes that replace them one by one: work
   // with no chain through it, done apart from the generator's.
-  for (std::size_t n = 0; n < letters.size() / 2; ++n) {
-    out[n] = static_cast<char>(LetterValue(letters[2 * n]) << 4 | LetterValue(letters[2 * n + 1]));
+  const std::size_t n = CipherBytes(letters, out);
+  for (std::size_t k = n; k < letters.size() / 2; ++k) {
+    out[k] = static_cast<char>(LetterValue(letters[2 * k]) << 4 | LetterValue(letters[2 * k + 1]));
   }
   DecipherBytes(words_.relative, words_.first, words_.x1a2, words_.si, out, letters.size() / 2);
   return std::nullopt;
