@@ -295,10 +295,10 @@ void DecipherBytes(const std::array<std::uint32_t, 8>& relative, std::uint32_t& 
         inter ^= High(static_cast<std::uint32_t>(fromY >> 48)) ^ Cx2 * y32;
         yBx = y32 * Bx;
       }
-      // The part from the key word before apart, so that one add waits for this one, and one
-      // for y * 0x4E35.
+      // The part from the key word before apart (and after this step's product), so that one
+      // add waits for this key word, and one for y * 0x4E35.
       std::uint32_t add = High(k * Bx * PerCx2) - 4 * KeyLow + 2 * before;
-      After(add, before);
+      After(add, x1a0);
       add += 2 * w;
       After(add, w);
       y = yBx + add;
