@@ -28,7 +28,8 @@ namespace {
 // key in advance, from the plain bytes before it, so it works out the schedules of the next
 // eight bytes side by side while the chains of these eight run. Deciphering learns the plain
 // byte, and with it the next working key, only at the end of the chain; there the path is the
-// key schedule itself, seven steps of multiply, add and xor, and what follows the last word.
+// key schedule itself, seven steps, each a multiply and an xor as DecipherBytes holds the words,
+// and what follows the last word.
 //
 // A scalar word is held in 32 bits of which the low 16 count: the low bits of sums, products
 // and xors depend only on the low bits of their operands, so a word is cut to 16 bits only
@@ -213,8 +214,8 @@ inline std::size_t CipherBytes(std::string_view letters, char* out) {
 //
 // And as 0x015A = 2 * 173 with 173 odd, x1a2 is carried divided by 173 modulo 65,536:
 //   y' = y * 0x4E35 + k * 0x4E35 / 173 + 2 * (key word before) + 2 * (this key word),
-// with si the key word before step 0, and x1a2 = 173 * y. That leaves no multiply by 0x015A,
-// and y is ready one add after the key word; 173 * y, off the path, goes into the keystream.
+// with si the key word before step 0, and x1a2 = 173 * y. That leaves no multiply by 0x015A, y
+// waits for the key words only through adds, and 173 * y goes into the keystream beside the path.
 constexpr std::uint32_t KeyLow = 4;
 constexpr std::uint32_t X1a0Low = (KeyLow * Bx) & 0xFFFF;
 static_assert((KeyLow * Bx) >> 16 == 1, "the low half under a key word carries exactly one into x1a0'");
