@@ -6,10 +6,15 @@
 // in advance), and si only takes a word of the key schedule. With the step reassociated, one
 // multiply and one add per step lie on the chain through x1a2: 8 × (multiply + add) a byte.
 // Deciphering: the next byte's working key waits for the deciphered byte, so the key schedule
-// itself is on the chain: seven steps of multiply, add one and xor with the next key word,
-// then from the last word a multiply, an add into x1a2, the xor of x1a2 with the last x1a0
-// word, the plain byte in both halves of a word (a rotate and an xor) and its xor into key
-// word 0: 8 multiplies and 19 one-cycle operations a byte.
+// itself is on the chain. Held over a low half of 4 (w * 65,536 + 4), a key word's product with
+// 0x4E35 brings the add of one with it, so each of the seven steps from key word 0 to the last
+// word is a multiply and an xor. The plain byte goes into key word 0 as t ^ (t with the bytes of
+// each half swapped), t the xor of the cipher byte and sixteen words, and each word can go in
+// on its own as it comes: the last is x1a2's last, a multiply by 0x015A of the last key word (or
+// three shifts and adds, as long) and an add, then the swap of its bytes (a byte swap and a
+// turn) and the xor into key word 0. x1a2's chain, a multiply and an add a step, can keep four cycles behind
+// the key words, and the other words go in before it. So 8 multiplies and 7 + 4 one-cycle
+// operations a byte.
 //
 // The latencies are timed here, beside every measurement: chains of dependent adds and of
 // dependent multiplies. An add takes one cycle, so the add chain also gives the clock.
@@ -112,7 +117,7 @@ void BM_Encipher(benchmark::State& state) {
 
 void BM_Decipher(benchmark::State& state) {
   const std::string letters = zorq::UnitPC1().Crypt(Key, RandomText(static_cast<std::size_t>(state.range(0))));
-  AgainstTheLimit(state, letters.size() / 2, 8, 19, [&] {
+  AgainstTheLimit(state, letters.size() / 2, 8, 11, [&] {
     zorq::DecipherResult plain = zorq::Decipher(Key, letters);
     benchmark::DoNotOptimize(std::get<std::string>(plain).data());
     benchmark::ClobberMemory();

@@ -199,6 +199,28 @@ TEST(UnitPC1Decipher, RefusesWhatIsNotLettersAToP) {
   }
 }
 
+// The letters are checked many at a time: every byte other than "a" to "p", at the start, the
+// middle and the end of a word of eight and in the letters after the last whole word, is found
+// where it stands, also with a second one after it.
+TEST(UnitPC1Decipher, FindsEveryOtherByteWhereverItStands) {
+  const std::string letters = UnitPC1().Crypt("Remsaalps!123456", "eleven byte");  // 22 letters
+  for (int value = 0; value < 256; ++value) {
+    if (value >= 'a' && value <= 'p') continue;
+    for (const std::size_t at : {0, 3, 7, 8, 13, 15, 16, 21}) {
+      for (const bool second : {false, true}) {
+        std::string wrong = letters;
+        wrong[at] = static_cast<char>(value);
+        if (second && at + 2 < wrong.size()) wrong[at + 2] = '!';
+        const DecipherResult result = Decipher("Remsaalps!123456", wrong);
+        const auto* error = std::get_if<DecipherError>(&result);
+        ASSERT_NE(error, nullptr) << value << " at " << at;
+        EXPECT_EQ(error->What, DecipherError::Kind::NotALetter) << value << " at " << at;
+        EXPECT_EQ(error->Position, at) << value << " at " << at;
+      }
+    }
+  }
+}
+
 // Cyrillic letters, every byte value and a zero byte: enough bytes for pieces of many sizes.
 std::string StreamText() { return Cp1251("Иванов И.И.\r\n") + Bytes(0x00, 0xFF) + "ab\0cd"s; }
 
