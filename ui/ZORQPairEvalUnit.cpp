@@ -426,11 +426,14 @@ QString TForm1::StatusText(int panel) const { return statusPanels_[panel]->text(
 
 void TForm1::BringToFront(QFrame* panel) {
   // The panel at the back takes neither the focus nor clicks, so that nobody types into a
-  // field they cannot see.
+  // field they cannot see. It is hidden as well: what it holds is sized and laid out only once
+  // it comes to the front, not for a window that shows none of it.
   QFrame* back = panel == PaPassword ? paTest : PaPassword;
   panel->setEnabled(true);
+  panel->show();
   panel->raise();
   back->setEnabled(false);
+  back->hide();
 }
 
 // ---- Program start and the system menu ----
