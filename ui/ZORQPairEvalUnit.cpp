@@ -24,6 +24,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "Cp1251Text.h"
@@ -93,13 +94,17 @@ void DeferContextMenus(QWidget* root) {
   for (QWidget* child : root->findChildren<QWidget*>()) child->setContextMenuPolicy(Qt::NoContextMenu);
 }
 
-QGroupBox* MakeGroupBox(QWidget* parent, const QRect& geometry, const QString& caption,
-                        const QFont& font, const QColor& colour, QStyle* style) {
-  auto* box = new QGroupBox(caption, parent);
+// A group box in `font`, or in its parent's when there is none. A box measures its caption
+// again whenever its style or font changes, and loads each font it measures: the caption comes
+// last, once the box has both, so that it is measured once, in the font it is shown in.
+QGroupBox* MakeGroupBox(QWidget* parent, const QRect& geometry, const QString& caption, const QColor& colour,
+                        QStyle* style, const std::optional<QFont>& font = std::nullopt) {
+  auto* box = new QGroupBox(parent);
   box->setStyle(style);
+  if (font) box->setFont(*font);
   box->setGeometry(geometry);
-  box->setFont(font);
   SetColour(box, QPalette::WindowText, colour);
+  box->setTitle(caption);
   return box;
 }
 
@@ -248,7 +253,6 @@ void ShowName(QLineEdit* box, const QString& name) {
 QLineEdit* MakeField(QGroupBox* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setGeometry(16, 28, 305, 28);
-  edit->setFont(PixelFont("MS Sans Serif", 16));
   SetColour(edit, QPalette::Text, Qt::black);
   GuardField(*edit);
   return edit;
@@ -295,15 +299,18 @@ void TForm1::BuildIdentificationPanel() {
   PaPassword->setFrameShape(QFrame::NoFrame);
   PaPassword->setAutoFillBackground(true);
 
+  // The panel's controls are in the field font. The group boxes, their fields and the list take
+  // it from the panel, made in it: a font given to each would have each lay out its text again,
+  // and a combo box given a font of its own makes its popup list there and then.
   const QFont fieldCaption = PixelFont("MS Sans Serif", 16);
-  GroupBoxUser = MakeGroupBox(PaPassword, QRect(303, 208, 338, 73), texts::LoginCaption,
-                              fieldCaption, Maroon, groupBoxStyle_);
+  PaPassword->setFont(fieldCaption);
+  GroupBoxUser = MakeGroupBox(PaPassword, QRect(303, 208, 338, 73), texts::LoginCaption, Maroon, groupBoxStyle_);
   GroupBoxUser->setObjectName("GroupBoxUser");
   EditUser = MakeField(GroupBoxUser);
   EditUser->setObjectName("EditUser");
 
-  GroupBoxPasswrd = MakeGroupBox(PaPassword, QRect(303, 296, 338, 73), texts::PasswordCaption,
-                                 fieldCaption, Maroon, groupBoxStyle_);
+  GroupBoxPasswrd = MakeGroupBox(PaPassword, QRect(303, 296, 338, 73), texts::PasswordCaption, Maroon,
+                                 groupBoxStyle_);
   GroupBoxPasswrd->setObjectName("GroupBoxPasswrd");
   EditPassword = MakeField(GroupBoxPasswrd);
   EditPassword->setObjectName("EditPassword");
@@ -322,7 +329,6 @@ void TForm1::BuildIdentificationPanel() {
   cbName = new QComboBox(PaPassword);
   cbName->setObjectName("cbName");
   cbName->setGeometry(583, 80, 338, 28);
-  cbName->setFont(fieldCaption);
   cbName->hide();
 
   for (QWidget* control : GateControls()) control->hide();
@@ -368,12 +374,12 @@ void TForm1::BuildComparisonPanel() {
   }
   statusPanels_[1]->setText(texts::HintAtStart);
 
-  gbQuestions = MakeGroupBox(paTest, QRect(8, 432, 1008, 201), QString(), PixelFont("Courier New", 19),
-                             Qt::black, groupBoxStyle_);
+  gbQuestions = MakeGroupBox(paTest, QRect(8, 432, 1008, 201), QString(), Qt::black, groupBoxStyle_,
+                             PixelFont("Courier New", 19));
   gbQuestions->setObjectName("gbQuestions");
 
-  gbInstr = MakeGroupBox(paTest, QRect(8, 8, 1008, 273), texts::InstructionCaption,
-                         PixelFont("Arial", 19), Maroon, groupBoxStyle_);
+  gbInstr = MakeGroupBox(paTest, QRect(8, 8, 1008, 273), texts::InstructionCaption, Maroon, groupBoxStyle_,
+                         PixelFont("Arial", 19));
   gbInstr->setObjectName("gbInstr");
   mInstruction = new QTextEdit(gbInstr);
   mInstruction->setObjectName("mInstruction");
