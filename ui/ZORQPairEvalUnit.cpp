@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStaticText>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
@@ -116,6 +117,20 @@ GlyphButton* MakeGlyphButton(QWidget* parent, const QRect& geometry, const QStri
   button->setFont(font);
   return button;
 }
+
+// The style of the password field: its base style's, with an asterisk for each masked
+// character where Fusion shows a bullet. A style sheet would do the same at the cost of the
+// style-sheet machinery (its parser and a style wrapping the field's) while the window is made.
+class AsteriskMaskStyle final : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return u'*';
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
 
 // A status panel whose few texts are each laid out once: the hint panel changes between the
 // same long texts twice a pair, and a plain label would shape its text again at every paint.
@@ -280,6 +295,8 @@ TForm1::TForm1(platform::Workstation& workstation, ErrorBox& errorBox, QuestionB
   // back to the application's.
   groupBoxStyle_ = new GroupBoxStyle(QStyleFactory::create(style()->name()));
   groupBoxStyle_->setParent(this);
+  maskStyle_ = new AsteriskMaskStyle(QStyleFactory::create(style()->name()));
+  maskStyle_->setParent(this);
 
   BuildIdentificationPanel();
   BuildComparisonPanel();
@@ -315,7 +332,7 @@ void TForm1::BuildIdentificationPanel() {
   EditPassword = MakeField(GroupBoxPasswrd);
   EditPassword->setObjectName("EditPassword");
   EditPassword->setEchoMode(QLineEdit::Password);
-  EditPassword->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");
+  EditPassword->setStyle(maskStyle_);
 
   BtnEnter = MakeGlyphButton(PaPassword, QRect(272, 408, 145, 33), texts::EnterButton,
                              fieldCaption, "BTN_ENTER", 12);
