@@ -1,6 +1,8 @@
 #include "Resource.h"
 
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -65,12 +67,22 @@ QUrl ResourceUrl(std::string_view name) {
 
 namespace {
 
+// The named picture, read by the handler its file's suffix names. Qt's own reading of a file
+// without a given format first loads every image format plugin to ask whether it reads the
+// file (GIF, JPEG, SVG and their libraries), before it falls back to its built-in BMP and PNG
+// readers; a null image for an unknown name.
+QImage ReadImage(std::string_view name) {
+  const QString path = ResourcePath(name);
+  if (path.isEmpty()) return {};
+  QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
 // The bitmap with every pixel of its bottom-left colour made clear, as glyphs are drawn; a null
 // image for an unknown name.
 QImage ClearBackgroundImage(std::string_view name) {
-  const QString path = ResourcePath(name);
-  if (path.isEmpty()) return {};
-  QImage image(path);
+  QImage image = ReadImage(name);
   if (image.isNull()) return {};
   image = image.convertToFormat(QImage::Format_ARGB32);
   const QRgb transparent = image.pixel(0, image.height() - 1);
@@ -102,6 +114,9 @@ QIcon TwoImageGlyph(std::string_view name) {
   return icon;
 }
 
-QIcon ProgramIcon() { return QIcon(ResourcePath("MAINICON")); }
+QIcon ProgramIcon() {
+  const QImage image = ReadImage("MAINICON");
+  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
 
 }  // namespace zorq::resources

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStaticText>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "Cp1251Text.h"
@@ -93,13 +95,17 @@ void DeferContextMenus(QWidget* root) {
   for (QWidget* child : root->findChildren<QWidget*>()) child->setContextMenuPolicy(Qt::NoContextMenu);
 }
 
-QGroupBox* MakeGroupBox(QWidget* parent, const QRect& geometry, const QString& caption,
-                        const QFont& font, const QColor& colour, QStyle* style) {
-  auto* box = new QGroupBox(caption, parent);
+// A group box in `font`, or in its parent's when there is none. A box measures its caption
+// again whenever its style or font changes, and loads each font it measures: the caption comes
+// last, once the box has both, so that it is measured once, in the font it is shown in.
+QGroupBox* MakeGroupBox(QWidget* parent, const QRect& geometry, const QString& caption, const QColor& colour,
+                        QStyle* style, const std::optional<QFont>& font = std::nullopt) {
+  auto* box = new QGroupBox(parent);
   box->setStyle(style);
+  if (font) box->setFont(*font);
   box->setGeometry(geometry);
-  box->setFont(font);
   SetColour(box, QPalette::WindowText, colour);
+  box->setTitle(caption);
   return box;
 }
 
@@ -111,6 +117,20 @@ GlyphButton* MakeGlyphButton(QWidget* parent, const QRect& geometry, const QStri
   button->setFont(font);
   return button;
 }
+
+// The style of the password field: its base style's, with an asterisk for each masked
+// character where Fusion shows a bullet. A style sheet would do the same at the cost of the
+// style-sheet machinery (its parser and a style wrapping the field's) while the window is made.
+class AsteriskMaskStyle final : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return u'*';
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
 
 // A status panel whose few texts are each laid out once: the hint panel changes between the
 // same long texts twice a pair, and a plain label would shape its text again at every paint.
@@ -248,7 +268,6 @@ void ShowName(QLineEdit* box, const QString& name) {
 QLineEdit* MakeField(QGroupBox* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setGeometry(16, 28, 305, 28);
-  edit->setFont(PixelFont("MS Sans Serif", 16));
   SetColour(edit, QPalette::Text, Qt::black);
   GuardField(*edit);
   return edit;
@@ -276,6 +295,8 @@ TForm1::TForm1(platform::Workstation& workstation, ErrorBox& errorBox, QuestionB
   // back to the application's.
   groupBoxStyle_ = new GroupBoxStyle(QStyleFactory::create(style()->name()));
   groupBoxStyle_->setParent(this);
+  maskStyle_ = new AsteriskMaskStyle(QStyleFactory::create(style()->name()));
+  maskStyle_->setParent(this);
 
   BuildIdentificationPanel();
   BuildComparisonPanel();
@@ -295,20 +316,23 @@ void TForm1::BuildIdentificationPanel() {
   PaPassword->setFrameShape(QFrame::NoFrame);
   PaPassword->setAutoFillBackground(true);
 
+  // The panel's controls are in the field font. The group boxes, their fields and the list take
+  // it from the panel, made in it: a font given to each would have each lay out its text again,
+  // and a combo box given a font of its own makes its popup list there and then.
   const QFont fieldCaption = PixelFont("MS Sans Serif", 16);
-  GroupBoxUser = MakeGroupBox(PaPassword, QRect(303, 208, 338, 73), texts::LoginCaption,
-                              fieldCaption, Maroon, groupBoxStyle_);
+  PaPassword->setFont(fieldCaption);
+  GroupBoxUser = MakeGroupBox(PaPassword, QRect(303, 208, 338, 73), texts::LoginCaption, Maroon, groupBoxStyle_);
   GroupBoxUser->setObjectName("GroupBoxUser");
   EditUser = MakeField(GroupBoxUser);
   EditUser->setObjectName("EditUser");
 
-  GroupBoxPasswrd = MakeGroupBox(PaPassword, QRect(303, 296, 338, 73), texts::PasswordCaption,
-                                 fieldCaption, Maroon, groupBoxStyle_);
+  GroupBoxPasswrd = MakeGroupBox(PaPassword, QRect(303, 296, 338, 73), texts::PasswordCaption, Maroon,
+                                 groupBoxStyle_);
   GroupBoxPasswrd->setObjectName("GroupBoxPasswrd");
   EditPassword = MakeField(GroupBoxPasswrd);
   EditPassword->setObjectName("EditPassword");
   EditPassword->setEchoMode(QLineEdit::Password);
-  EditPassword->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");
+  EditPassword->setStyle(maskStyle_);
 
   BtnEnter = MakeGlyphButton(PaPassword, QRect(272, 408, 145, 33), texts::EnterButton,
                              fieldCaption, "BTN_ENTER", 12);
@@ -322,7 +346,6 @@ void TForm1::BuildIdentificationPanel() {
   cbName = new QComboBox(PaPassword);
   cbName->setObjectName("cbName");
   cbName->setGeometry(583, 80, 338, 28);
-  cbName->setFont(fieldCaption);
   cbName->hide();
 
   for (QWidget* control : GateControls()) control->hide();
@@ -368,12 +391,12 @@ void TForm1::BuildComparisonPanel() {
   }
   statusPanels_[1]->setText(texts::HintAtStart);
 
-  gbQuestions = MakeGroupBox(paTest, QRect(8, 432, 1008, 201), QString(), PixelFont("Courier New", 19),
-                             Qt::black, groupBoxStyle_);
+  gbQuestions = MakeGroupBox(paTest, QRect(8, 432, 1008, 201), QString(), Qt::black, groupBoxStyle_,
+                             PixelFont("Courier New", 19));
   gbQuestions->setObjectName("gbQuestions");
 
-  gbInstr = MakeGroupBox(paTest, QRect(8, 8, 1008, 273), texts::InstructionCaption,
-                         PixelFont("Arial", 19), Maroon, groupBoxStyle_);
+  gbInstr = MakeGroupBox(paTest, QRect(8, 8, 1008, 273), texts::InstructionCaption, Maroon, groupBoxStyle_,
+                         PixelFont("Arial", 19));
   gbInstr->setObjectName("gbInstr");
   mInstruction = new QTextEdit(gbInstr);
   mInstruction->setObjectName("mInstruction");
@@ -426,11 +449,14 @@ QString TForm1::StatusText(int panel) const { return statusPanels_[panel]->text(
 
 void TForm1::BringToFront(QFrame* panel) {
   // The panel at the back takes neither the focus nor clicks, so that nobody types into a
-  // field they cannot see.
+  // field they cannot see. It is hidden as well: what it holds is sized and laid out only once
+  // it comes to the front, not for a window that shows none of it.
   QFrame* back = panel == PaPassword ? paTest : PaPassword;
   panel->setEnabled(true);
+  panel->show();
   panel->raise();
   back->setEnabled(false);
+  back->hide();
 }
 
 // ---- Program start and the system menu ----

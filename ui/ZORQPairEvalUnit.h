@@ -171,6 +171,8 @@ class TForm1 final : public QWidget {
   QMenu* systemMenu_ = nullptr;
   // Draws the window's group boxes as they were laid out.
   QStyle* groupBoxStyle_ = nullptr;
+  // Masks the password field with asterisks.
+  QStyle* maskStyle_ = nullptr;
 };
 
 }  // namespace zorq::ui

@@ -121,6 +121,7 @@ void GateAndIdentificationTest::missingRosterCanBeRetried() {
   form.EditUser->setFocus();
   Type("abc");
   form.EditPassword->setText("secret");
+  QCOMPARE(form.EditPassword->displayText(), QString(6, u'*'));
   Press(Qt::Key_Return);
   QVERIFY(form.EditPassword->text().isEmpty());
   QCOMPARE(form.EditUser->text(), QString("abc"));

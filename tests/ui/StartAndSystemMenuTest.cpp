@@ -74,7 +74,11 @@ void StartAndSystemMenuTest::startScreenIsAnEmptyWindowAndTheWorkstationIsSetUp(
   QCOMPARE(form.EditPassword->echoMode(), QLineEdit::Password);
   QVERIFY(form.meTitle->toPlainText().isEmpty());
 
-  // The comparison panel behind it holds its designed texts.
+  // The comparison panel behind it holds its designed texts. It is hidden, not only covered,
+  // so that nothing on it is laid out for a first frame that shows none of it.
+  QVERIFY(form.paTest->isHidden());
+  // The memo lays out its text when it is first given its size.
+  QVERIFY(form.mInstruction->viewport()->testAttribute(Qt::WA_PendingResizeEvent));
   QCOMPARE(form.mInstruction->toPlainText(), texts::InstructionLines.join(u'\n'));
   QCOMPARE(form.StatusText(1), texts::HintAtStart);
   QCOMPARE(form.gbInstr->title(), texts::InstructionCaption);
