@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
@@ -68,11 +69,20 @@ std::optional<int> Decimal(std::string_view text) {
   return value;
 }
 
-// True when every byte is "0" or "1". One pass without an early exit, which the compiler can do
-// many bytes at a time: a whole report's choices are checked at once.
+// True when every byte is "0" or "1": a byte is one of them exactly when, its lowest bit
+// cleared, it is "0". One pass without an early exit, eight bytes to a word (no carry crosses
+// from one byte to the next), which the compiler can widen further: left to itself it kept the
+// loop a byte at a time once the function was inlined, a twentieth of the deciphering's time.
 bool AllChoiceDigits(std::string_view digits) {
-  unsigned char other = 0;
-  for (const char c : digits) other |= static_cast<unsigned char>(static_cast<unsigned char>(c) - '0') & 0xFE;
+  constexpr std::uint64_t Low = 0xFEFEFEFEFEFEFEFEull, Zeros = 0x3030303030303030ull;
+  std::uint64_t other = 0;
+  std::size_t k = 0;
+  for (; k + 8 <= digits.size(); k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, digits.data() + k, sizeof word);
+    other |= (word & Low) ^ Zeros;
+  }
+  for (; k < digits.size(); ++k) other |= (static_cast<unsigned char>(digits[k]) & 0xFEu) ^ 0x30u;
   return other == 0;
 }
 
