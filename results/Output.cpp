@@ -108,15 +108,18 @@ std::string NumberText(double value) {
 namespace {
 
 // The roster's names as printable UTF-8. Most experts share one roster, so each thread keeps the
-// last one it converted.
-const std::vector<std::string>& PrintableNames(const std::vector<std::string>& names, const CodePage& codePage) {
+// last one it converted; the experts a thread read share their roster's copy, so that it is
+// mostly known as the same copy without comparing the names.
+const std::vector<std::string>& PrintableNames(const std::shared_ptr<const std::vector<std::string>>& names,
+                                               const CodePage& codePage) {
   thread_local const CodePage* converter = nullptr;
-  thread_local std::vector<std::string> roster, printable;
-  if (converter != &codePage || roster != names) {
-    printable = texts::Utf8Lines(names, codePage, true);
-    roster = names;
+  thread_local std::shared_ptr<const std::vector<std::string>> roster;
+  thread_local std::vector<std::string> printable;
+  if (converter != &codePage || !roster || (roster != names && *roster != *names)) {
+    printable = texts::Utf8Lines(*names, codePage, true);
     converter = &codePage;
   }
+  roster = names;
   return printable;
 }
 
@@ -135,7 +138,7 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   (text += texts::SecondsPerPair) += ": ";
   (text += expert.SecondsPerPair ? Fixed(*expert.SecondsPerPair, 1) : Sv(texts::Unknown)) += "\n\n";
 
-  const std::vector<std::string>& names = PrintableNames(f.Names, codePage);
+  const std::vector<std::string>& names = PrintableNames(expert.Roster, codePage);
   // The numbers' texts one after another in one string, each cell a view of its part once all are
   // written (the string no longer grows then).
   std::string numbers;
@@ -250,7 +253,7 @@ std::string SummaryCsv(const Summary& summary, const CodePage& codePage) {
   for (const ExpertResult& expert : summary.Experts) {
     const analysis::ReportFields& f = expert.Fields;
     const ExpertStatistics& s = expert.Statistics;
-    const std::vector<std::string> names = texts::Utf8Lines(f.Names, codePage, false);
+    const std::vector<std::string> names = texts::Utf8Lines(*expert.Roster, codePage, false);
     for (std::size_t k = 0; k < names.size(); ++k) {
       row({"expert", expert.File.string(), codePage.Cp1251ToUtf8(f.ExpertCode), codePage.Cp1251ToUtf8(f.ExpertName),
            codePage.Cp1251ToUtf8(f.Date), std::to_string(k + 1), names[k],
@@ -307,7 +310,7 @@ std::string SummaryJson(const Summary& summary, const CodePage& codePage) {
             JsonString(codePage.Cp1251ToUtf8(f.ExpertCode)) + ",\"name\":" +
             JsonString(codePage.Cp1251ToUtf8(f.ExpertName)) + ",\"date\":" + JsonString(codePage.Cp1251ToUtf8(f.Date)) +
             ",\"persons\":[";
-    const std::vector<std::string> names = texts::Utf8Lines(f.Names, codePage, false);
+    const std::vector<std::string> names = texts::Utf8Lines(*expert.Roster, codePage, false);
     for (std::size_t k = 0; k < names.size(); ++k) {
       if (k > 0) json += ',';
       json += "{\"position\":" + std::to_string(k + 1) + ",\"name\":" + JsonString(names[k]) +
@@ -431,10 +434,11 @@ std::string WriteSummaryWorkbook(const Summary& summary, const std::filesystem::
     sheet.Text(top, 1, texts::Name, true);
     sheet.Text(top, 2, texts::Wins, true);
     sheet.Text(top, 3, texts::Rank, true);
-    for (std::size_t k = 0; k < f.Names.size(); ++k) {
+    const std::vector<std::string>& names = *expert.Roster;
+    for (std::size_t k = 0; k < names.size(); ++k) {
       const auto row = static_cast<lxw_row_t>(top + 1 + k);
       sheet.Number(row, 0, static_cast<double>(k + 1));
-      sheet.Text(row, 1, codePage.Cp1251ToUtf8(f.Names[k]));
+      sheet.Text(row, 1, codePage.Cp1251ToUtf8(names[k]));
       sheet.Number(row, 2, s.Wins[k]);
       sheet.Number(row, 3, s.Ranks[k]);
     }

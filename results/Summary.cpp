@@ -154,8 +154,8 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   };
   struct ThreadRosters {
     std::map<std::vector<std::string>, std::size_t> Index;
-    std::vector<analysis::ChoiceSums> Sums;
-    std::vector<const std::vector<std::string>*> Names;
+    std::vector<std::shared_ptr<const std::vector<std::string>>> Names;
+    std::vector<std::optional<analysis::ChoiceSums>> Sums;  // once an expert who takes part is over the roster
   };
   std::vector<Slot> slots(files.size());
   std::vector<ThreadRosters> threadRosters(ParallelThreads(files.size()));
@@ -177,15 +177,19 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     expert.File = files[k];
     expert.Fields = std::get<analysis::ReportFields>(std::move(reading));
     expert.Statistics = analysis::AnalyseExpert(analysis::WinsOf(expert.Fields));
+    ThreadRosters& rosters = threadRosters[thread];
+    auto at = rosters.Index.find(expert.Fields.Names);
+    if (at == rosters.Index.end()) {
+      at = rosters.Index.try_emplace(expert.Fields.Names, rosters.Names.size()).first;
+      rosters.Names.push_back(std::make_shared<const std::vector<std::string>>(std::move(expert.Fields.Names)));
+      rosters.Sums.emplace_back();
+    }
+    expert.Roster = rosters.Names[at->second];
+    std::vector<std::string>().swap(expert.Fields.Names);
     if (!(dropRandom && expert.Statistics.Random)) {
-      ThreadRosters& rosters = threadRosters[thread];
-      auto at = rosters.Index.find(expert.Fields.Names);
-      if (at == rosters.Index.end()) {
-        at = rosters.Index.try_emplace(expert.Fields.Names, rosters.Sums.size()).first;
-        rosters.Sums.emplace_back(expert.Fields.Persons);
-        rosters.Names.push_back(&at->first);
-      }
-      rosters.Sums[at->second].Add(expert.Fields);
+      std::optional<analysis::ChoiceSums>& sums = rosters.Sums[at->second];
+      if (!sums) sums.emplace(expert.Fields.Persons);
+      sums->Add(expert.Fields);
       slots[k].Thread = thread;
       slots[k].Roster = at->second;
     }
@@ -202,7 +206,7 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   std::map<std::vector<std::string>, std::size_t> allRosters;
   std::vector<std::vector<std::size_t>> rosterNumbers(threadRosters.size());
   for (std::size_t t = 0; t < threadRosters.size(); ++t) {
-    for (const std::vector<std::string>* names : threadRosters[t].Names) {
+    for (const auto& names : threadRosters[t].Names) {
       rosterNumbers[t].push_back(allRosters.try_emplace(*names, allRosters.size()).first->second);
     }
   }
@@ -236,7 +240,7 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     if (count > best) {
       best = count;
       jointRoster = rosterOf[k];
-      roster = &summary.Experts[k].Fields.Names;
+      roster = summary.Experts[k].Roster.get();
     }
   }
   if (candidates.size() < 2) {
@@ -256,13 +260,13 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   for (const std::size_t k : candidates) {
     if (rosterOf[k] == jointRoster) continue;
     const ExpertResult& expert = summary.Experts[k];
-    const auto difference = FirstDifference(expert.Fields.Names, joint.Names);
+    const auto difference = FirstDifference(*expert.Roster, joint.Names);
     auto shown = [&](const std::string& name, bool present) {
       return present ? "«" + texts::Printable(name, codePage) + "»" : std::string(texts::NoName);
     };
     summary.Errors.push_back(
         Located(expert.File, texts::RosterDiffers) + std::to_string(difference->Position) + ": " +
-        shown(difference->Here, difference->Position <= expert.Fields.Names.size()) + std::string(texts::Here) +
+        shown(difference->Here, difference->Position <= expert.Roster->size()) + std::string(texts::Here) +
         shown(difference->There, difference->Position <= joint.Names.size()) + std::string(texts::InFile) +
         rosterFile->string() + ". " + std::string(texts::RosterDiffersAdvice));
   }
@@ -274,7 +278,7 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   analysis::ChoiceSums sums(static_cast<int>(joint.Names.size()));
   for (std::size_t t = 0; t < threadRosters.size(); ++t) {
     for (std::size_t r = 0; r < rosterNumbers[t].size(); ++r) {
-      if (rosterNumbers[t][r] == jointRoster) sums.Merge(threadRosters[t].Sums[r]);
+      if (rosterNumbers[t][r] == jointRoster && threadRosters[t].Sums[r]) sums.Merge(*threadRosters[t].Sums[r]);
     }
   }
   std::vector<ThreadRosters>().swap(threadRosters);

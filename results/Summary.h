@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <string>
@@ -40,7 +41,12 @@ FileContent ReadWholeFile(const std::filesystem::path& path);
 
 struct ExpertResult {
   std::filesystem::path File;
-  analysis::ReportFields Fields;  // the choice digits are dropped once the wins and the joint sums hold them
+  // The choice digits are dropped once the wins and the joint sums hold them, and the names once
+  // Roster holds them.
+  analysis::ReportFields Fields;
+  // The names, Windows-1251, byte for byte: one copy for the experts over the same roster that a
+  // thread read, rather than 255 names kept for each of a thousand experts.
+  std::shared_ptr<const std::vector<std::string>> Roster;
   analysis::ExpertStatistics Statistics;
   std::optional<double> SecondsPerPair;
 };
