@@ -50,7 +50,9 @@ struct Table {
   std::vector<std::string_view> Cells;
 };
 
-// The table's rows in columns, added to `text`: the name column aligned left, the numbers right.
+// The table's rows in columns, added to `text`: the name column aligned left, the numbers right,
+// no spaces at the end of a row. Written into the string's own bytes, sized once: appending cell
+// by cell cost more than the rest of an expert's text.
 void AppendTable(std::string& text, const Table& table, std::size_t nameColumn) {
   std::vector<std::size_t> widths(table.Width, 0);
   std::vector<std::size_t> columns(table.Cells.size());
@@ -58,31 +60,48 @@ void AppendTable(std::string& text, const Table& table, std::size_t nameColumn) 
   for (std::size_t k = 0; k < table.Cells.size(); ++k) {
     columns[k] = Columns(table.Cells[k]);
     widths[k % table.Width] = std::max(widths[k % table.Width], columns[k]);
-    bytes += table.Cells[k].size() + 2;
+    bytes += table.Cells[k].size() - columns[k] + (k % table.Width > 0 ? 2 : 0);
   }
-  for (const std::size_t width : widths) bytes += width * (table.Cells.size() / table.Width);
-  text.reserve(text.size() + bytes);
+  const std::size_t rows = table.Cells.size() / table.Width;
+  for (const std::size_t width : widths) bytes += width * rows;
+  std::size_t at = text.size();
+  text.resize(at + bytes + rows);
+  char* const out = text.data();
   for (std::size_t k = 0; k < table.Cells.size(); ++k) {
     const std::size_t c = k % table.Width;
-    if (c > 0) text += "  ";
+    if (c > 0) at = static_cast<std::size_t>(std::fill_n(out + at, 2, ' ') - out);
     const std::size_t padding = widths[c] - columns[k];
+    const std::string_view cell = table.Cells[k];
     if (c == nameColumn) {
-      text += table.Cells[k];
-      text.append(padding, ' ');
+      at = static_cast<std::size_t>(std::copy(cell.begin(), cell.end(), out + at) - out);
+      at = static_cast<std::size_t>(std::fill_n(out + at, padding, ' ') - out);
     } else {
-      text.append(padding, ' ');
-      text += table.Cells[k];
+      at = static_cast<std::size_t>(std::fill_n(out + at, padding, ' ') - out);
+      at = static_cast<std::size_t>(std::copy(cell.begin(), cell.end(), out + at) - out);
     }
     if (c + 1 == table.Width) {
-      while (!text.empty() && text.back() == ' ') text.pop_back();
-      text += '\n';
+      while (at > 0 && out[at - 1] == ' ') --at;
+      out[at++] = '\n';
     }
   }
+  text.resize(at);
 }
 
-std::string Utf8(std::string_view bytes, const CodePage& codePage) { return texts::Printable(bytes, codePage); }
-
-std::string RankText(double rank) { return std::floor(rank) == rank ? Fixed(rank, 0) : Fixed(rank, 1); }
+// A rank, whole or with one decimal. The ranks are whole or halves (the mean of two whole ranks),
+// and such a rank is written from its halves, the text the general conversion gives it: that
+// conversion, a rank for every person of every expert, cost about a fortieth of the summary's
+// processor time. Any other value still goes through it.
+std::string RankText(double rank) {
+  const double halves = 2 * rank;
+  if (rank > 0 && halves < 1e15 && std::floor(halves) == halves) {
+    const auto whole = static_cast<std::uint64_t>(halves);
+    char text[24];
+    char* end = std::to_chars(text, text + sizeof text, whole / 2).ptr;
+    if (whole % 2 != 0) end = std::copy_n(".5", 2, end);
+    return std::string(text, end);
+  }
+  return std::floor(rank) == rank ? Fixed(rank, 0) : Fixed(rank, 1);
+}
 
 std::string ExpertSentence(const ExpertStatistics& s) {
   return std::string(s.Random ? texts::ReadsRandom : texts::ReadsConsistent) + Probability(s.PValue) + ".";
@@ -129,10 +148,12 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   const analysis::ReportFields& f = expert.Fields;
   const ExpertStatistics& s = expert.Statistics;
   std::string text;
+  // The header's fields converted in one call: each call makes a converter for the code page.
+  const std::vector<std::string> header = texts::Utf8Lines(
+      {f.ExpertCode, f.ExpertName, f.Date, f.Start.Time, f.Finish.Time, f.Elapsed.Time}, codePage, true);
   (text += texts::File) += ": " + expert.File.string() + '\n';
-  (text += texts::Expert) += ": " + Utf8(f.ExpertCode, codePage) + ", " + Utf8(f.ExpertName, codePage) + '\n';
-  (text += texts::Date) += ": " + Utf8(f.Date, codePage) + ", " + Utf8(f.Start.Time, codePage) + " - " +
-                           Utf8(f.Finish.Time, codePage) + " (" + Utf8(f.Elapsed.Time, codePage) + ")\n";
+  (text += texts::Expert) += ": " + header[0] + ", " + header[1] + '\n';
+  (text += texts::Date) += ": " + header[2] + ", " + header[3] + " - " + header[4] + " (" + header[5] + ")\n";
   (text += texts::Persons) += ": " + std::to_string(f.Persons) + ", ";
   (text += texts::Pairs) += ": " + std::to_string(f.Pairs) + ", ";
   (text += texts::SecondsPerPair) += ": ";
@@ -254,9 +275,10 @@ std::string SummaryCsv(const Summary& summary, const CodePage& codePage) {
     const analysis::ReportFields& f = expert.Fields;
     const ExpertStatistics& s = expert.Statistics;
     const std::vector<std::string> names = texts::Utf8Lines(*expert.Roster, codePage, false);
+    const std::string file = expert.File.string(), code = codePage.Cp1251ToUtf8(f.ExpertCode),
+                      name = codePage.Cp1251ToUtf8(f.ExpertName), date = codePage.Cp1251ToUtf8(f.Date);
     for (std::size_t k = 0; k < names.size(); ++k) {
-      row({"expert", expert.File.string(), codePage.Cp1251ToUtf8(f.ExpertCode), codePage.Cp1251ToUtf8(f.ExpertName),
-           codePage.Cp1251ToUtf8(f.Date), std::to_string(k + 1), names[k],
+      row({"expert", file, code, name, date, std::to_string(k + 1), names[k],
            std::to_string(s.Wins[k]), NumberText(s.Ranks[k]), "", "", NumberText(s.CircularTriads),
            NumberText(s.MaxCircularTriads), NumberText(s.Consistency), NumberText(s.ExpectedCircularTriads),
            NumberText(s.PValue), s.Random ? "true" : "false", optional(expert.SecondsPerPair), "", "", "", ""});

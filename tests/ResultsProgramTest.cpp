@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -253,6 +254,32 @@ TEST_F(ResultsProgramTest, TheJointAnalysisTakesTheRosterMostExpertsShareFirstIn
                 std::string::npos)
           << file << "\n" << run.err;
     }
+  }
+}
+
+// Equal wins share the mean of their ranks, written whole or with its half: an expert whose
+// wins are 5, 3, 3, 2, 1, 1 ranks the persons 1, 2.5, 2.5, 4, 5.5, 5.5.
+TEST_F(ResultsProgramTest, SharedRanksAreWrittenWithTheirHalf) {
+  const std::set<std::pair<int, int>> beats = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 3}, {1, 4}, {1, 5},
+                                               {2, 1}, {2, 4}, {2, 5}, {3, 2}, {3, 4}, {4, 5}, {5, 3}};
+  Store("A-1", "Эксперт", [&](int winner, int loser) { return beats.count({winner, loser}) > 0; }, 1);
+  const Run run = Results({"summary", Output().string()});
+  ASSERT_EQ(run.status, AllRead) << run.err;
+  const struct {
+    int wins;
+    const char* rank;
+  } expected[] = {{5, "1"}, {3, "2.5"}, {3, "2.5"}, {2, "4"}, {1, "5.5"}, {1, "5.5"}};
+  for (std::size_t k = 0; k < Roster.size(); ++k) {
+    const std::size_t start = run.out.find("  " + Roster[k] + " ");
+    ASSERT_NE(start, std::string::npos) << Roster[k] << "\n" << run.out;
+    const std::size_t after = start + 2 + Roster[k].size();
+    std::istringstream row(run.out.substr(after, run.out.find('\n', start) - after));
+    int wins = 0;
+    std::string rank, rest;
+    row >> wins >> rank;
+    EXPECT_EQ(wins, expected[k].wins) << Roster[k];
+    EXPECT_EQ(rank, expected[k].rank) << Roster[k];
+    EXPECT_FALSE(row >> rest) << Roster[k] << ": " << rest;
   }
 }
 
