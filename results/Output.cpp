@@ -48,6 +48,9 @@ std::size_t Columns(std::string_view utf8) {
 struct Table {
   std::size_t Width = 0;
   std::vector<std::string_view> Cells;
+  // Each cell's characters on screen, when the maker of the table knows them (an expert's
+  // table: the roster's, counted once for all its experts, and numbers); else counted here.
+  std::vector<std::size_t> Columns;
 };
 
 // The table's rows in columns, added to `text`: the name column aligned left, the numbers right,
@@ -55,20 +58,23 @@ struct Table {
 // by cell cost more than the rest of an expert's text.
 void AppendTable(std::string& text, const Table& table, std::size_t nameColumn) {
   std::vector<std::size_t> widths(table.Width, 0);
-  std::vector<std::size_t> columns(table.Cells.size());
+  std::vector<std::size_t> counted;
+  if (table.Columns.empty()) {
+    counted.reserve(table.Cells.size());
+    for (const std::string_view cell : table.Cells) counted.push_back(Columns(cell));
+  }
+  const std::vector<std::size_t>& columns = table.Columns.empty() ? counted : table.Columns;
   std::size_t bytes = 0;
-  for (std::size_t k = 0; k < table.Cells.size(); ++k) {
-    columns[k] = Columns(table.Cells[k]);
-    widths[k % table.Width] = std::max(widths[k % table.Width], columns[k]);
-    bytes += table.Cells[k].size() - columns[k] + (k % table.Width > 0 ? 2 : 0);
+  for (std::size_t k = 0, c = 0; k < table.Cells.size(); ++k, c = c + 1 == table.Width ? 0 : c + 1) {
+    widths[c] = std::max(widths[c], columns[k]);
+    bytes += table.Cells[k].size() - columns[k] + (c > 0 ? 2 : 0);
   }
   const std::size_t rows = table.Cells.size() / table.Width;
   for (const std::size_t width : widths) bytes += width * rows;
   std::size_t at = text.size();
   text.resize(at + bytes + rows);
   char* const out = text.data();
-  for (std::size_t k = 0; k < table.Cells.size(); ++k) {
-    const std::size_t c = k % table.Width;
+  for (std::size_t k = 0, c = 0; k < table.Cells.size(); ++k, c = c + 1 == table.Width ? 0 : c + 1) {
     if (c > 0) at = static_cast<std::size_t>(std::fill_n(out + at, 2, ' ') - out);
     const std::size_t padding = widths[c] - columns[k];
     const std::string_view cell = table.Cells[k];
@@ -129,13 +135,19 @@ namespace {
 // The roster's names as printable UTF-8. Most experts share one roster, so each thread keeps the
 // last one it converted; the experts a thread read share their roster's copy, so that it is
 // mostly known as the same copy without comparing the names.
-const std::vector<std::string>& PrintableNames(const std::shared_ptr<const std::vector<std::string>>& names,
-                                               const CodePage& codePage) {
+struct PrintableRoster {
+  std::vector<std::string> Names;
+  std::vector<std::size_t> Columns;  // of each name on screen
+};
+const PrintableRoster& PrintableNames(const std::shared_ptr<const std::vector<std::string>>& names,
+                                      const CodePage& codePage) {
   thread_local const CodePage* converter = nullptr;
   thread_local std::shared_ptr<const std::vector<std::string>> roster;
-  thread_local std::vector<std::string> printable;
+  thread_local PrintableRoster printable;
   if (converter != &codePage || !roster || (roster != names && *roster != *names)) {
-    printable = texts::Utf8Lines(*names, codePage, true);
+    printable.Names = texts::Utf8Lines(*names, codePage, true);
+    printable.Columns.clear();
+    for (const std::string& name : printable.Names) printable.Columns.push_back(Columns(name));
     converter = &codePage;
   }
   roster = names;
@@ -159,10 +171,12 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   (text += texts::SecondsPerPair) += ": ";
   (text += expert.SecondsPerPair ? Fixed(*expert.SecondsPerPair, 1) : Sv(texts::Unknown)) += "\n\n";
 
-  const std::vector<std::string>& names = PrintableNames(expert.Roster, codePage);
+  const PrintableRoster& roster = PrintableNames(expert.Roster, codePage);
+  const std::vector<std::string>& names = roster.Names;
   // The numbers' texts one after another in one string, each cell a view of its part once all are
   // written (the string no longer grows then).
   std::string numbers;
+  numbers.reserve(12 * names.size());
   std::vector<std::size_t> ends;
   ends.reserve(3 * names.size());
   auto number = [&](std::string_view digits) {
@@ -175,13 +189,17 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
     number(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, s.Wins[k]).ptr));
     number(RankText(s.Ranks[k]));
   }
-  Table table{4, {texts::Position, texts::Name, texts::Wins, texts::Rank}};
+  Table table{4, {texts::Position, texts::Name, texts::Wins, texts::Rank}, {}};
   table.Cells.reserve(table.Width * (names.size() + 1));
+  table.Columns.reserve(table.Width * (names.size() + 1));
+  for (const std::string_view heading : table.Cells) table.Columns.push_back(Columns(heading));
   const std::string_view all = numbers;
   for (std::size_t k = 0, start = 0; k < names.size(); ++k) {
     const std::size_t* at = &ends[3 * k];
     table.Cells.insert(table.Cells.end(), {all.substr(start, at[0] - start), names[k],
                                            all.substr(at[0], at[1] - at[0]), all.substr(at[1], at[2] - at[1])});
+    // The numbers are ASCII: a character a byte.
+    table.Columns.insert(table.Columns.end(), {at[0] - start, roster.Columns[k], at[1] - at[0], at[2] - at[1]});
     start = at[2];
   }
   AppendTable(text, table, 1);
@@ -212,7 +230,7 @@ void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& c
       cells.insert(cells.end(), {std::to_string(k + 1), std::move(names[k]), std::to_string(s.Wins[k]),
                                  RankText(s.Ranks[k]), Fixed(s.Scale[k], 3), Fixed(s.ScaleError[k], 3)});
     }
-    Table table{6, {texts::Position, texts::Name, texts::Wins, texts::Rank, texts::Scale, texts::ScaleError}};
+    Table table{6, {texts::Position, texts::Name, texts::Wins, texts::Rank, texts::Scale, texts::ScaleError}, {}};
     table.Cells.insert(table.Cells.end(), cells.begin(), cells.end());
     std::string text;
     AppendTable(text, table, 1);
