@@ -138,7 +138,11 @@ int CountOnes(const char* digits, std::size_t length) {
 
 }  // namespace
 
-ReportReading ParseReport(std::string_view plain) {
+namespace {
+
+// ParseReport; when `buffer` holds `plain`, the choice digits are taken from it, moved to its
+// start, instead of copied into a new string: a report's digits are most of it.
+ReportReading Parse(std::string_view plain, std::string* buffer) {
   Lines lines(plain);
   ReportFields fields;
   // Takes the next line into `into`, or leaves the problem in `problem`.
@@ -187,7 +191,12 @@ ReportReading ParseReport(std::string_view plain) {
 
   const std::string_view digits = plain.substr(plain.size() - lines.Rest().size());
   if (digits.size() == static_cast<std::size_t>(pairs) && AllChoiceDigits(digits)) {
-    fields.Choices = digits;
+    if (buffer != nullptr) {
+      buffer->erase(0, buffer->size() - digits.size());
+      fields.Choices = std::move(*buffer);
+    } else {
+      fields.Choices = digits;
+    }
     return fields;
   }
   // Otherwise find what is wrong with them.
@@ -216,6 +225,10 @@ ReportReading ParseReport(std::string_view plain) {
   return fields;
 }
 
+}  // namespace
+
+ReportReading ParseReport(std::string_view plain) { return Parse(plain, nullptr); }
+
 std::variant<std::string, ReportProblem> DecipherStored(std::string_view content, std::string_view key) {
   std::string_view letters = content;
   if (letters.ends_with("\r\n")) {
@@ -234,7 +247,8 @@ std::variant<std::string, ReportProblem> DecipherStored(std::string_view content
 ReportReading ReadStoredReport(std::string_view content, std::string_view key) {
   auto plain = DecipherStored(content, key);
   if (auto* problem = std::get_if<ReportProblem>(&plain)) return std::move(*problem);
-  return ParseReport(std::get<std::string>(plain));
+  std::string& text = std::get<std::string>(plain);
+  return Parse(text, &text);
 }
 
 Tournament TournamentOf(const ReportFields& fields) {
