@@ -213,6 +213,8 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
 
   Summary summary;
   std::vector<std::size_t> rosterOf;  // per expert: the roster's number, or NoRoster
+  summary.Experts.reserve(slots.size());
+  rosterOf.reserve(slots.size());
   for (Slot& slot : slots) {
     if (slot.Expert) {
       summary.Experts.push_back(std::move(*slot.Expert));
