@@ -461,6 +461,28 @@ bool Tournament::Beats(int i, int j) const {
 }
 
 std::vector<double> RanksByWins(const std::vector<int>& wins) {
+  // Wins within a few times as many values as persons (an expert's are from 0 to n - 1) by
+  // counting them: the persons with more wins than w come first, those with w share the mean of
+  // the next ranks. A summary ranks every person of every expert; sorting was most of it.
+  if (!wins.empty()) {
+    const auto [least, most] = std::minmax_element(wins.begin(), wins.end());
+    const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(*most) - *least);
+    if (span <= 4 * wins.size()) {
+      std::vector<std::size_t> count(span + 1, 0);
+      for (const int w : wins) ++count[static_cast<std::size_t>(w - *least)];
+      std::vector<double> shared(span + 1);
+      std::size_t first = 0;  // 0-based position of the first person with these wins
+      for (std::size_t v = span + 1; v-- > 0;) {
+        if (count[v] == 0) continue;
+        const std::size_t last = first + count[v] - 1;
+        shared[v] = (static_cast<double>(first) + static_cast<double>(last)) / 2 + 1;
+        first = last + 1;
+      }
+      std::vector<double> ranks(wins.size());
+      for (std::size_t k = 0; k < wins.size(); ++k) ranks[k] = shared[static_cast<std::size_t>(wins[k] - *least)];
+      return ranks;
+    }
+  }
   std::vector<std::size_t> order(wins.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
@@ -511,13 +533,19 @@ ExpertStatistics AnalyseExpert(const Tournament& tournament) {
 
 ExpertStatistics AnalyseExpert(std::vector<int> wins) {
   const int n = static_cast<int>(wins.size());
-  std::vector<int> ascending = wins;
-  std::sort(ascending.begin(), ascending.end());
+  // Landau's condition over the wins in ascending order, taken by counting them: a tournament's
+  // wins are 0 to n - 1 (a larger count could not meet the condition either).
+  std::vector<std::int64_t> count(wins.size(), 0);
+  for (const int w : wins) {
+    if (w < 0 || w >= n) throw std::invalid_argument("no tournament has these wins");
+    ++count[static_cast<std::size_t>(w)];
+  }
   std::int64_t sum = 0;
-  for (std::size_t k = 0; k < ascending.size(); ++k) {
-    sum += ascending[k];
-    if (ascending[k] < 0 || sum < Pairs(static_cast<std::int64_t>(k) + 1)) {
-      throw std::invalid_argument("no tournament has these wins");
+  std::int64_t k = 0;  // persons taken so far
+  for (std::size_t w = 0; w < count.size(); ++w) {
+    for (std::int64_t c = 0; c < count[w]; ++c) {
+      sum += static_cast<std::int64_t>(w);
+      if (sum < Pairs(++k)) throw std::invalid_argument("no tournament has these wins");
     }
   }
   if (sum != Pairs(n)) throw std::invalid_argument("no tournament has these wins");

@@ -244,6 +244,10 @@ TEST(Ranks, EqualWinsShareTheMeanRank) {
       {{5, 5, 1, 1, 1, 0}, {1.5, 1.5, 4, 4, 4, 6}},
       {{0, 7, 0, 7}, {3.5, 1.5, 3.5, 1.5}},
       {{}, {}},
+      // Counts spread far wider than the persons (a joint analysis's sums), and below zero.
+      {{1000000, -5, 3, 3, 70000}, {1, 5, 3.5, 3.5, 2}},
+      {{69956, 89815, 69956}, {2.5, 1, 2.5}},
+      {{-2, -1, -2}, {2.5, 1, 2.5}},
   };
   for (const auto& [wins, ranks] : cases) EXPECT_EQ(RanksByWins(wins), ranks);
 }
