@@ -337,41 +337,67 @@ double ShiftToMeanZero(const std::vector<double>& theta, std::vector<double>& sh
 
 // Replaces the lower triangle of a positive definite matrix by its Cholesky factor L.
 //
-// The entries below the diagonal are found four rows at a time: four sums that need not wait on
-// one another, each still taken in the order k = 0, 1, ..., so that the factor is the same to
-// the last bit as one row at a time.
-void CholeskyInPlace(std::vector<std::vector<double>>& a) {
+// Row by row: L_ij = (a_ij - sum over k < j of L_ik L_jk) / L_jj, then L_ii = the root of
+// a_ii - sum over k < i of L_ik^2, each sum taken in the order k = 0, 1, ..., so that the factor
+// is the same to the last bit however the rows are shared out. Four rows at a time: four sums
+// that need not wait on one another. On the team each group of four rows is a part, and takes
+// its entry j once row j is done; the rows are done in order, since each needs the one before.
+void CholeskyInPlace(std::vector<std::vector<double>>& a, Team* team) {
   const std::size_t n = a.size();
-  for (std::size_t j = 0; j < n; ++j) {
-    const double* lj = a[j].data();
-    double diagonal = a[j][j];
-    for (std::size_t k = 0; k < j; ++k) diagonal -= lj[k] * lj[k];
-    a[j][j] = std::sqrt(diagonal);
-    const double pivot = a[j][j];
-    std::size_t i = j + 1;
-    for (; i + 4 <= n; i += 4) {
-      double* r0 = a[i].data();
-      double* r1 = a[i + 1].data();
-      double* r2 = a[i + 2].data();
-      double* r3 = a[i + 3].data();
-      double v0 = r0[j], v1 = r1[j], v2 = r2[j], v3 = r3[j];
-      for (std::size_t k = 0; k < j; ++k) {
-        v0 -= r0[k] * lj[k];
-        v1 -= r1[k] * lj[k];
-        v2 -= r2[k] * lj[k];
-        v3 -= r3[k] * lj[k];
+  std::atomic<std::size_t> done{0};  // rows 0 to done - 1 are finished
+  RunParts(team, (n + 3) / 4, [&](std::size_t part) {
+    const std::size_t top = 4 * part;
+    const std::size_t rows = std::min<std::size_t>(4, n - top);
+    std::size_t known = 0;  // rows known to be done
+    for (std::size_t j = 0; j < top; ++j) {
+      for (unsigned spins = 1; known <= j; ++spins) {
+        known = done.load(std::memory_order_acquire);
+        if (known > j) break;
+        Relax();
+        if (spins % 4096 == 0) std::this_thread::yield();
       }
-      r0[j] = v0 / pivot;
-      r1[j] = v1 / pivot;
-      r2[j] = v2 / pivot;
-      r3[j] = v3 / pivot;
+      const double* lj = a[j].data();
+      const double pivot = lj[j];
+      if (rows == 4) {
+        double* r0 = a[top].data();
+        double* r1 = a[top + 1].data();
+        double* r2 = a[top + 2].data();
+        double* r3 = a[top + 3].data();
+        double v0 = r0[j], v1 = r1[j], v2 = r2[j], v3 = r3[j];
+        for (std::size_t k = 0; k < j; ++k) {
+          v0 -= r0[k] * lj[k];
+          v1 -= r1[k] * lj[k];
+          v2 -= r2[k] * lj[k];
+          v3 -= r3[k] * lj[k];
+        }
+        r0[j] = v0 / pivot;
+        r1[j] = v1 / pivot;
+        r2[j] = v2 / pivot;
+        r3[j] = v3 / pivot;
+      } else {
+        for (std::size_t i = top; i < top + rows; ++i) {
+          double* ri = a[i].data();
+          double value = ri[j];
+          for (std::size_t k = 0; k < j; ++k) value -= ri[k] * lj[k];
+          ri[j] = value / pivot;
+        }
+      }
     }
-    for (; i < n; ++i) {
-      double value = a[i][j];
-      for (std::size_t k = 0; k < j; ++k) value -= a[i][k] * lj[k];
-      a[i][j] = value / pivot;
+    // The group's own rows, one after the other.
+    for (std::size_t i = top; i < top + rows; ++i) {
+      double* ri = a[i].data();
+      for (std::size_t j = top; j < i; ++j) {
+        const double* lj = a[j].data();
+        double value = ri[j];
+        for (std::size_t k = 0; k < j; ++k) value -= ri[k] * lj[k];
+        ri[j] = value / lj[j];
+      }
+      double diagonal = ri[i];
+      for (std::size_t k = 0; k < i; ++k) diagonal -= ri[k] * ri[k];
+      ri[i] = std::sqrt(diagonal);
+      done.store(i + 1, std::memory_order_release);
     }
-  }
+  });
 }
 
 // Solves L L^T x = b.
@@ -626,7 +652,7 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
     // The information is singular along (1, ..., 1); adding J/n fixes that direction without
     // changing the step, since the gradient sums to 0.
     std::vector<std::vector<double>> factor = model.InformationPlusMean(theta, helpers);
-    CholeskyInPlace(factor);
+    CholeskyInPlace(factor, helpers);
     const std::vector<double> delta = CholeskySolve(factor, model.Gradient(theta));
     double length = 1;
     for (int halving = 0; halving < 60; ++halving, length /= 2) {
@@ -643,7 +669,7 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
   // Standard errors: the covariance under the mean-0 constraint is the pseudo-inverse of the
   // information, (I + J/n)^-1 - J/n.
   std::vector<std::vector<double>> factor = model.InformationPlusMean(theta, helpers);
-  CholeskyInPlace(factor);
+  CholeskyInPlace(factor, helpers);
   const std::vector<double> inverseDiagonal = CholeskyInverseDiagonal(factor, helpers);
   for (std::size_t i = 0; i < n; ++i) {
     fit.ScaleError[i] = std::sqrt(std::max(inverseDiagonal[i] - 1.0 / static_cast<double>(n), 0.0));
