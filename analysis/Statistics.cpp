@@ -6,6 +6,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -124,7 +125,7 @@ class Team {
   }
   ~Team() {
     word_.store(StopWord);
-    word_.notify_all();
+    Wake();
   }
   Team(const Team&) = delete;
   Team& operator=(const Team&) = delete;
@@ -142,7 +143,7 @@ class Team {
     word_.store(generation_ << 40 | static_cast<std::uint64_t>(parts) << 20);
     // A helper counts itself asleep before it looks at the word a last time, so that either it
     // sees this word or it is counted here.
-    if (sleeping_.load() > 0) word_.notify_all();
+    if (sleeping_.load() > 0) Wake();
     TakeParts();
     for (unsigned spins = 1; finished_.load(std::memory_order_acquire) != parts; ++spins) {
       Relax();
@@ -184,8 +185,9 @@ class Team {
       for (unsigned spins = 1; word_.load(std::memory_order_acquire) == word; ++spins) {
         Relax();
         if (spins % 64 == 0 && std::chrono::steady_clock::now() > until) {
+          std::unique_lock lock(sleep_);
           sleeping_.fetch_add(1);
-          word_.wait(word);
+          woken_.wait(lock, [&] { return word_.load() != word; });
           sleeping_.fetch_sub(1);
           break;
         }
@@ -193,7 +195,17 @@ class Team {
     }
   }
 
+  // Wakes the sleeping helpers. (A mutex and a condition variable rather than the atomic's own
+  // wait: in the MinGW build under Wine a helper now and then slept through its wake-up, and the
+  // team waited for it for ever.)
+  void Wake() {
+    const std::lock_guard lock(sleep_);
+    woken_.notify_all();
+  }
+
   static constexpr std::chrono::microseconds AwakeFor{200};
+  std::mutex sleep_;
+  std::condition_variable woken_;
   std::atomic<std::uint64_t> word_{0};
   std::atomic<std::size_t> finished_{0};
   std::atomic<std::size_t> sleeping_{0};
