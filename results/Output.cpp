@@ -138,6 +138,7 @@ namespace {
 struct PrintableRoster {
   std::vector<std::string> Names;
   std::vector<std::size_t> Columns;  // of each name on screen
+  std::size_t LongestBytes = 0;      // of the longest name
 };
 const PrintableRoster& PrintableNames(const std::shared_ptr<const std::vector<std::string>>& names,
                                       const CodePage& codePage) {
@@ -147,7 +148,11 @@ const PrintableRoster& PrintableNames(const std::shared_ptr<const std::vector<st
   if (converter != &codePage || !roster || (roster != names && *roster != *names)) {
     printable.Names = texts::Utf8Lines(*names, codePage, true);
     printable.Columns.clear();
-    for (const std::string& name : printable.Names) printable.Columns.push_back(Columns(name));
+    printable.LongestBytes = 0;
+    for (const std::string& name : printable.Names) {
+      printable.Columns.push_back(Columns(name));
+      printable.LongestBytes = std::max(printable.LongestBytes, name.size());
+    }
     converter = &codePage;
   }
   roster = names;
@@ -159,7 +164,11 @@ const PrintableRoster& PrintableNames(const std::shared_ptr<const std::vector<st
 std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   const analysis::ReportFields& f = expert.Fields;
   const ExpertStatistics& s = expert.Statistics;
+  const PrintableRoster& roster = PrintableNames(expert.Roster, codePage);
+  const std::vector<std::string>& names = roster.Names;
   std::string text;
+  // Room for the whole text at once: a row is at most the longest name and the numbers.
+  text.reserve(1024 + names.size() * (roster.LongestBytes + 32));
   // The header's fields converted in one call: each call makes a converter for the code page.
   const std::vector<std::string> header = texts::Utf8Lines(
       {f.ExpertCode, f.ExpertName, f.Date, f.Start.Time, f.Finish.Time, f.Elapsed.Time}, codePage, true);
@@ -171,13 +180,15 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   (text += texts::SecondsPerPair) += ": ";
   (text += expert.SecondsPerPair ? Fixed(*expert.SecondsPerPair, 1) : Sv(texts::Unknown)) += "\n\n";
 
-  const PrintableRoster& roster = PrintableNames(expert.Roster, codePage);
-  const std::vector<std::string>& names = roster.Names;
   // The numbers' texts one after another in one string, each cell a view of its part once all are
-  // written (the string no longer grows then).
-  std::string numbers;
+  // written (the string no longer grows then). The numbers and the table's cells are kept by the
+  // thread from one expert to the next, so that their room is made once.
+  thread_local std::string numbers;
+  thread_local std::vector<std::size_t> ends;
+  thread_local Table table;
+  numbers.clear();
+  ends.clear();
   numbers.reserve(12 * names.size());
-  std::vector<std::size_t> ends;
   ends.reserve(3 * names.size());
   auto number = [&](std::string_view digits) {
     numbers += digits;
@@ -189,7 +200,9 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
     number(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, s.Wins[k]).ptr));
     number(RankText(s.Ranks[k]));
   }
-  Table table{4, {texts::Position, texts::Name, texts::Wins, texts::Rank}, {}};
+  table.Width = 4;
+  table.Cells.assign({texts::Position, texts::Name, texts::Wins, texts::Rank});
+  table.Columns.clear();
   table.Cells.reserve(table.Width * (names.size() + 1));
   table.Columns.reserve(table.Width * (names.size() + 1));
   for (const std::string_view heading : table.Cells) table.Columns.push_back(Columns(heading));
