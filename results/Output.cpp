@@ -254,7 +254,7 @@ void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& c
           << Fixed(*s.DegreesOfFreedom, 2) << "; p: " << Probability(*s.PValue) << '\n';
     }
     out << JointSentence(s) << '\n';
-  } else if (summary.Experts.size() > 1) {
+  } else if (summary.Read > 1) {
     out << Sv(texts::NoJointForOne) << '\n';
   }
 }

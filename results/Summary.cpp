@@ -139,7 +139,7 @@ std::optional<RosterDifference> FirstDifference(const std::vector<std::string>& 
 
 Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool dropRandom,
                   const CodePage& codePage, const std::function<void(std::size_t, const ExpertResult*)>& eachFile,
-                  const std::function<void(const Summary&)>& whileJoint) {
+                  const std::function<void(const Summary&)>& whileJoint, bool keepExperts) {
   // Which roster an expert is over is found by the thread that read the expert: each thread keeps
   // the rosters it has met, each with the choices of its experts who may take part in the joint
   // analysis summed as they are read (which roster the joint analysis takes is known only once
@@ -147,8 +147,11 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   // again on one thread, cost as much as the joint analysis.
   constexpr std::size_t NoRoster = static_cast<std::size_t>(-1);
   struct Slot {
-    std::optional<ExpertResult> Expert;
+    bool Read = false;
+    std::optional<ExpertResult> Expert;  // when kept
     std::string Error;
+    bool Random = false;
+    std::shared_ptr<const std::vector<std::string>> Names;
     std::size_t Thread = 0;
     std::size_t Roster = NoRoster;  // among the thread's rosters; none when left out of the joint analysis
   };
@@ -198,7 +201,10 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
       expert.SecondsPerPair = static_cast<double>(*seconds) / expert.Fields.Pairs;
     }
     if (eachFile) eachFile(k, &expert);
-    slots[k].Expert = std::move(expert);
+    slots[k].Read = true;
+    slots[k].Random = expert.Statistics.Random;
+    slots[k].Names = expert.Roster;
+    if (keepExperts) slots[k].Expert = std::move(expert);
   });
 
   // The threads' rosters numbered over all threads: a roster met by several threads is compared
@@ -212,22 +218,27 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   }
 
   Summary summary;
+  std::vector<std::size_t> read;      // per expert: the file's index
   std::vector<std::size_t> rosterOf;  // per expert: the roster's number, or NoRoster
-  summary.Experts.reserve(slots.size());
+  if (keepExperts) summary.Experts.reserve(slots.size());
+  read.reserve(slots.size());
   rosterOf.reserve(slots.size());
-  for (Slot& slot : slots) {
-    if (slot.Expert) {
-      summary.Experts.push_back(std::move(*slot.Expert));
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    Slot& slot = slots[k];
+    if (slot.Read) {
+      if (keepExperts) summary.Experts.push_back(std::move(*slot.Expert));
+      read.push_back(k);
       rosterOf.push_back(slot.Roster == NoRoster ? NoRoster : rosterNumbers[slot.Thread][slot.Roster]);
     }
     if (!slot.Error.empty()) summary.Errors.push_back(std::move(slot.Error));
   }
+  summary.Read = read.size();
 
   // The joint analysis takes the roster most experts share (the first such in file order);
   // an expert over another roster is named with the first position where the names differ.
   std::vector<std::size_t> candidates;
-  for (std::size_t k = 0; k < summary.Experts.size(); ++k) {
-    if (dropRandom && summary.Experts[k].Statistics.Random) {
+  for (std::size_t k = 0; k < read.size(); ++k) {
+    if (dropRandom && slots[read[k]].Random) {
       ++summary.DroppedRandom;
     } else {
       candidates.push_back(k);
@@ -242,7 +253,7 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     if (count > best) {
       best = count;
       jointRoster = rosterOf[k];
-      roster = summary.Experts[k].Roster.get();
+      roster = slots[read[k]].Names.get();
     }
   }
   if (candidates.size() < 2) {
@@ -256,19 +267,19 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   for (const std::size_t k : candidates) {
     if (rosterOf[k] == jointRoster) {
       joint.Experts.push_back(k);
-      if (rosterFile == nullptr) rosterFile = &summary.Experts[k].File;
+      if (rosterFile == nullptr) rosterFile = &files[read[k]];
     }
   }
   for (const std::size_t k : candidates) {
     if (rosterOf[k] == jointRoster) continue;
-    const ExpertResult& expert = summary.Experts[k];
-    const auto difference = FirstDifference(*expert.Roster, joint.Names);
+    const std::vector<std::string>& names = *slots[read[k]].Names;
+    const auto difference = FirstDifference(names, joint.Names);
     auto shown = [&](const std::string& name, bool present) {
       return present ? "«" + texts::Printable(name, codePage) + "»" : std::string(texts::NoName);
     };
     summary.Errors.push_back(
-        Located(expert.File, texts::RosterDiffers) + std::to_string(difference->Position) + ": " +
-        shown(difference->Here, difference->Position <= expert.Roster->size()) + std::string(texts::Here) +
+        Located(files[read[k]], texts::RosterDiffers) + std::to_string(difference->Position) + ": " +
+        shown(difference->Here, difference->Position <= names.size()) + std::string(texts::Here) +
         shown(difference->There, difference->Position <= joint.Names.size()) + std::string(texts::InFile) +
         rosterFile->string() + ". " + std::string(texts::RosterDiffersAdvice));
   }

@@ -222,6 +222,38 @@ TEST_F(ResultsProgramTest, ExpertsOverAnotherRosterAreLeftOutOfTheJointAnalysis)
   EXPECT_NE(run.out.find("Общий анализ: Экспертов: 3, Лиц: 6"), std::string::npos) << run.out;
 }
 
+// Without --csv, --json, --xlsx or --chart the experts are let go once their texts are made:
+// what is printed is the same as when they are kept for the files, over a folder with an
+// expert over another roster and a damaged file, with and without --drop-random; and two experts
+// over two rosters are told they make no joint analysis.
+TEST_F(ResultsProgramTest, TheTextIsTheSameWhetherTheExpertsAreKeptForTheFilesOrNot) {
+  Store("A-1", "Первый", InOrder, 1);
+  std::vector<std::string> other = Roster;
+  other[3] = "Орлов Е.";
+  Store("A-2", "Второй", InOrder, 2, other);
+  const Run two = Results({"summary", Output().string()});
+  EXPECT_NE(two.out.find(texts::NoJointForOne), std::string::npos) << two.out;
+  EXPECT_NE(two.out.find("Прочитано файлов: 2 / 2"), std::string::npos) << two.out;
+
+  Store("A-3", "Третий", Circular, 3);
+  Store("A-4", "Четвёртый", Reversed, 4);
+  Store("A-5", "Пятый", InOrder, 5);
+  std::ofstream(Output() / "ZORQ-20261222-235959.txt", std::ios::binary) << "abc\r\n";
+  for (const bool dropRandom : {false, true}) {
+    SCOPED_TRACE(dropRandom ? "--drop-random" : "all experts");
+    std::vector<std::string> arguments = {"summary", Output().string()};
+    if (dropRandom) arguments.push_back("--drop-random");
+    const Run let = Results(arguments);
+    arguments.insert(arguments.end(), {"--csv", (folder_ / "kept.csv").string()});
+    const Run kept = Results(arguments);
+    EXPECT_EQ(let.status, SomeFileFailed);
+    EXPECT_EQ(kept.status, let.status);
+    EXPECT_EQ(kept.out, let.out);
+    EXPECT_EQ(kept.err, let.err);
+    EXPECT_NE(let.out.find("Прочитано файлов: 5 / 6"), std::string::npos) << let.out;
+  }
+}
+
 TEST_F(ResultsProgramTest, TheJointAnalysisTakesTheRosterMostExpertsShareFirstInFileOrder) {
   // More files than threads, the rosters taking turns, so that every thread meets both rosters.
   std::vector<std::string> other = Roster;
