@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
@@ -68,11 +69,20 @@ std::optional<int> Decimal(std::string_view text) {
   return value;
 }
 
-// True when every byte is "0" or "1". One pass without an early exit, which the compiler can do
-// many bytes at a time: a whole report's choices are checked at once.
+// True when every byte is "0" or "1": a byte is one of them exactly when, its lowest bit
+// cleared, it is "0". One pass without an early exit, eight bytes to a word (no carry crosses
+// from one byte to the next), which the compiler can widen further: left to itself it kept the
+// loop a byte at a time once the function was inlined, a twentieth of the deciphering's time.
 bool AllChoiceDigits(std::string_view digits) {
-  unsigned char other = 0;
-  for (const char c : digits) other |= static_cast<unsigned char>(static_cast<unsigned char>(c) - '0') & 0xFE;
+  constexpr std::uint64_t Low = 0xFEFEFEFEFEFEFEFEull, Zeros = 0x3030303030303030ull;
+  std::uint64_t other = 0;
+  std::size_t k = 0;
+  for (; k + 8 <= digits.size(); k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, digits.data() + k, sizeof word);
+    other |= (word & Low) ^ Zeros;
+  }
+  for (; k < digits.size(); ++k) other |= (static_cast<unsigned char>(digits[k]) & 0xFEu) ^ 0x30u;
   return other == 0;
 }
 
@@ -128,7 +138,11 @@ int CountOnes(const char* digits, std::size_t length) {
 
 }  // namespace
 
-ReportReading ParseReport(std::string_view plain) {
+namespace {
+
+// ParseReport; when `buffer` holds `plain`, the choice digits are taken from it, moved to its
+// start, instead of copied into a new string: a report's digits are most of it.
+ReportReading Parse(std::string_view plain, std::string* buffer) {
   Lines lines(plain);
   ReportFields fields;
   // Takes the next line into `into`, or leaves the problem in `problem`.
@@ -177,7 +191,12 @@ ReportReading ParseReport(std::string_view plain) {
 
   const std::string_view digits = plain.substr(plain.size() - lines.Rest().size());
   if (digits.size() == static_cast<std::size_t>(pairs) && AllChoiceDigits(digits)) {
-    fields.Choices = digits;
+    if (buffer != nullptr) {
+      buffer->erase(0, buffer->size() - digits.size());
+      fields.Choices = std::move(*buffer);
+    } else {
+      fields.Choices = digits;
+    }
     return fields;
   }
   // Otherwise find what is wrong with them.
@@ -206,6 +225,10 @@ ReportReading ParseReport(std::string_view plain) {
   return fields;
 }
 
+}  // namespace
+
+ReportReading ParseReport(std::string_view plain) { return Parse(plain, nullptr); }
+
 std::variant<std::string, ReportProblem> DecipherStored(std::string_view content, std::string_view key) {
   std::string_view letters = content;
   if (letters.ends_with("\r\n")) {
@@ -224,7 +247,8 @@ std::variant<std::string, ReportProblem> DecipherStored(std::string_view content
 ReportReading ReadStoredReport(std::string_view content, std::string_view key) {
   auto plain = DecipherStored(content, key);
   if (auto* problem = std::get_if<ReportProblem>(&plain)) return std::move(*problem);
-  return ParseReport(std::get<std::string>(plain));
+  std::string& text = std::get<std::string>(plain);
+  return Parse(text, &text);
 }
 
 Tournament TournamentOf(const ReportFields& fields) {

@@ -2,11 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
+#include <thread>
+
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+#include <immintrin.h>
+#endif
 
 #include <boost/math/distributions/chi_squared.hpp>
 
@@ -92,41 +102,187 @@ double ApproximateCircularTriadProbability(int n, double d) {
   return ChiSquareUpperTail(chi2, nu);
 }
 
+// A moment's pause in a loop that waits for another thread, which leaves the core to the other
+// thread on it.
+inline void Relax() {
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+  _mm_pause();
+#endif
+}
+
+// A few threads kept for one fit, to share the loops over the persons whose results do not
+// depend on one another: each person's sums are still taken in the same order as on one thread,
+// so that the figures come out the same to the last bit whoever takes a part. The calling
+// thread takes parts too; the parts are claimed as the threads come to them, so that a thread
+// the system keeps waiting holds up no more than the part it took. Between parts the helpers
+// wait awake for a while (the fit hands out parts every few microseconds, and waking a thread
+// takes longer than that), then asleep.
+class Team {
+ public:
+  explicit Team(std::size_t helpers) {
+    helpers_.reserve(helpers);
+    for (std::size_t k = 0; k < helpers; ++k) helpers_.emplace_back([this] { Help(); });
+  }
+  ~Team() {
+    word_.store(StopWord);
+    Wake();
+  }
+  Team(const Team&) = delete;
+  Team& operator=(const Team&) = delete;
+
+  std::size_t Size() const { return helpers_.size(); }
+
+  // Runs work(part) for every part from 0 to parts - 1 and returns once all have run.
+  template <class Work>
+  void Run(std::size_t parts, Work& work) {
+    if (parts == 0) return;
+    call_ = [](void* context, std::size_t part) { (*static_cast<Work*>(context))(part); };
+    context_ = &work;
+    finished_.store(0, std::memory_order_relaxed);
+    generation_ = (generation_ + 1) & GenerationMask;
+    word_.store(generation_ << 40 | static_cast<std::uint64_t>(parts) << 20);
+    // A helper counts itself asleep before it looks at the word a last time, so that either it
+    // sees this word or it is counted here.
+    if (sleeping_.load() > 0) Wake();
+    TakeParts();
+    for (unsigned spins = 1; finished_.load(std::memory_order_acquire) != parts; ++spins) {
+      Relax();
+      if (spins % 4096 == 0) std::this_thread::yield();
+    }
+  }
+
+ private:
+  // The word: the generation (24 bits), the number of parts (20) and the next part to claim (20).
+  static constexpr std::uint64_t GenerationMask = (std::uint64_t{1} << 24) - 1;
+  static constexpr std::uint64_t FieldMask = (std::uint64_t{1} << 20) - 1;
+  static constexpr std::uint64_t StopWord = ~std::uint64_t{0};
+  static std::uint64_t Parts(std::uint64_t word) { return word >> 20 & FieldMask; }
+  static std::uint64_t Next(std::uint64_t word) { return word & FieldMask; }
+
+  // Claims and runs parts until none is left. A part claimed belongs to a Run that has not
+  // returned yet (it waits for that part), so that call_ and context_ are still its own.
+  void TakeParts() {
+    std::uint64_t word = word_.load(std::memory_order_acquire);
+    while (word != StopWord && Next(word) < Parts(word)) {
+      if (word_.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+        call_(context_, static_cast<std::size_t>(Next(word)));
+        finished_.fetch_add(1, std::memory_order_release);
+        word = word_.load(std::memory_order_acquire);
+      }
+    }
+  }
+
+  void Help() {
+    for (;;) {
+      const std::uint64_t word = word_.load(std::memory_order_acquire);
+      if (word == StopWord) return;
+      if (Next(word) < Parts(word)) {
+        TakeParts();
+        continue;
+      }
+      // Nothing to claim: wait for the next Run, awake for AwakeFor, then asleep.
+      const auto until = std::chrono::steady_clock::now() + AwakeFor;
+      for (unsigned spins = 1; word_.load(std::memory_order_acquire) == word; ++spins) {
+        Relax();
+        if (spins % 64 == 0 && std::chrono::steady_clock::now() > until) {
+          std::unique_lock lock(sleep_);
+          sleeping_.fetch_add(1);
+          woken_.wait(lock, [&] { return word_.load() != word; });
+          sleeping_.fetch_sub(1);
+          break;
+        }
+      }
+    }
+  }
+
+  // Wakes the sleeping helpers. (A mutex and a condition variable rather than the atomic's own
+  // wait: in the MinGW build under Wine a helper now and then slept through its wake-up, and the
+  // team waited for it for ever.)
+  void Wake() {
+    const std::lock_guard lock(sleep_);
+    woken_.notify_all();
+  }
+
+  static constexpr std::chrono::microseconds AwakeFor{200};
+  std::mutex sleep_;
+  std::condition_variable woken_;
+  std::atomic<std::uint64_t> word_{0};
+  std::atomic<std::size_t> finished_{0};
+  std::atomic<std::size_t> sleeping_{0};
+  void (*call_)(void*, std::size_t) = nullptr;
+  void* context_ = nullptr;
+  std::uint64_t generation_ = 0;
+  std::vector<std::jthread> helpers_;  // last: joined before the members they use go
+};
+
+// Runs work(part) for parts 0 .. parts - 1, on the team when there is one.
+template <class Work>
+void RunParts(Team* team, std::size_t parts, Work&& work) {
+  if (team != nullptr) {
+    team->Run(parts, work);
+  } else {
+    for (std::size_t part = 0; part < parts; ++part) work(part);
+  }
+}
+
+// The loops over the persons go to the team in parts of PartRows persons.
+constexpr std::size_t PartRows = 16;
+std::size_t Parts(std::size_t persons) { return (persons + PartRows - 1) / PartRows; }
+
 // The Bradley-Terry log-likelihood in the log strengths theta, with `prior` virtual wins added
 // each way to every pair: sum over i != j of (a_ij + prior) log p_ij, p_ij = 1 / (1 + e^(theta_j -
 // theta_i)), the probability that i is preferred to j.
 class BradleyTerryModel {
  public:
-  BradleyTerryModel(const std::vector<std::vector<int>>& wins, double prior)
-      : n_(wins.size()), wins_(n_ * n_, 0), comparisons_(n_ * n_, 0), totalWins_(n_, 0) {
-    for (std::size_t i = 0; i < n_; ++i) {
-      for (std::size_t j = 0; j < n_; ++j) {
-        if (i == j) continue;
-        wins_[i * n_ + j] = wins[i][j] + prior;
-        totalWins_[i] += wins[i][j] + prior;
+  // Keeps `wins`, which must outlive the model. The model is made in parts on the team when
+  // there is one.
+  BradleyTerryModel(const std::vector<std::vector<int>>& wins, double prior, Team* team)
+      : n_(wins.size()), counts_(wins), prior_(prior), totalWins_(n_, 0) {
+    // N by parts of PartRows persons, for the MM sweeps: each part's columns of every row one
+    // after the other, so that the thread that takes a part reads it in one stream instead of a
+    // few bytes from each row of the whole matrix. The rest of the model reads the counts
+    // themselves: a matrix less to fill and to fault in. Left unfilled until each part fills its
+    // own, so that the pages are first touched by the threads of the parts.
+    partColumns_.reset(new double[n_ * n_]);
+    RunParts(team, Parts(n_), [&](std::size_t part) {
+      const std::size_t begin = part * PartRows;
+      const std::size_t width = std::min(PartRows, n_ - begin);
+      for (std::size_t i = begin; i < begin + width; ++i) {
+        for (std::size_t j = 0; j < n_; ++j) {
+          if (i != j) totalWins_[i] += wins[i][j] + prior;
+        }
       }
-    }
-    for (std::size_t i = 0; i < n_; ++i) {
-      for (std::size_t j = 0; j < n_; ++j) comparisons_[i * n_ + j] = Wins(i, j) + Wins(j, i);
-    }
+      double* block = &partColumns_[begin * n_];
+      for (std::size_t j = 0; j < n_; ++j) {
+        for (std::size_t i = 0; i < width; ++i) block[j * width + i] = Comparisons(j, begin + i);
+      }
+    });
   }
-  double Wins(std::size_t i, std::size_t j) const { return wins_[i * n_ + j]; }
+  // a_ij with the prior; 0 for i = j.
+  double Wins(std::size_t i, std::size_t j) const { return i == j ? 0.0 : counts_[i][j] + prior_; }
   // N_ij = N_ji, 0 for i = j.
-  double Comparisons(std::size_t i, std::size_t j) const { return comparisons_[i * n_ + j]; }
+  double Comparisons(std::size_t i, std::size_t j) const { return Wins(i, j) + Wins(j, i); }
   double TotalWins(std::size_t i) const { return totalWins_[i]; }
 
-  // The MM denominators sum over j != i of N_ij / (s_i + s_j), each summed in the order j = 0, 1,
-  // ...: a row of N at a time into every person's sum at once (N is symmetric; the diagonal adds
-  // 0), which the compiler can do several persons at a time.
-  void MmDenominators(const std::vector<double>& strength, std::vector<double>& denominators) const {
-    std::fill(denominators.begin(), denominators.end(), 0.0);
-    double* sums = denominators.data();
-    const double* s = strength.data();
+  // The MM denominators of the persons of part `part` (PartRows persons from part * PartRows):
+  // the sum over j != i of N_ij / (s_i + s_j), each summed in the order j = 0, 1, ...: a row of
+  // N at a time into each of those persons' sums (N is symmetric; the diagonal adds 0), which
+  // the compiler can do several persons at a time. The sums are kept on the stack until they
+  // are done: the neighbouring parts' sums share a cache line, which two threads adding into it
+  // row after row would pass to and fro.
+  void MmDenominators(const std::vector<double>& strength, std::vector<double>& denominators, std::size_t part) const {
+    const std::size_t begin = part * PartRows;
+    const std::size_t width = std::min(PartRows, n_ - begin);
+    double sums[PartRows] = {};
+    double s[PartRows];
+    std::copy_n(strength.data() + begin, width, s);
+    const double* block = &partColumns_[begin * n_];
     for (std::size_t j = 0; j < n_; ++j) {
-      const double* row = &comparisons_[j * n_];
-      const double sj = s[j];
-      for (std::size_t i = 0; i < n_; ++i) sums[i] += row[i] / (s[i] + sj);
+      const double* row = block + j * width;
+      const double sj = strength[j];
+      for (std::size_t i = 0; i < width; ++i) sums[i] += row[i] / (s[i] + sj);
     }
+    std::copy_n(sums, width, denominators.data() + begin);
   }
 
   double LogLikelihood(const std::vector<double>& theta) const {
@@ -150,18 +306,22 @@ class BradleyTerryModel {
     return gradient;
   }
   // The observed information (minus the Hessian), I_ii = sum_j N_ij p_ij p_ji and
-  // I_ij = -N_ij p_ij p_ji, plus 1/n in every entry.
-  std::vector<std::vector<double>> InformationPlusMean(const std::vector<double>& theta) const {
-    std::vector<std::vector<double>> a(n_, std::vector<double>(n_, 1.0 / static_cast<double>(n_)));
-    for (std::size_t i = 0; i < n_; ++i) {
-      for (std::size_t j = 0; j < n_; ++j) {
-        if (i == j) continue;
-        const double p = 1 / (1 + std::exp(theta[j] - theta[i]));
-        const double information = Comparisons(i, j) * p * (1 - p);
-        a[i][j] -= information;
-        a[i][i] += information;
+  // I_ij = -N_ij p_ij p_ji, plus 1/n in every entry; a row at a time, the rows in parts on the
+  // team when there is one.
+  std::vector<std::vector<double>> InformationPlusMean(const std::vector<double>& theta, Team* team) const {
+    std::vector<std::vector<double>> a(n_);
+    RunParts(team, Parts(n_), [&](std::size_t part) {
+      for (std::size_t i = part * PartRows; i < std::min(n_, (part + 1) * PartRows); ++i) {
+        a[i].assign(n_, 1.0 / static_cast<double>(n_));
+        for (std::size_t j = 0; j < n_; ++j) {
+          if (i == j) continue;
+          const double p = 1 / (1 + std::exp(theta[j] - theta[i]));
+          const double information = Comparisons(i, j) * p * (1 - p);
+          a[i][j] -= information;
+          a[i][i] += information;
+        }
       }
-    }
+    });
     return a;
   }
 
@@ -169,8 +329,9 @@ class BradleyTerryModel {
   static double LogOnePlusExp(double x) { return x > 0 ? x + std::log1p(std::exp(-x)) : std::log1p(std::exp(x)); }
 
   std::size_t n_;
-  std::vector<double> wins_;  // n*n, with the prior
-  std::vector<double> comparisons_;  // n*n, with the prior
+  const std::vector<std::vector<int>>& counts_;  // a_ij without the prior
+  double prior_;
+  std::unique_ptr<double[]> partColumns_;  // N by parts: each part's columns, row after row
   std::vector<double> totalWins_;
 };
 
@@ -188,41 +349,67 @@ double ShiftToMeanZero(const std::vector<double>& theta, std::vector<double>& sh
 
 // Replaces the lower triangle of a positive definite matrix by its Cholesky factor L.
 //
-// The entries below the diagonal are found four rows at a time: four sums that need not wait on
-// one another, each still taken in the order k = 0, 1, ..., so that the factor is the same to
-// the last bit as one row at a time.
-void CholeskyInPlace(std::vector<std::vector<double>>& a) {
+// Row by row: L_ij = (a_ij - sum over k < j of L_ik L_jk) / L_jj, then L_ii = the root of
+// a_ii - sum over k < i of L_ik^2, each sum taken in the order k = 0, 1, ..., so that the factor
+// is the same to the last bit however the rows are shared out. Four rows at a time: four sums
+// that need not wait on one another. On the team each group of four rows is a part, and takes
+// its entry j once row j is done; the rows are done in order, since each needs the one before.
+void CholeskyInPlace(std::vector<std::vector<double>>& a, Team* team) {
   const std::size_t n = a.size();
-  for (std::size_t j = 0; j < n; ++j) {
-    const double* lj = a[j].data();
-    double diagonal = a[j][j];
-    for (std::size_t k = 0; k < j; ++k) diagonal -= lj[k] * lj[k];
-    a[j][j] = std::sqrt(diagonal);
-    const double pivot = a[j][j];
-    std::size_t i = j + 1;
-    for (; i + 4 <= n; i += 4) {
-      double* r0 = a[i].data();
-      double* r1 = a[i + 1].data();
-      double* r2 = a[i + 2].data();
-      double* r3 = a[i + 3].data();
-      double v0 = r0[j], v1 = r1[j], v2 = r2[j], v3 = r3[j];
-      for (std::size_t k = 0; k < j; ++k) {
-        v0 -= r0[k] * lj[k];
-        v1 -= r1[k] * lj[k];
-        v2 -= r2[k] * lj[k];
-        v3 -= r3[k] * lj[k];
+  std::atomic<std::size_t> done{0};  // rows 0 to done - 1 are finished
+  RunParts(team, (n + 3) / 4, [&](std::size_t part) {
+    const std::size_t top = 4 * part;
+    const std::size_t rows = std::min<std::size_t>(4, n - top);
+    std::size_t known = 0;  // rows known to be done
+    for (std::size_t j = 0; j < top; ++j) {
+      for (unsigned spins = 1; known <= j; ++spins) {
+        known = done.load(std::memory_order_acquire);
+        if (known > j) break;
+        Relax();
+        if (spins % 4096 == 0) std::this_thread::yield();
       }
-      r0[j] = v0 / pivot;
-      r1[j] = v1 / pivot;
-      r2[j] = v2 / pivot;
-      r3[j] = v3 / pivot;
+      const double* lj = a[j].data();
+      const double pivot = lj[j];
+      if (rows == 4) {
+        double* r0 = a[top].data();
+        double* r1 = a[top + 1].data();
+        double* r2 = a[top + 2].data();
+        double* r3 = a[top + 3].data();
+        double v0 = r0[j], v1 = r1[j], v2 = r2[j], v3 = r3[j];
+        for (std::size_t k = 0; k < j; ++k) {
+          v0 -= r0[k] * lj[k];
+          v1 -= r1[k] * lj[k];
+          v2 -= r2[k] * lj[k];
+          v3 -= r3[k] * lj[k];
+        }
+        r0[j] = v0 / pivot;
+        r1[j] = v1 / pivot;
+        r2[j] = v2 / pivot;
+        r3[j] = v3 / pivot;
+      } else {
+        for (std::size_t i = top; i < top + rows; ++i) {
+          double* ri = a[i].data();
+          double value = ri[j];
+          for (std::size_t k = 0; k < j; ++k) value -= ri[k] * lj[k];
+          ri[j] = value / pivot;
+        }
+      }
     }
-    for (; i < n; ++i) {
-      double value = a[i][j];
-      for (std::size_t k = 0; k < j; ++k) value -= a[i][k] * lj[k];
-      a[i][j] = value / pivot;
+    // The group's own rows, one after the other.
+    for (std::size_t i = top; i < top + rows; ++i) {
+      double* ri = a[i].data();
+      for (std::size_t j = top; j < i; ++j) {
+        const double* lj = a[j].data();
+        double value = ri[j];
+        for (std::size_t k = 0; k < j; ++k) value -= ri[k] * lj[k];
+        ri[j] = value / lj[j];
+      }
+      double diagonal = ri[i];
+      for (std::size_t k = 0; k < i; ++k) diagonal -= ri[k] * ri[k];
+      ri[i] = std::sqrt(diagonal);
+      done.store(i + 1, std::memory_order_release);
     }
-  }
+  });
 }
 
 // Solves L L^T x = b.
@@ -245,12 +432,14 @@ std::vector<double> CholeskySolve(const std::vector<std::vector<double>>& l, std
 // Four columns at a time, all four from the first one's row: the rows above a column's own start
 // hold 0 and add only zeros, so that each entry comes out as alone to the last bit, and the four
 // sums need not wait on one another.
-std::vector<double> CholeskyInverseDiagonal(const std::vector<std::vector<double>>& l) {
+//
+// The groups of four columns need nothing of one another: on the team, each is a part.
+std::vector<double> CholeskyInverseDiagonal(const std::vector<std::vector<double>>& l, Team* team) {
   const std::size_t n = l.size();
   std::vector<double> diagonal(n, 0);
-  std::vector<double> x0(n), x1(n), x2(n), x3(n);
-  std::size_t c = 0;
-  for (; c + 4 <= n; c += 4) {
+  RunParts(team, n / 4, [&](std::size_t part) {
+    const std::size_t c = 4 * part;
+    std::vector<double> x0(n), x1(n), x2(n), x3(n);
     for (std::size_t r = c; r < n; ++r) {
       const double* lr = l[r].data();
       double v0 = r == c ? 1.0 : 0.0;
@@ -272,8 +461,9 @@ std::vector<double> CholeskyInverseDiagonal(const std::vector<std::vector<double
       diagonal[c + 2] += x2[r] * x2[r];
       diagonal[c + 3] += x3[r] * x3[r];
     }
-  }
-  for (; c < n; ++c) {
+  });
+  std::vector<double> x0(n);
+  for (std::size_t c = n - n % 4; c < n; ++c) {
     for (std::size_t r = c; r < n; ++r) {
       double value = r == c ? 1.0 : 0.0;
       for (std::size_t k = c; k < r; ++k) value -= l[r][k] * x0[k];
@@ -309,6 +499,28 @@ bool Tournament::Beats(int i, int j) const {
 }
 
 std::vector<double> RanksByWins(const std::vector<int>& wins) {
+  // Wins within a few times as many values as persons (an expert's are from 0 to n - 1) by
+  // counting them: the persons with more wins than w come first, those with w share the mean of
+  // the next ranks. A summary ranks every person of every expert; sorting was most of it.
+  if (!wins.empty()) {
+    const auto [least, most] = std::minmax_element(wins.begin(), wins.end());
+    const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(*most) - *least);
+    if (span <= 4 * wins.size()) {
+      std::vector<std::size_t> count(span + 1, 0);
+      for (const int w : wins) ++count[static_cast<std::size_t>(w - *least)];
+      std::vector<double> shared(span + 1);
+      std::size_t first = 0;  // 0-based position of the first person with these wins
+      for (std::size_t v = span + 1; v-- > 0;) {
+        if (count[v] == 0) continue;
+        const std::size_t last = first + count[v] - 1;
+        shared[v] = (static_cast<double>(first) + static_cast<double>(last)) / 2 + 1;
+        first = last + 1;
+      }
+      std::vector<double> ranks(wins.size());
+      for (std::size_t k = 0; k < wins.size(); ++k) ranks[k] = shared[static_cast<std::size_t>(wins[k] - *least)];
+      return ranks;
+    }
+  }
   std::vector<std::size_t> order(wins.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
@@ -359,13 +571,19 @@ ExpertStatistics AnalyseExpert(const Tournament& tournament) {
 
 ExpertStatistics AnalyseExpert(std::vector<int> wins) {
   const int n = static_cast<int>(wins.size());
-  std::vector<int> ascending = wins;
-  std::sort(ascending.begin(), ascending.end());
+  // Landau's condition over the wins in ascending order, taken by counting them: a tournament's
+  // wins are 0 to n - 1 (a larger count could not meet the condition either).
+  std::vector<std::int64_t> count(wins.size(), 0);
+  for (const int w : wins) {
+    if (w < 0 || w >= n) throw std::invalid_argument("no tournament has these wins");
+    ++count[static_cast<std::size_t>(w)];
+  }
   std::int64_t sum = 0;
-  for (std::size_t k = 0; k < ascending.size(); ++k) {
-    sum += ascending[k];
-    if (ascending[k] < 0 || sum < Pairs(static_cast<std::int64_t>(k) + 1)) {
-      throw std::invalid_argument("no tournament has these wins");
+  std::int64_t k = 0;  // persons taken so far
+  for (std::size_t w = 0; w < count.size(); ++w) {
+    for (std::int64_t c = 0; c < count[w]; ++c) {
+      sum += static_cast<std::int64_t>(w);
+      if (sum < Pairs(++k)) throw std::invalid_argument("no tournament has these wins");
     }
   }
   if (sum != Pairs(n)) throw std::invalid_argument("no tournament has these wins");
@@ -402,7 +620,19 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
   fit.Converged = true;
   if (n < 2) return fit;
 
-  BradleyTerryModel model(wins, prior);
+  // A large roster's sweeps and its information matrix take milliseconds on one core: they are
+  // shared with up to seven helpers (the sixteen parts of the largest roster two to a thread;
+  // more threads cost more to start than they share). Below TeamPersons the threads would cost
+  // more than they share. The helpers start while the model is made.
+  constexpr std::size_t TeamPersons = 64;
+  constexpr std::size_t MostHelpers = 7;
+  std::optional<Team> team;
+  if (n >= TeamPersons) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    team.emplace(std::min({cores - 1, Parts(n) - 1, MostHelpers}));
+  }
+  Team* const helpers = team && team->Size() > 0 ? &*team : nullptr;
+  BradleyTerryModel model(wins, prior, helpers);
   std::vector<double>& theta = fit.Scale;
   fit.Converged = false;
 
@@ -421,8 +651,11 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
     // The update is the same for strengths scaled by a common factor: the largest is 1.
     const double largest = *std::max_element(theta.begin(), theta.end());
     for (std::size_t i = 0; i < n; ++i) strength[i] = std::exp(theta[i] - largest);
-    model.MmDenominators(strength, denominators);
-    for (std::size_t i = 0; i < n; ++i) next[i] = std::log(model.TotalWins(i) / denominators[i]);
+    RunParts(helpers, Parts(n), [&](std::size_t part) {
+      const std::size_t begin = part * PartRows, end = std::min(n, begin + PartRows);
+      model.MmDenominators(strength, denominators, part);
+      for (std::size_t i = begin; i < end; ++i) next[i] = std::log(model.TotalWins(i) / denominators[i]);
+    });
     fit.Converged = ShiftToMeanZero(next, theta) < Tolerance;
   }
   double logLikelihood = fit.Converged ? 0 : model.LogLikelihood(theta);
@@ -430,8 +663,8 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
     ++fit.Iterations;
     // The information is singular along (1, ..., 1); adding J/n fixes that direction without
     // changing the step, since the gradient sums to 0.
-    std::vector<std::vector<double>> factor = model.InformationPlusMean(theta);
-    CholeskyInPlace(factor);
+    std::vector<std::vector<double>> factor = model.InformationPlusMean(theta, helpers);
+    CholeskyInPlace(factor, helpers);
     const std::vector<double> delta = CholeskySolve(factor, model.Gradient(theta));
     double length = 1;
     for (int halving = 0; halving < 60; ++halving, length /= 2) {
@@ -447,9 +680,9 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
 
   // Standard errors: the covariance under the mean-0 constraint is the pseudo-inverse of the
   // information, (I + J/n)^-1 - J/n.
-  std::vector<std::vector<double>> factor = model.InformationPlusMean(theta);
-  CholeskyInPlace(factor);
-  const std::vector<double> inverseDiagonal = CholeskyInverseDiagonal(factor);
+  std::vector<std::vector<double>> factor = model.InformationPlusMean(theta, helpers);
+  CholeskyInPlace(factor, helpers);
+  const std::vector<double> inverseDiagonal = CholeskyInverseDiagonal(factor, helpers);
   for (std::size_t i = 0; i < n; ++i) {
     fit.ScaleError[i] = std::sqrt(std::max(inverseDiagonal[i] - 1.0 / static_cast<double>(n), 0.0));
   }

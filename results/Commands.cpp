@@ -162,8 +162,8 @@ std::string WriteChart(const Summary& summary, const fs::path& file, const CodeP
     axis = texts::ChartScaleAxis;
   } else if (!summary.Experts.empty()) {
     const ExpertResult& expert = summary.Experts.front();
-    for (std::size_t k = 0; k < expert.Fields.Names.size(); ++k) {
-      bars.push_back({texts::Printable(expert.Fields.Names[k], codePage), double(expert.Statistics.Wins[k]), std::nullopt});
+    for (std::size_t k = 0; k < expert.Roster->size(); ++k) {
+      bars.push_back({texts::Printable((*expert.Roster)[k], codePage), double(expert.Statistics.Wins[k]), std::nullopt});
     }
     title = std::string(texts::ChartWinsTitle) + texts::Printable(expert.Fields.ExpertCode, codePage) + ", " +
             texts::Printable(expert.Fields.ExpertName, codePage);
@@ -244,8 +244,10 @@ int Summarise(const Options& options, std::string_view key, std::ostream& out, s
   std::vector<std::string> errors;
   const std::vector<fs::path> files = ResultFilesOf(options.Paths, errors, codePage);
   // Each expert's text is made on the thread that read the expert and written out in file order
-  // while the later files are read; the errors follow while the joint analysis runs.
+  // while the later files are read; the errors follow while the joint analysis runs. The experts
+  // are kept only for the files and the chart that need more of them than their texts.
   OrderedTexts expertTexts(files.size(), out);
+  const bool keepExperts = options.Csv || options.Json || options.Xlsx || options.Chart;
   const Summary summary = results::Summarise(
       files, key, options.DropRandom, codePage,
       [&](std::size_t file, const ExpertResult* expert) {
@@ -254,9 +256,10 @@ int Summarise(const Options& options, std::string_view key, std::ostream& out, s
       [&](const Summary& read) {
         errors.insert(errors.end(), read.Errors.begin(), read.Errors.end());
         for (const std::string& error : errors) err << "zorq-results: " << error << '\n';
-      });
+      },
+      keepExperts);
   WriteJointText(summary, out, codePage);
-  out << '\n' << texts::Summary << summary.Experts.size() << " / " << files.size() << '\n';
+  out << '\n' << texts::Summary << summary.Read << " / " << files.size() << '\n';
 
   bool written = true;
   if (options.Csv) written &= WriteFile(*options.Csv, SummaryCsv(summary, codePage), err, codePage);

@@ -48,41 +48,66 @@ std::size_t Columns(std::string_view utf8) {
 struct Table {
   std::size_t Width = 0;
   std::vector<std::string_view> Cells;
+  // Each cell's characters on screen, when the maker of the table knows them (an expert's
+  // table: the roster's, counted once for all its experts, and numbers); else counted here.
+  std::vector<std::size_t> Columns;
 };
 
-// The table's rows in columns, added to `text`: the name column aligned left, the numbers right.
+// The table's rows in columns, added to `text`: the name column aligned left, the numbers right,
+// no spaces at the end of a row. Written into the string's own bytes, sized once: appending cell
+// by cell cost more than the rest of an expert's text.
 void AppendTable(std::string& text, const Table& table, std::size_t nameColumn) {
   std::vector<std::size_t> widths(table.Width, 0);
-  std::vector<std::size_t> columns(table.Cells.size());
-  std::size_t bytes = 0;
-  for (std::size_t k = 0; k < table.Cells.size(); ++k) {
-    columns[k] = Columns(table.Cells[k]);
-    widths[k % table.Width] = std::max(widths[k % table.Width], columns[k]);
-    bytes += table.Cells[k].size() + 2;
+  std::vector<std::size_t> counted;
+  if (table.Columns.empty()) {
+    counted.reserve(table.Cells.size());
+    for (const std::string_view cell : table.Cells) counted.push_back(Columns(cell));
   }
-  for (const std::size_t width : widths) bytes += width * (table.Cells.size() / table.Width);
-  text.reserve(text.size() + bytes);
-  for (std::size_t k = 0; k < table.Cells.size(); ++k) {
-    const std::size_t c = k % table.Width;
-    if (c > 0) text += "  ";
+  const std::vector<std::size_t>& columns = table.Columns.empty() ? counted : table.Columns;
+  std::size_t bytes = 0;
+  for (std::size_t k = 0, c = 0; k < table.Cells.size(); ++k, c = c + 1 == table.Width ? 0 : c + 1) {
+    widths[c] = std::max(widths[c], columns[k]);
+    bytes += table.Cells[k].size() - columns[k] + (c > 0 ? 2 : 0);
+  }
+  const std::size_t rows = table.Cells.size() / table.Width;
+  for (const std::size_t width : widths) bytes += width * rows;
+  std::size_t at = text.size();
+  text.resize(at + bytes + rows);
+  char* const out = text.data();
+  for (std::size_t k = 0, c = 0; k < table.Cells.size(); ++k, c = c + 1 == table.Width ? 0 : c + 1) {
+    if (c > 0) at = static_cast<std::size_t>(std::fill_n(out + at, 2, ' ') - out);
     const std::size_t padding = widths[c] - columns[k];
+    const std::string_view cell = table.Cells[k];
     if (c == nameColumn) {
-      text += table.Cells[k];
-      text.append(padding, ' ');
+      at = static_cast<std::size_t>(std::copy(cell.begin(), cell.end(), out + at) - out);
+      at = static_cast<std::size_t>(std::fill_n(out + at, padding, ' ') - out);
     } else {
-      text.append(padding, ' ');
-      text += table.Cells[k];
+      at = static_cast<std::size_t>(std::fill_n(out + at, padding, ' ') - out);
+      at = static_cast<std::size_t>(std::copy(cell.begin(), cell.end(), out + at) - out);
     }
     if (c + 1 == table.Width) {
-      while (!text.empty() && text.back() == ' ') text.pop_back();
-      text += '\n';
+      while (at > 0 && out[at - 1] == ' ') --at;
+      out[at++] = '\n';
     }
   }
+  text.resize(at);
 }
 
-std::string Utf8(std::string_view bytes, const CodePage& codePage) { return texts::Printable(bytes, codePage); }
-
-std::string RankText(double rank) { return std::floor(rank) == rank ? Fixed(rank, 0) : Fixed(rank, 1); }
+// A rank, whole or with one decimal. The ranks are whole or halves (the mean of two whole ranks),
+// and such a rank is written from its halves, the text the general conversion gives it: that
+// conversion, a rank for every person of every expert, cost about a fortieth of the summary's
+// processor time. Any other value still goes through it.
+std::string RankText(double rank) {
+  const double halves = 2 * rank;
+  if (rank > 0 && halves < 1e15 && std::floor(halves) == halves) {
+    const auto whole = static_cast<std::uint64_t>(halves);
+    char text[24];
+    char* end = std::to_chars(text, text + sizeof text, whole / 2).ptr;
+    if (whole % 2 != 0) end = std::copy_n(".5", 2, end);
+    return std::string(text, end);
+  }
+  return std::floor(rank) == rank ? Fixed(rank, 0) : Fixed(rank, 1);
+}
 
 std::string ExpertSentence(const ExpertStatistics& s) {
   return std::string(s.Random ? texts::ReadsRandom : texts::ReadsConsistent) + Probability(s.PValue) + ".";
@@ -108,15 +133,29 @@ std::string NumberText(double value) {
 namespace {
 
 // The roster's names as printable UTF-8. Most experts share one roster, so each thread keeps the
-// last one it converted.
-const std::vector<std::string>& PrintableNames(const std::vector<std::string>& names, const CodePage& codePage) {
+// last one it converted; the experts a thread read share their roster's copy, so that it is
+// mostly known as the same copy without comparing the names.
+struct PrintableRoster {
+  std::vector<std::string> Names;
+  std::vector<std::size_t> Columns;  // of each name on screen
+  std::size_t LongestBytes = 0;      // of the longest name
+};
+const PrintableRoster& PrintableNames(const std::shared_ptr<const std::vector<std::string>>& names,
+                                      const CodePage& codePage) {
   thread_local const CodePage* converter = nullptr;
-  thread_local std::vector<std::string> roster, printable;
-  if (converter != &codePage || roster != names) {
-    printable = texts::Utf8Lines(names, codePage, true);
-    roster = names;
+  thread_local std::shared_ptr<const std::vector<std::string>> roster;
+  thread_local PrintableRoster printable;
+  if (converter != &codePage || !roster || (roster != names && *roster != *names)) {
+    printable.Names = texts::Utf8Lines(*names, codePage, true);
+    printable.Columns.clear();
+    printable.LongestBytes = 0;
+    for (const std::string& name : printable.Names) {
+      printable.Columns.push_back(Columns(name));
+      printable.LongestBytes = std::max(printable.LongestBytes, name.size());
+    }
     converter = &codePage;
   }
+  roster = names;
   return printable;
 }
 
@@ -125,21 +164,31 @@ const std::vector<std::string>& PrintableNames(const std::vector<std::string>& n
 std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   const analysis::ReportFields& f = expert.Fields;
   const ExpertStatistics& s = expert.Statistics;
+  const PrintableRoster& roster = PrintableNames(expert.Roster, codePage);
+  const std::vector<std::string>& names = roster.Names;
   std::string text;
+  // Room for the whole text at once: a row is at most the longest name and the numbers.
+  text.reserve(1024 + names.size() * (roster.LongestBytes + 32));
+  // The header's fields converted in one call: each call makes a converter for the code page.
+  const std::vector<std::string> header = texts::Utf8Lines(
+      {f.ExpertCode, f.ExpertName, f.Date, f.Start.Time, f.Finish.Time, f.Elapsed.Time}, codePage, true);
   (text += texts::File) += ": " + expert.File.string() + '\n';
-  (text += texts::Expert) += ": " + Utf8(f.ExpertCode, codePage) + ", " + Utf8(f.ExpertName, codePage) + '\n';
-  (text += texts::Date) += ": " + Utf8(f.Date, codePage) + ", " + Utf8(f.Start.Time, codePage) + " - " +
-                           Utf8(f.Finish.Time, codePage) + " (" + Utf8(f.Elapsed.Time, codePage) + ")\n";
+  (text += texts::Expert) += ": " + header[0] + ", " + header[1] + '\n';
+  (text += texts::Date) += ": " + header[2] + ", " + header[3] + " - " + header[4] + " (" + header[5] + ")\n";
   (text += texts::Persons) += ": " + std::to_string(f.Persons) + ", ";
   (text += texts::Pairs) += ": " + std::to_string(f.Pairs) + ", ";
   (text += texts::SecondsPerPair) += ": ";
   (text += expert.SecondsPerPair ? Fixed(*expert.SecondsPerPair, 1) : Sv(texts::Unknown)) += "\n\n";
 
-  const std::vector<std::string>& names = PrintableNames(f.Names, codePage);
   // The numbers' texts one after another in one string, each cell a view of its part once all are
-  // written (the string no longer grows then).
-  std::string numbers;
-  std::vector<std::size_t> ends;
+  // written (the string no longer grows then). The numbers and the table's cells are kept by the
+  // thread from one expert to the next, so that their room is made once.
+  thread_local std::string numbers;
+  thread_local std::vector<std::size_t> ends;
+  thread_local Table table;
+  numbers.clear();
+  ends.clear();
+  numbers.reserve(12 * names.size());
   ends.reserve(3 * names.size());
   auto number = [&](std::string_view digits) {
     numbers += digits;
@@ -151,13 +200,19 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
     number(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, s.Wins[k]).ptr));
     number(RankText(s.Ranks[k]));
   }
-  Table table{4, {texts::Position, texts::Name, texts::Wins, texts::Rank}};
+  table.Width = 4;
+  table.Cells.assign({texts::Position, texts::Name, texts::Wins, texts::Rank});
+  table.Columns.clear();
   table.Cells.reserve(table.Width * (names.size() + 1));
+  table.Columns.reserve(table.Width * (names.size() + 1));
+  for (const std::string_view heading : table.Cells) table.Columns.push_back(Columns(heading));
   const std::string_view all = numbers;
   for (std::size_t k = 0, start = 0; k < names.size(); ++k) {
     const std::size_t* at = &ends[3 * k];
     table.Cells.insert(table.Cells.end(), {all.substr(start, at[0] - start), names[k],
                                            all.substr(at[0], at[1] - at[0]), all.substr(at[1], at[2] - at[1])});
+    // The numbers are ASCII: a character a byte.
+    table.Columns.insert(table.Columns.end(), {at[0] - start, roster.Columns[k], at[1] - at[0], at[2] - at[1]});
     start = at[2];
   }
   AppendTable(text, table, 1);
@@ -188,7 +243,7 @@ void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& c
       cells.insert(cells.end(), {std::to_string(k + 1), std::move(names[k]), std::to_string(s.Wins[k]),
                                  RankText(s.Ranks[k]), Fixed(s.Scale[k], 3), Fixed(s.ScaleError[k], 3)});
     }
-    Table table{6, {texts::Position, texts::Name, texts::Wins, texts::Rank, texts::Scale, texts::ScaleError}};
+    Table table{6, {texts::Position, texts::Name, texts::Wins, texts::Rank, texts::Scale, texts::ScaleError}, {}};
     table.Cells.insert(table.Cells.end(), cells.begin(), cells.end());
     std::string text;
     AppendTable(text, table, 1);
@@ -199,7 +254,7 @@ void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& c
           << Fixed(*s.DegreesOfFreedom, 2) << "; p: " << Probability(*s.PValue) << '\n';
     }
     out << JointSentence(s) << '\n';
-  } else if (summary.Experts.size() > 1) {
+  } else if (summary.Read > 1) {
     out << Sv(texts::NoJointForOne) << '\n';
   }
 }
@@ -250,10 +305,11 @@ std::string SummaryCsv(const Summary& summary, const CodePage& codePage) {
   for (const ExpertResult& expert : summary.Experts) {
     const analysis::ReportFields& f = expert.Fields;
     const ExpertStatistics& s = expert.Statistics;
-    const std::vector<std::string> names = texts::Utf8Lines(f.Names, codePage, false);
+    const std::vector<std::string> names = texts::Utf8Lines(*expert.Roster, codePage, false);
+    const std::string file = expert.File.string(), code = codePage.Cp1251ToUtf8(f.ExpertCode),
+                      name = codePage.Cp1251ToUtf8(f.ExpertName), date = codePage.Cp1251ToUtf8(f.Date);
     for (std::size_t k = 0; k < names.size(); ++k) {
-      row({"expert", expert.File.string(), codePage.Cp1251ToUtf8(f.ExpertCode), codePage.Cp1251ToUtf8(f.ExpertName),
-           codePage.Cp1251ToUtf8(f.Date), std::to_string(k + 1), names[k],
+      row({"expert", file, code, name, date, std::to_string(k + 1), names[k],
            std::to_string(s.Wins[k]), NumberText(s.Ranks[k]), "", "", NumberText(s.CircularTriads),
            NumberText(s.MaxCircularTriads), NumberText(s.Consistency), NumberText(s.ExpectedCircularTriads),
            NumberText(s.PValue), s.Random ? "true" : "false", optional(expert.SecondsPerPair), "", "", "", ""});
@@ -307,7 +363,7 @@ std::string SummaryJson(const Summary& summary, const CodePage& codePage) {
             JsonString(codePage.Cp1251ToUtf8(f.ExpertCode)) + ",\"name\":" +
             JsonString(codePage.Cp1251ToUtf8(f.ExpertName)) + ",\"date\":" + JsonString(codePage.Cp1251ToUtf8(f.Date)) +
             ",\"persons\":[";
-    const std::vector<std::string> names = texts::Utf8Lines(f.Names, codePage, false);
+    const std::vector<std::string> names = texts::Utf8Lines(*expert.Roster, codePage, false);
     for (std::size_t k = 0; k < names.size(); ++k) {
       if (k > 0) json += ',';
       json += "{\"position\":" + std::to_string(k + 1) + ",\"name\":" + JsonString(names[k]) +
@@ -431,10 +487,11 @@ std::string WriteSummaryWorkbook(const Summary& summary, const std::filesystem::
     sheet.Text(top, 1, texts::Name, true);
     sheet.Text(top, 2, texts::Wins, true);
     sheet.Text(top, 3, texts::Rank, true);
-    for (std::size_t k = 0; k < f.Names.size(); ++k) {
+    const std::vector<std::string>& names = *expert.Roster;
+    for (std::size_t k = 0; k < names.size(); ++k) {
       const auto row = static_cast<lxw_row_t>(top + 1 + k);
       sheet.Number(row, 0, static_cast<double>(k + 1));
-      sheet.Text(row, 1, codePage.Cp1251ToUtf8(f.Names[k]));
+      sheet.Text(row, 1, codePage.Cp1251ToUtf8(names[k]));
       sheet.Number(row, 2, s.Wins[k]);
       sheet.Number(row, 3, s.Ranks[k]);
     }

@@ -139,7 +139,7 @@ std::optional<RosterDifference> FirstDifference(const std::vector<std::string>& 
 
 Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool dropRandom,
                   const CodePage& codePage, const std::function<void(std::size_t, const ExpertResult*)>& eachFile,
-                  const std::function<void(const Summary&)>& whileJoint) {
+                  const std::function<void(const Summary&)>& whileJoint, bool keepExperts) {
   // Which roster an expert is over is found by the thread that read the expert: each thread keeps
   // the rosters it has met, each with the choices of its experts who may take part in the joint
   // analysis summed as they are read (which roster the joint analysis takes is known only once
@@ -147,15 +147,18 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   // again on one thread, cost as much as the joint analysis.
   constexpr std::size_t NoRoster = static_cast<std::size_t>(-1);
   struct Slot {
-    std::optional<ExpertResult> Expert;
+    bool Read = false;
+    std::optional<ExpertResult> Expert;  // when kept
     std::string Error;
+    bool Random = false;
+    std::shared_ptr<const std::vector<std::string>> Names;
     std::size_t Thread = 0;
     std::size_t Roster = NoRoster;  // among the thread's rosters; none when left out of the joint analysis
   };
   struct ThreadRosters {
     std::map<std::vector<std::string>, std::size_t> Index;
-    std::vector<analysis::ChoiceSums> Sums;
-    std::vector<const std::vector<std::string>*> Names;
+    std::vector<std::shared_ptr<const std::vector<std::string>>> Names;
+    std::vector<std::optional<analysis::ChoiceSums>> Sums;  // once an expert who takes part is over the roster
   };
   std::vector<Slot> slots(files.size());
   std::vector<ThreadRosters> threadRosters(ParallelThreads(files.size()));
@@ -177,15 +180,19 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     expert.File = files[k];
     expert.Fields = std::get<analysis::ReportFields>(std::move(reading));
     expert.Statistics = analysis::AnalyseExpert(analysis::WinsOf(expert.Fields));
+    ThreadRosters& rosters = threadRosters[thread];
+    auto at = rosters.Index.find(expert.Fields.Names);
+    if (at == rosters.Index.end()) {
+      at = rosters.Index.try_emplace(expert.Fields.Names, rosters.Names.size()).first;
+      rosters.Names.push_back(std::make_shared<const std::vector<std::string>>(std::move(expert.Fields.Names)));
+      rosters.Sums.emplace_back();
+    }
+    expert.Roster = rosters.Names[at->second];
+    std::vector<std::string>().swap(expert.Fields.Names);
     if (!(dropRandom && expert.Statistics.Random)) {
-      ThreadRosters& rosters = threadRosters[thread];
-      auto at = rosters.Index.find(expert.Fields.Names);
-      if (at == rosters.Index.end()) {
-        at = rosters.Index.try_emplace(expert.Fields.Names, rosters.Sums.size()).first;
-        rosters.Sums.emplace_back(expert.Fields.Persons);
-        rosters.Names.push_back(&at->first);
-      }
-      rosters.Sums[at->second].Add(expert.Fields);
+      std::optional<analysis::ChoiceSums>& sums = rosters.Sums[at->second];
+      if (!sums) sums.emplace(expert.Fields.Persons);
+      sums->Add(expert.Fields);
       slots[k].Thread = thread;
       slots[k].Roster = at->second;
     }
@@ -194,7 +201,10 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
       expert.SecondsPerPair = static_cast<double>(*seconds) / expert.Fields.Pairs;
     }
     if (eachFile) eachFile(k, &expert);
-    slots[k].Expert = std::move(expert);
+    slots[k].Read = true;
+    slots[k].Random = expert.Statistics.Random;
+    slots[k].Names = expert.Roster;
+    if (keepExperts) slots[k].Expert = std::move(expert);
   });
 
   // The threads' rosters numbered over all threads: a roster met by several threads is compared
@@ -202,26 +212,33 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   std::map<std::vector<std::string>, std::size_t> allRosters;
   std::vector<std::vector<std::size_t>> rosterNumbers(threadRosters.size());
   for (std::size_t t = 0; t < threadRosters.size(); ++t) {
-    for (const std::vector<std::string>* names : threadRosters[t].Names) {
+    for (const auto& names : threadRosters[t].Names) {
       rosterNumbers[t].push_back(allRosters.try_emplace(*names, allRosters.size()).first->second);
     }
   }
 
   Summary summary;
+  std::vector<std::size_t> read;      // per expert: the file's index
   std::vector<std::size_t> rosterOf;  // per expert: the roster's number, or NoRoster
-  for (Slot& slot : slots) {
-    if (slot.Expert) {
-      summary.Experts.push_back(std::move(*slot.Expert));
+  if (keepExperts) summary.Experts.reserve(slots.size());
+  read.reserve(slots.size());
+  rosterOf.reserve(slots.size());
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    Slot& slot = slots[k];
+    if (slot.Read) {
+      if (keepExperts) summary.Experts.push_back(std::move(*slot.Expert));
+      read.push_back(k);
       rosterOf.push_back(slot.Roster == NoRoster ? NoRoster : rosterNumbers[slot.Thread][slot.Roster]);
     }
     if (!slot.Error.empty()) summary.Errors.push_back(std::move(slot.Error));
   }
+  summary.Read = read.size();
 
   // The joint analysis takes the roster most experts share (the first such in file order);
   // an expert over another roster is named with the first position where the names differ.
   std::vector<std::size_t> candidates;
-  for (std::size_t k = 0; k < summary.Experts.size(); ++k) {
-    if (dropRandom && summary.Experts[k].Statistics.Random) {
+  for (std::size_t k = 0; k < read.size(); ++k) {
+    if (dropRandom && slots[read[k]].Random) {
       ++summary.DroppedRandom;
     } else {
       candidates.push_back(k);
@@ -236,7 +253,7 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     if (count > best) {
       best = count;
       jointRoster = rosterOf[k];
-      roster = &summary.Experts[k].Fields.Names;
+      roster = slots[read[k]].Names.get();
     }
   }
   if (candidates.size() < 2) {
@@ -250,19 +267,19 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   for (const std::size_t k : candidates) {
     if (rosterOf[k] == jointRoster) {
       joint.Experts.push_back(k);
-      if (rosterFile == nullptr) rosterFile = &summary.Experts[k].File;
+      if (rosterFile == nullptr) rosterFile = &files[read[k]];
     }
   }
   for (const std::size_t k : candidates) {
     if (rosterOf[k] == jointRoster) continue;
-    const ExpertResult& expert = summary.Experts[k];
-    const auto difference = FirstDifference(expert.Fields.Names, joint.Names);
+    const std::vector<std::string>& names = *slots[read[k]].Names;
+    const auto difference = FirstDifference(names, joint.Names);
     auto shown = [&](const std::string& name, bool present) {
       return present ? "«" + texts::Printable(name, codePage) + "»" : std::string(texts::NoName);
     };
     summary.Errors.push_back(
-        Located(expert.File, texts::RosterDiffers) + std::to_string(difference->Position) + ": " +
-        shown(difference->Here, difference->Position <= expert.Fields.Names.size()) + std::string(texts::Here) +
+        Located(files[read[k]], texts::RosterDiffers) + std::to_string(difference->Position) + ": " +
+        shown(difference->Here, difference->Position <= names.size()) + std::string(texts::Here) +
         shown(difference->There, difference->Position <= joint.Names.size()) + std::string(texts::InFile) +
         rosterFile->string() + ". " + std::string(texts::RosterDiffersAdvice));
   }
@@ -274,7 +291,7 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   analysis::ChoiceSums sums(static_cast<int>(joint.Names.size()));
   for (std::size_t t = 0; t < threadRosters.size(); ++t) {
     for (std::size_t r = 0; r < rosterNumbers[t].size(); ++r) {
-      if (rosterNumbers[t][r] == jointRoster) sums.Merge(threadRosters[t].Sums[r]);
+      if (rosterNumbers[t][r] == jointRoster && threadRosters[t].Sums[r]) sums.Merge(*threadRosters[t].Sums[r]);
     }
   }
   std::vector<ThreadRosters>().swap(threadRosters);

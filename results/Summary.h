@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <string>
@@ -40,19 +41,25 @@ FileContent ReadWholeFile(const std::filesystem::path& path);
 
 struct ExpertResult {
   std::filesystem::path File;
-  analysis::ReportFields Fields;  // the choice digits are dropped once the wins and the joint sums hold them
+  // The choice digits are dropped once the wins and the joint sums hold them, and the names once
+  // Roster holds them.
+  analysis::ReportFields Fields;
+  // The names, Windows-1251, byte for byte: one copy for the experts over the same roster that a
+  // thread read, rather than 255 names kept for each of a thousand experts.
+  std::shared_ptr<const std::vector<std::string>> Roster;
   analysis::ExpertStatistics Statistics;
   std::optional<double> SecondsPerPair;
 };
 
 struct JointResult {
-  std::vector<std::size_t> Experts;  // indices into Summary::Experts
+  std::vector<std::size_t> Experts;  // indices among the experts read (into Summary::Experts when kept)
   std::vector<std::string> Names;    // the shared roster, Windows-1251
   analysis::JointStatistics Statistics;
 };
 
 struct Summary {
-  std::vector<ExpertResult> Experts;  // the files that read, in the order given
+  std::size_t Read = 0;                // the files that read
+  std::vector<ExpertResult> Experts;  // those files' experts, in the order given, unless not kept
   std::optional<JointResult> Joint;    // for two or more experts over one roster
   std::size_t DroppedRandom = 0;       // left out of the joint analysis by --drop-random
   std::vector<std::string> Errors;     // one line per file that failed, UTF-8, naming it
@@ -62,10 +69,11 @@ struct Summary {
 // given, runs once for every file on the thread that read it, as soon as it is read, with its
 // index in `files` and its expert (nullptr when it failed): for what needs that expert alone,
 // such as its text. `whileJoint`, when given, runs once the experts are read, alongside the
-// joint analysis (Joint is then empty).
+// joint analysis (Joint is then empty). Without `keepExperts` the experts go once `eachFile` has
+// had them and Experts stays empty: for a caller that needs no more of them than their texts.
 Summary Summarise(const std::vector<std::filesystem::path>& files, std::string_view key, bool dropRandom,
                   const CodePage& codePage,
                   const std::function<void(std::size_t, const ExpertResult*)>& eachFile = {},
-                  const std::function<void(const Summary&)>& whileJoint = {});
+                  const std::function<void(const Summary&)>& whileJoint = {}, bool keepExperts = true);
 
 }  // namespace zorq::results

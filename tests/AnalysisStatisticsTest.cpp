@@ -244,6 +244,10 @@ TEST(Ranks, EqualWinsShareTheMeanRank) {
       {{5, 5, 1, 1, 1, 0}, {1.5, 1.5, 4, 4, 4, 6}},
       {{0, 7, 0, 7}, {3.5, 1.5, 3.5, 1.5}},
       {{}, {}},
+      // Counts spread far wider than the persons (a joint analysis's sums), and below zero.
+      {{1000000, -5, 3, 3, 70000}, {1, 5, 3.5, 3.5, 2}},
+      {{69956, 89815, 69956}, {2.5, 1, 2.5}},
+      {{-2, -1, -2}, {2.5, 1, 2.5}},
   };
   for (const auto& [wins, ranks] : cases) EXPECT_EQ(RanksByWins(wins), ranks);
 }
@@ -496,6 +500,55 @@ TEST(BradleyTerry, ConvergesOnTheLargestRoster) {
     for (std::size_t i = 0; i + 1 < a.size(); ++i) EXPECT_GT(fit.Scale[i], fit.Scale[i + 1]);
     EXPECT_NEAR(fit.Scale.front(), -fit.Scale.back(), 1e-6);
     for (double e : fit.ScaleError) EXPECT_TRUE(std::isfinite(e) && e > 0);
+  }
+}
+
+// Rosters large enough for the fit to be shared among threads, in sizes that leave parts and
+// groups of columns short at the end: the scale meets the likelihood equations
+// (W_i = sum_j N_ij p_ij, the prior counted in), each error is the diagonal of (I + J/n)^-1 - J/n
+// solved here apart for columns at both ends and in the middle, and fitting again gives the
+// same figures to the last bit.
+TEST(BradleyTerry, ALargeRosterMeetsTheLikelihoodEquationsAndTheInformation) {
+  for (const int n : {64, 70, 131}) {
+    SCOPED_TRACE(std::to_string(n) + " persons");
+    constexpr int Experts = 5;
+    std::mt19937 random(static_cast<unsigned>(n));
+    std::vector<std::vector<int>> a(n, std::vector<int>(n, 0));
+    for (int i = 0; i < n; ++i) {
+      for (int j = i + 1; j < n; ++j) {
+        // Earlier persons are preferred more often, so that the strengths spread.
+        std::binomial_distribution<int> preferred(Experts, 0.5 + 0.4 * (j - i) / n);
+        a[i][j] = preferred(random);
+        a[j][i] = Experts - a[i][j];
+      }
+    }
+    const double prior = BradleyTerryPrior;
+    const BradleyTerryFit fit = FitBradleyTerry(a, prior);
+    ASSERT_TRUE(fit.Converged);
+    const std::vector<double>& theta = fit.Scale;
+    auto p = [&](int i, int j) { return 1 / (1 + std::exp(theta[j] - theta[i])); };
+    std::vector<std::vector<double>> information(n, std::vector<double>(n, 1.0 / n));
+    for (int i = 0; i < n; ++i) {
+      double wins = 0, expected = 0;
+      for (int j = 0; j < n; ++j) {
+        if (j == i) continue;
+        const double comparisons = a[i][j] + a[j][i] + 2 * prior;
+        wins += a[i][j] + prior;
+        expected += comparisons * p(i, j);
+        information[i][j] -= comparisons * p(i, j) * p(j, i);
+        information[i][i] += comparisons * p(i, j) * p(j, i);
+      }
+      EXPECT_NEAR(wins, expected, 1e-6) << "person " << i;
+    }
+    for (const int c : {0, 1, 15, 16, 17, n / 2, n - 5, n - 3, n - 2, n - 1}) {
+      std::vector<double> unit(n, 0.0);
+      unit[c] = 1;
+      const double variance = Solve(information, unit)[c] - 1.0 / n;
+      EXPECT_NEAR(fit.ScaleError[c], std::sqrt(variance), 1e-9) << "person " << c;
+    }
+    const BradleyTerryFit again = FitBradleyTerry(a, prior);
+    EXPECT_EQ(again.Scale, fit.Scale);
+    EXPECT_EQ(again.ScaleError, fit.ScaleError);
   }
 }
 

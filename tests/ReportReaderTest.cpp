@@ -166,6 +166,35 @@ TEST(ReportReader, RefusesEveryDamagedReport) {
   }
 }
 
+// The choice line is checked several bytes at a time: a byte other than 0 or 1 is found at
+// every position, in the whole words and in the bytes after them, including the bytes that
+// differ from a digit in one bit only.
+TEST(ReportReader, EveryByteOfTheChoicesIsChecked) {
+  test::FixedCalendar calendar({At(2026, 12, 22, 9, 0, 0), At(2026, 12, 22, 9, 30, 0)});
+  RosterFile roster{"Title", {}};
+  for (int k = 1; k <= 7; ++k) roster.Names.push_back("P" + std::to_string(k));
+  AssessmentRecord record;
+  AcceptRoster(record, roster);
+  ASSERT_TRUE(StartAssessment(record, "E", "N", calendar));
+  do RecordChoice(record, record.PairIndex % 2 == 0);
+  while (Advance(record));
+  ASSERT_TRUE(FinishAssessment(record, calendar));
+  const std::string& good = record.Report;
+  const std::size_t digits = good.size() - 21;  // 7 names: 21 pairs, the last line
+  ASSERT_TRUE(std::holds_alternative<ReportFields>(ParseReport(good)));
+  for (const char wrong : {'2', '3', '/', ' ', 'q', '\xB0', '\xB1', '\0', '\xFF', 'A'}) {
+    for (std::size_t k = 0; k < 21; ++k) {
+      std::string damaged = good;
+      damaged[digits + k] = wrong;
+      const ReportReading reading = ParseReport(damaged);
+      const auto* problem = std::get_if<ReportProblem>(&reading);
+      ASSERT_NE(problem, nullptr) << static_cast<int>(wrong) << " at " << k;
+      EXPECT_EQ(problem->What, Kind::BadChoice) << static_cast<int>(wrong) << " at " << k;
+      EXPECT_EQ(problem->Position, k) << static_cast<int>(wrong);
+    }
+  }
+}
+
 TEST(ReportReader, AWholeRosterOf255NamesReads) {
   test::FixedCalendar calendar({At(2026, 12, 22, 23, 50, 0), At(2026, 12, 23, 1, 10, 5)});
   AssessmentRecord record;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -221,6 +222,38 @@ TEST_F(ResultsProgramTest, ExpertsOverAnotherRosterAreLeftOutOfTheJointAnalysis)
   EXPECT_NE(run.out.find("Общий анализ: Экспертов: 3, Лиц: 6"), std::string::npos) << run.out;
 }
 
+// Without --csv, --json, --xlsx or --chart the experts are let go once their texts are made:
+// what is printed is the same as when they are kept for the files, over a folder with an
+// expert over another roster and a damaged file, with and without --drop-random; and two experts
+// over two rosters are told they make no joint analysis.
+TEST_F(ResultsProgramTest, TheTextIsTheSameWhetherTheExpertsAreKeptForTheFilesOrNot) {
+  Store("A-1", "Первый", InOrder, 1);
+  std::vector<std::string> other = Roster;
+  other[3] = "Орлов Е.";
+  Store("A-2", "Второй", InOrder, 2, other);
+  const Run two = Results({"summary", Output().string()});
+  EXPECT_NE(two.out.find(texts::NoJointForOne), std::string::npos) << two.out;
+  EXPECT_NE(two.out.find("Прочитано файлов: 2 / 2"), std::string::npos) << two.out;
+
+  Store("A-3", "Третий", Circular, 3);
+  Store("A-4", "Четвёртый", Reversed, 4);
+  Store("A-5", "Пятый", InOrder, 5);
+  std::ofstream(Output() / "ZORQ-20261222-235959.txt", std::ios::binary) << "abc\r\n";
+  for (const bool dropRandom : {false, true}) {
+    SCOPED_TRACE(dropRandom ? "--drop-random" : "all experts");
+    std::vector<std::string> arguments = {"summary", Output().string()};
+    if (dropRandom) arguments.push_back("--drop-random");
+    const Run let = Results(arguments);
+    arguments.insert(arguments.end(), {"--csv", (folder_ / "kept.csv").string()});
+    const Run kept = Results(arguments);
+    EXPECT_EQ(let.status, SomeFileFailed);
+    EXPECT_EQ(kept.status, let.status);
+    EXPECT_EQ(kept.out, let.out);
+    EXPECT_EQ(kept.err, let.err);
+    EXPECT_NE(let.out.find("Прочитано файлов: 5 / 6"), std::string::npos) << let.out;
+  }
+}
+
 TEST_F(ResultsProgramTest, TheJointAnalysisTakesTheRosterMostExpertsShareFirstInFileOrder) {
   // More files than threads, the rosters taking turns, so that every thread meets both rosters.
   std::vector<std::string> other = Roster;
@@ -253,6 +286,32 @@ TEST_F(ResultsProgramTest, TheJointAnalysisTakesTheRosterMostExpertsShareFirstIn
                 std::string::npos)
           << file << "\n" << run.err;
     }
+  }
+}
+
+// Equal wins share the mean of their ranks, written whole or with its half: an expert whose
+// wins are 5, 3, 3, 2, 1, 1 ranks the persons 1, 2.5, 2.5, 4, 5.5, 5.5.
+TEST_F(ResultsProgramTest, SharedRanksAreWrittenWithTheirHalf) {
+  const std::set<std::pair<int, int>> beats = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 3}, {1, 4}, {1, 5},
+                                               {2, 1}, {2, 4}, {2, 5}, {3, 2}, {3, 4}, {4, 5}, {5, 3}};
+  Store("A-1", "Эксперт", [&](int winner, int loser) { return beats.count({winner, loser}) > 0; }, 1);
+  const Run run = Results({"summary", Output().string()});
+  ASSERT_EQ(run.status, AllRead) << run.err;
+  const struct {
+    int wins;
+    const char* rank;
+  } expected[] = {{5, "1"}, {3, "2.5"}, {3, "2.5"}, {2, "4"}, {1, "5.5"}, {1, "5.5"}};
+  for (std::size_t k = 0; k < Roster.size(); ++k) {
+    const std::size_t start = run.out.find("  " + Roster[k] + " ");
+    ASSERT_NE(start, std::string::npos) << Roster[k] << "\n" << run.out;
+    const std::size_t after = start + 2 + Roster[k].size();
+    std::istringstream row(run.out.substr(after, run.out.find('\n', start) - after));
+    int wins = 0;
+    std::string rank, rest;
+    row >> wins >> rank;
+    EXPECT_EQ(wins, expected[k].wins) << Roster[k];
+    EXPECT_EQ(rank, expected[k].rank) << Roster[k];
+    EXPECT_FALSE(row >> rest) << Roster[k] << ": " << rest;
   }
 }
 
