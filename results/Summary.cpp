@@ -109,7 +109,17 @@ FileContent ReadWholeFile(const fs::path& path) {
   FileContent content;
   errno = 0;
   std::ifstream file(path, std::ios::binary);
-  // In blocks: a character at a time costs as much as deciphering a tenth of the file.
+  // The string sized once from the file's size and filled in one read; what a file grown since
+  // holds beyond that, or a file whose size is not known, in blocks (a character at a time costs
+  // as much as deciphering a tenth of the file; blocks appended to a growing string copy it again
+  // at every doubling).
+  std::error_code noSize;
+  const std::uintmax_t size = file ? fs::file_size(path, noSize) : 0;
+  if (!noSize && size > 0 && size < content.Bytes.max_size()) {
+    content.Bytes.resize(static_cast<std::size_t>(size));
+    file.read(content.Bytes.data(), static_cast<std::streamsize>(size));
+    content.Bytes.resize(static_cast<std::size_t>(file.gcount()));
+  }
   char block[1 << 16];
   while (file && (file.read(block, sizeof block), file.gcount() > 0)) {
     content.Bytes.append(block, static_cast<std::size_t>(file.gcount()));
