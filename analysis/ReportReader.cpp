@@ -120,18 +120,22 @@ const std::vector<PairRun>& PairRunsFor(int n) {
   return runs[static_cast<std::size_t>(n)];
 }
 
-// counts[k] += 1 for each digit k that is (`ones`) or is not "1". The pointers never overlap;
-// saying so lets the compiler take many digits at once.
-void AddDigits(int* __restrict counts, const char* __restrict digits, std::size_t length, bool ones) {
-  if (ones) {
-    for (std::size_t k = 0; k < length; ++k) counts[k] += digits[k] == '1' ? 1 : 0;
-  } else {
-    for (std::size_t k = 0; k < length; ++k) counts[k] += digits[k] == '1' ? 0 : 1;
-  }
+// counts[k] += 1 for each digit k that is "1". The pointers never overlap; saying so lets the
+// compiler take many digits at once.
+void AddOnes(int* __restrict counts, const char* __restrict digits, std::size_t length) {
+  for (std::size_t k = 0; k < length; ++k) counts[k] += digits[k] == '1' ? 1 : 0;
 }
 
-int CountOnes(const char* digits, std::size_t length) {
-  int ones = 0;
+// The same in byte counters for each digit that is not "1", and the "1"s of fewer than 256
+// digits: a person wins at most 254 pairs, and bytes take four times as many digits to an
+// instruction as ints (adding up an expert's wins in ints cost a fortieth of the summary's
+// processor time).
+void AddNotOnes(std::uint8_t* __restrict counts, const char* __restrict digits, std::size_t length) {
+  for (std::size_t k = 0; k < length; ++k) counts[k] += digits[k] == '1' ? 0 : 1;
+}
+
+std::uint8_t CountOnes(const char* digits, std::size_t length) {
+  std::uint8_t ones = 0;
   for (std::size_t k = 0; k < length; ++k) ones += digits[k] == '1' ? 1 : 0;
   return ones;
 }
@@ -275,12 +279,15 @@ std::vector<int> WinsOf(const ReportFields& fields) {
   }
   // In each run the left person wins the ones and the right persons, one after the other, the
   // rest.
+  // A run is at most 254 pairs long, and a person wins at most 254 pairs as the right person.
   std::vector<int> wins(static_cast<std::size_t>(n), 0);
+  std::array<std::uint8_t, MaxRosterNames> asRight{};
   const char* digits = fields.Choices.data();
   for (const PairRun& run : PairRunsFor(n)) {
     wins[run.Left] += CountOnes(digits + run.First, run.Length);
-    AddDigits(wins.data() + run.Right, digits + run.First, run.Length, false);
+    AddNotOnes(asRight.data() + run.Right, digits + run.First, run.Length);
   }
+  for (std::size_t k = 0; k < wins.size(); ++k) wins[k] += asRight[k];
   return wins;
 }
 
@@ -298,7 +305,7 @@ void ChoiceSums::Add(const ReportFields& fields) {
     throw std::invalid_argument("the report is over another number of persons");
   }
   // Into a counter per pair: no pair positions needed until the end.
-  AddDigits(leftChosen_.data(), fields.Choices.data(), leftChosen_.size(), true);
+  AddOnes(leftChosen_.data(), fields.Choices.data(), leftChosen_.size());
   ++experts_;
 }
 
