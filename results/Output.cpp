@@ -93,20 +93,28 @@ void AppendTable(std::string& text, const Table& table, std::size_t nameColumn) 
   text.resize(at);
 }
 
-// A rank, whole or with one decimal. The ranks are whole or halves (the mean of two whole ranks),
-// and such a rank is written from its halves, the text the general conversion gives it: that
-// conversion, a rank for every person of every expert, cost about a fortieth of the summary's
-// processor time. Any other value still goes through it.
-std::string RankText(double rank) {
+// A rank, whole or with one decimal, written at `out` (room for 32 characters); the end of its
+// text. The ranks are whole or halves (the mean of two whole ranks), and such a rank is written
+// from its halves, the text the general conversion gives it: that conversion, a rank for every
+// person of every expert, cost about a fortieth of the summary's processor time. Any other value
+// still goes through it (nothing written when it does not fit).
+char* RankChars(char* out, double rank) {
+  constexpr std::size_t Room = 32;
   const double halves = 2 * rank;
   if (rank > 0 && halves < 1e15 && std::floor(halves) == halves) {
     const auto whole = static_cast<std::uint64_t>(halves);
-    char text[24];
-    char* end = std::to_chars(text, text + sizeof text, whole / 2).ptr;
+    char* end = std::to_chars(out, out + Room, whole / 2).ptr;
     if (whole % 2 != 0) end = std::copy_n(".5", 2, end);
-    return std::string(text, end);
+    return end;
   }
-  return std::floor(rank) == rank ? Fixed(rank, 0) : Fixed(rank, 1);
+  const auto [end, error] =
+      std::to_chars(out, out + Room, rank, std::chars_format::fixed, std::floor(rank) == rank ? 0 : 1);
+  return error == std::errc() ? end : out;
+}
+
+std::string RankText(double rank) {
+  char text[32];
+  return std::string(text, RankChars(text, rank));
 }
 
 std::string ExpertSentence(const ExpertStatistics& s) {
@@ -186,20 +194,24 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   thread_local std::string numbers;
   thread_local std::vector<std::size_t> ends;
   thread_local Table table;
-  numbers.clear();
+  // Each number is converted straight into the string, in room made for the longest (a copy of
+  // a few characters by a library call for each number cost as much as converting it).
+  constexpr std::size_t NumberRoom = 32;
+  numbers.resize(3 * NumberRoom * names.size());
   ends.clear();
-  numbers.reserve(12 * names.size());
   ends.reserve(3 * names.size());
-  auto number = [&](std::string_view digits) {
-    numbers += digits;
-    ends.push_back(numbers.size());
+  char* const first = numbers.data();
+  char* at = first;
+  auto ended = [&](char* end) {
+    at = end;
+    ends.push_back(static_cast<std::size_t>(at - first));
   };
   for (std::size_t k = 0; k < names.size(); ++k) {
-    char digits[24];
-    number(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, k + 1).ptr));
-    number(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, s.Wins[k]).ptr));
-    number(RankText(s.Ranks[k]));
+    ended(std::to_chars(at, at + NumberRoom, k + 1).ptr);
+    ended(std::to_chars(at, at + NumberRoom, s.Wins[k]).ptr);
+    ended(RankChars(at, s.Ranks[k]));
   }
+  numbers.resize(static_cast<std::size_t>(at - first));
   table.Width = 4;
   table.Cells.assign({texts::Position, texts::Name, texts::Wins, texts::Rank});
   table.Columns.clear();
