@@ -216,6 +216,23 @@ TEST(ReportReader, AWholeRosterOf255NamesReads) {
   EXPECT_EQ(WinsOf(f), AnalyseExpert(TournamentOf(f)).Wins);
 }
 
+// The wins at their widest: every pair to its left person (the first person wins 254) or to
+// its right (the last wins 254 as the right person of every run), over the largest roster and
+// the smallest.
+TEST(ReportReader, WinsOfTheWidestAndNarrowestRosters) {
+  for (const int n : {255, 254, 2, 3}) {
+    for (const char digit : {'1', '0'}) {
+      ReportFields f;
+      f.Persons = n;
+      f.Choices.assign(static_cast<std::size_t>(n * (n - 1) / 2), digit);
+      std::vector<int> expected(static_cast<std::size_t>(n));
+      for (int k = 0; k < n; ++k) expected[static_cast<std::size_t>(k)] = digit == '1' ? n - 1 - k : k;
+      EXPECT_EQ(WinsOf(f), expected) << n << " persons, every digit " << digit;
+      EXPECT_EQ(WinsOf(f), AnalyseExpert(TournamentOf(f)).Wins) << n << " persons, every digit " << digit;
+    }
+  }
+}
+
 // The report of an assessment over `names` names, each pair's left person chosen with
 // probability `left`.
 ReportFields RandomReport(int names, double left, unsigned seed) {
