@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 
@@ -120,20 +121,19 @@ const std::vector<PairRun>& PairRunsFor(int n) {
   return runs[static_cast<std::size_t>(n)];
 }
 
-// counts[k] += 1 for each digit k that is "1". The pointers never overlap; saying so lets the
+// Byte counters (which take four times as many digits to an instruction as ints; adding up an
+// expert's wins in ints cost a fortieth of the summary's processor time): counts[k] += 1 for
+// each digit k that is "1", or that is not. The pointers never overlap; saying so lets the
 // compiler take many digits at once.
-void AddOnes(int* __restrict counts, const char* __restrict digits, std::size_t length) {
+void AddOnes(std::uint8_t* __restrict counts, const char* __restrict digits, std::size_t length) {
   for (std::size_t k = 0; k < length; ++k) counts[k] += digits[k] == '1' ? 1 : 0;
 }
 
-// The same in byte counters for each digit that is not "1", and the "1"s of fewer than 256
-// digits: a person wins at most 254 pairs, and bytes take four times as many digits to an
-// instruction as ints (adding up an expert's wins in ints cost a fortieth of the summary's
-// processor time).
 void AddNotOnes(std::uint8_t* __restrict counts, const char* __restrict digits, std::size_t length) {
   for (std::size_t k = 0; k < length; ++k) counts[k] += digits[k] == '1' ? 0 : 1;
 }
 
+// The "1"s of fewer than 256 digits.
 std::uint8_t CountOnes(const char* digits, std::size_t length) {
   std::uint8_t ones = 0;
   for (std::size_t k = 0; k < length; ++k) ones += digits[k] == '1' ? 1 : 0;
@@ -293,25 +293,38 @@ std::vector<int> WinsOf(const ReportFields& fields) {
 
 ChoiceSums::ChoiceSums(int persons) : persons_(persons) {
   if (persons < 2) throw std::invalid_argument("choices are summed over two persons or more");
-  leftChosen_.assign(static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(persons))), 0);
+  pairs_ = static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(persons)));
+  recent_.assign(pairs_, 0);
 }
 
 int ChoiceSums::Persons() const { return persons_; }
 
 int ChoiceSums::Experts() const { return experts_; }
 
+int ChoiceSums::LeftChosen(std::size_t pair) const {
+  return (earlier_.empty() ? 0 : earlier_[pair]) + recent_[pair];
+}
+
 void ChoiceSums::Add(const ReportFields& fields) {
-  if (fields.Persons != persons_ || fields.Choices.size() != leftChosen_.size()) {
+  if (fields.Persons != persons_ || fields.Choices.size() != pairs_) {
     throw std::invalid_argument("the report is over another number of persons");
   }
+  if (recentExperts_ == std::numeric_limits<std::uint8_t>::max()) {
+    if (earlier_.empty()) earlier_.assign(pairs_, 0);
+    for (std::size_t k = 0; k < pairs_; ++k) earlier_[k] += recent_[k];
+    std::fill(recent_.begin(), recent_.end(), std::uint8_t{0});
+    recentExperts_ = 0;
+  }
   // Into a counter per pair: no pair positions needed until the end.
-  AddOnes(leftChosen_.data(), fields.Choices.data(), leftChosen_.size());
+  AddOnes(recent_.data(), fields.Choices.data(), pairs_);
+  ++recentExperts_;
   ++experts_;
 }
 
 void ChoiceSums::Merge(const ChoiceSums& other) {
   if (other.persons_ != persons_) throw std::invalid_argument("the sums are over another number of persons");
-  for (std::size_t k = 0; k < leftChosen_.size(); ++k) leftChosen_[k] += other.leftChosen_[k];
+  if (earlier_.empty()) earlier_.assign(pairs_, 0);
+  for (std::size_t k = 0; k < pairs_; ++k) earlier_[k] += other.LeftChosen(k);
   experts_ += other.experts_;
 }
 
@@ -319,7 +332,8 @@ std::vector<std::vector<int>> ChoiceSums::Preferences() const {
   const auto n = static_cast<std::size_t>(persons_);
   std::vector<std::vector<int>> a(n, std::vector<int>(n, 0));
   PairPositions pair;
-  for (const int left : leftChosen_) {
+  for (std::size_t k = 0; k < pairs_; ++k) {
+    const int left = LeftChosen(k);
     a[pair.Left - 1][pair.Right - 1] = left;
     a[pair.Right - 1][pair.Left - 1] = experts_ - left;
     pair = NextPair(pair, persons_);

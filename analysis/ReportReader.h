@@ -96,9 +96,16 @@ class ChoiceSums {
   std::vector<std::vector<int>> Preferences() const;
 
  private:
+  // Per pair: the experts added lately in a byte each, and the rest in ints, made only once a
+  // byte would pass 255. Bytes take four times as many digits to an instruction, and a thread's
+  // sums over a full roster are 32 KB rather than 128 KB to make and to go through.
+  std::vector<std::uint8_t> recent_;
+  std::vector<int> earlier_;
   int persons_;
   int experts_ = 0;
-  std::vector<int> leftChosen_;  // per pair
+  int recentExperts_ = 0;
+  std::size_t pairs_ = 0;
+  int LeftChosen(std::size_t pair) const;
 };
 
 // The elapsed time in seconds, when its text holds hours, minutes and seconds.

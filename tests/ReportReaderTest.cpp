@@ -281,6 +281,29 @@ TEST(ChoiceSums, GiveTheJointAnalysisOfTheTournaments) {
   EXPECT_EQ(summed.ScaleError, expected.ScaleError);
 }
 
+// Past 255 experts a pair's count no longer fits in a byte: the sums go on counting, alone and
+// merged, whether or not a part has passed 255.
+TEST(ChoiceSums, KeepCountingPastAByteOfExperts) {
+  constexpr int Names = 5;
+  constexpr int Experts = 600, InMany = 590;
+  std::vector<Tournament> tournaments;
+  ChoiceSums many(Names), few(Names);
+  for (int e = 0; e < Experts; ++e) {
+    // Most experts choose the left person of every pair, so that its count passes 255.
+    const ReportFields fields = RandomReport(Names, e % 7 == 0 ? 0.3 : 1.0, 500 + e);
+    tournaments.push_back(TournamentOf(fields));
+    (e < InMany ? many : few).Add(fields);
+  }
+  EXPECT_EQ(many.Experts(), InMany);
+  EXPECT_EQ(many.Preferences(),
+            AnalyseJoint(std::vector<Tournament>(tournaments.begin(), tournaments.begin() + InMany)).Preferences);
+  ChoiceSums all(Names);
+  all.Merge(many);
+  all.Merge(few);
+  EXPECT_EQ(all.Experts(), Experts);
+  EXPECT_EQ(all.Preferences(), AnalyseJoint(tournaments).Preferences);
+}
+
 TEST(ChoiceSums, RefuseAnotherNumberOfPersonsOrChoices) {
   EXPECT_THROW(ChoiceSums(1), std::invalid_argument);
   ChoiceSums sums(4);
