@@ -188,44 +188,37 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   (text += texts::SecondsPerPair) += ": ";
   (text += expert.SecondsPerPair ? Fixed(*expert.SecondsPerPair, 1) : Sv(texts::Unknown)) += "\n\n";
 
-  // The numbers' texts one after another in one string, each cell a view of its part once all are
-  // written (the string no longer grows then). The numbers and the table's cells are kept by the
-  // thread from one expert to the next, so that their room is made once.
+  // The numbers' texts in one string, each converted straight into it in room made for the
+  // longest (a copy of a few characters by a library call for each number cost as much as
+  // converting it), and each cell a view of its part; the string is sized before the first
+  // number and never grows under the views. The numbers and the table's cells are kept by the
+  // thread from one expert to the next, so that their room is made once, and the cells are
+  // written in place row by row.
   thread_local std::string numbers;
-  thread_local std::vector<std::size_t> ends;
   thread_local Table table;
-  // Each number is converted straight into the string, in room made for the longest (a copy of
-  // a few characters by a library call for each number cost as much as converting it).
   constexpr std::size_t NumberRoom = 32;
   numbers.resize(3 * NumberRoom * names.size());
-  ends.clear();
-  ends.reserve(3 * names.size());
-  char* const first = numbers.data();
-  char* at = first;
-  auto ended = [&](char* end) {
-    at = end;
-    ends.push_back(static_cast<std::size_t>(at - first));
-  };
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    ended(std::to_chars(at, at + NumberRoom, k + 1).ptr);
-    ended(std::to_chars(at, at + NumberRoom, s.Wins[k]).ptr);
-    ended(RankChars(at, s.Ranks[k]));
-  }
-  numbers.resize(static_cast<std::size_t>(at - first));
   table.Width = 4;
   table.Cells.assign({texts::Position, texts::Name, texts::Wins, texts::Rank});
   table.Columns.clear();
-  table.Cells.reserve(table.Width * (names.size() + 1));
-  table.Columns.reserve(table.Width * (names.size() + 1));
   for (const std::string_view heading : table.Cells) table.Columns.push_back(Columns(heading));
-  const std::string_view all = numbers;
-  for (std::size_t k = 0, start = 0; k < names.size(); ++k) {
-    const std::size_t* at = &ends[3 * k];
-    table.Cells.insert(table.Cells.end(), {all.substr(start, at[0] - start), names[k],
-                                           all.substr(at[0], at[1] - at[0]), all.substr(at[1], at[2] - at[1])});
-    // The numbers are ASCII: a character a byte.
-    table.Columns.insert(table.Columns.end(), {at[0] - start, roster.Columns[k], at[1] - at[0], at[2] - at[1]});
-    start = at[2];
+  table.Cells.resize(table.Width * (names.size() + 1));
+  table.Columns.resize(table.Width * (names.size() + 1));
+  std::string_view* cell = table.Cells.data() + table.Width;
+  std::size_t* columns = table.Columns.data() + table.Width;
+  char* at = numbers.data();
+  // The number from `at` to `end` as the next cell; the numbers are ASCII, a character a byte.
+  auto number = [&](char* end) {
+    *cell++ = std::string_view(at, static_cast<std::size_t>(end - at));
+    *columns++ = static_cast<std::size_t>(end - at);
+    at = end;
+  };
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    number(std::to_chars(at, at + NumberRoom, k + 1).ptr);
+    *cell++ = names[k];
+    *columns++ = roster.Columns[k];
+    number(std::to_chars(at, at + NumberRoom, s.Wins[k]).ptr);
+    number(RankChars(at, s.Ranks[k]));
   }
   AppendTable(text, table, 1);
   text += '\n';
