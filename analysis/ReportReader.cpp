@@ -301,10 +301,6 @@ int ChoiceSums::Persons() const { return persons_; }
 
 int ChoiceSums::Experts() const { return experts_; }
 
-int ChoiceSums::LeftChosen(std::size_t pair) const {
-  return (earlier_.empty() ? 0 : earlier_[pair]) + recent_[pair];
-}
-
 void ChoiceSums::Add(const ReportFields& fields) {
   if (fields.Persons != persons_ || fields.Choices.size() != pairs_) {
     throw std::invalid_argument("the report is over another number of persons");
@@ -324,16 +320,26 @@ void ChoiceSums::Add(const ReportFields& fields) {
 void ChoiceSums::Merge(const ChoiceSums& other) {
   if (other.persons_ != persons_) throw std::invalid_argument("the sums are over another number of persons");
   if (earlier_.empty()) earlier_.assign(pairs_, 0);
-  for (std::size_t k = 0; k < pairs_; ++k) earlier_[k] += other.LeftChosen(k);
+  // One pass that reads each of the other's counts before it writes (the other may be these
+  // sums), in loops the compiler can widen.
+  int* into = earlier_.data();
+  const std::uint8_t* recent = other.recent_.data();
+  if (other.earlier_.empty()) {
+    for (std::size_t k = 0; k < pairs_; ++k) into[k] += recent[k];
+  } else {
+    const int* earlier = other.earlier_.data();
+    for (std::size_t k = 0; k < pairs_; ++k) into[k] += earlier[k] + recent[k];
+  }
   experts_ += other.experts_;
 }
 
 std::vector<std::vector<int>> ChoiceSums::Preferences() const {
   const auto n = static_cast<std::size_t>(persons_);
   std::vector<std::vector<int>> a(n, std::vector<int>(n, 0));
+  const int* earlier = earlier_.empty() ? nullptr : earlier_.data();
   PairPositions pair;
   for (std::size_t k = 0; k < pairs_; ++k) {
-    const int left = LeftChosen(k);
+    const int left = (earlier != nullptr ? earlier[k] : 0) + recent_[k];
     a[pair.Left - 1][pair.Right - 1] = left;
     a[pair.Right - 1][pair.Left - 1] = experts_ - left;
     pair = NextPair(pair, persons_);

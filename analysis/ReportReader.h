@@ -105,7 +105,6 @@ class ChoiceSums {
   int experts_ = 0;
   int recentExperts_ = 0;
   std::size_t pairs_ = 0;
-  int LeftChosen(std::size_t pair) const;
 };
 
 // The elapsed time in seconds, when its text holds hours, minutes and seconds.
