@@ -25,10 +25,19 @@ fi
 # itself ends 3 s after, and a program that starts just as it ends can fail. The server keeps
 # the descriptors of its programs' standard handles while it runs, so the program writes to a
 # file, not to CTest's pipe, which would stay open until the server ends.
-wineserver -p30 </dev/null >/dev/null 2>&1 || true
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
-status=0
-wine "$@" >"$output" 2>&1 </dev/null || status=$?
+run() {
+  wineserver -p30 </dev/null >/dev/null 2>&1 || true
+  status=0
+  wine "$@" >"$output" 2>&1 </dev/null || status=$?
+}
+run "$@"
+# Once in a few hundred parallel starts wine fails at once and says nothing, so the program never
+# ran (a test program always prints, even when a test fails); that start is tried once more.
+if [ $status -ne 0 ] && [ ! -s "$output" ]; then
+  echo "wine-run.sh: wine ended with status $status before the program printed anything; starting it again" >&2
+  run "$@"
+fi
 tr -d '\r' <"$output"
 exit $status
