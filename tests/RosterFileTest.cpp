@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Cp1251.h"
+#include "OrdinaryUser.h"
 #include "QtCodePage.h"
 #include "RosterFile.h"
 
@@ -278,10 +279,12 @@ TEST_F(RosterLoad, AFileOverOneMebibyteIsRefusedBeforeItIsRead) {
 // does not refuse reading.
 #ifndef _WIN32
 TEST_F(RosterLoad, AnUnreadableFileGivesTheSystemsReason) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   Write("Title\r\nA\r\nB\r\n");
   fs::permissions(Path(), fs::perms::none);
-  const RosterError error = Failed();
+  const RosterError error = [&] {
+    const zorq::test::AsOrdinaryUser user;
+    return Failed();
+  }();
   fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(error.Kind, RosterErrorKind::CannotOpen);
   EXPECT_EQ(error.Reason, std::errc::permission_denied);

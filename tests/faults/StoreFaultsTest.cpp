@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <iterator>
 
 #include "FixedCalendar.h"
+#include "OrdinaryUser.h"
 #include "ReportStore.h"
 #include "SystemReason.h"
 #include "Texts.h"
@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::FileHandle;
 using test::At;
+using test::OrdinaryUserIds;
 
 const Moment Finish = At(2026, 12, 22, 10, 15, 30);
 constexpr const char* Stored = "ZORQ-20261222-101530.txt";
@@ -265,10 +266,7 @@ class ReadOnlyFolder : public ::testing::Test {
     const int status = InChild([&] {
       ::close(pipe[0]);
       if (::geteuid() == 0) {
-        const passwd* nobody = ::getpwnam("nobody");
-        const group* nogroup = ::getgrnam("nogroup");
-        const gid_t gid = nogroup != nullptr ? nogroup->gr_gid : (nobody != nullptr ? nobody->pw_gid : 65534);
-        const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
+        const auto [uid, gid] = OrdinaryUserIds();
         if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) {
           ::_exit(3);
         }

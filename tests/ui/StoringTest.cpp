@@ -2,6 +2,9 @@
 // The main window and the About box driven as the operator and the expert drive them, on the
 // offscreen platform.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -18,8 +21,10 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <optional>
 
 #include "ErrorBox.h"
+#include "OrdinaryUser.h"
 #include "PathText.h"
 #include "Texts.h"
 #include "ThreeNames.h"
@@ -59,12 +64,23 @@ void StoringTest::failedStoringKeepsTheLettersOnScreen() {
   } else {
     QVERIFY(QDir().mkpath(output));
     QVERIFY(QFile::setPermissions(output, QFile::ReadOwner | QFile::ExeOwner));
-    if (QFileInfo(output).isWritable()) QSKIP("this user may write into a read-only folder (root)");
+    // As root the assessment runs as nobody from the roster to the storing, so the program folder
+    // around Output must let that user in and lay the roster there.
+    QVERIFY(QFile::setPermissions(rig.folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
   }
-  StartThreeNameAssessment(rig);
-  for (int pair = 0; pair < 3; ++pair) {
-    QTest::mouseClick(rig.form->CheckButtons[0], Qt::LeftButton);
-    QTest::mouseClick(rig.form->bbContinue, Qt::LeftButton);
+  {
+    std::optional<zorq::test::AsOrdinaryUser> user;
+    if (!outputIsAFile) {
+      user.emplace();
+      // With the effective ids, which QFileInfo does not ask for.
+      QVERIFY(::faccessat(AT_FDCWD, QFile::encodeName(output).constData(), W_OK, AT_EACCESS) != 0);
+    }
+    StartThreeNameAssessment(rig);
+    for (int pair = 0; pair < 3; ++pair) {
+      QTest::mouseClick(rig.form->CheckButtons[0], Qt::LeftButton);
+      QTest::mouseClick(rig.form->bbContinue, Qt::LeftButton);
+    }
   }
   auto& form = *rig.form;
   QCOMPARE(form.Tag(), int(AssessmentState::Finished));
