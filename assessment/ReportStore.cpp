@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+
+#include "FileRead.h"
 
 namespace zorq {
 namespace {
@@ -125,13 +125,9 @@ enum class Holding { Other, Exactly, Beginning };
 // under its name that a stop cut short while the exclusive create wrote it. The beginning of
 // a whole result is never whole itself, since a whole result's only CR LF is its end.
 Holding HoldingOf(const std::filesystem::path& path, std::string_view content) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > content.size()) return Holding::Other;
-  std::ifstream in(path, std::ios::binary);
-  const std::string held{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (held.size() != size || !content.starts_with(held)) return Holding::Other;
-  return size == content.size() ? Holding::Exactly : Holding::Beginning;
+  const platform::SmallFile held = platform::ReadSmallRegularFile(path, content.size());
+  if (held.What != platform::SmallFile::Outcome::Read || !content.starts_with(held.Bytes)) return Holding::Other;
+  return held.Bytes.size() == content.size() ? Holding::Exactly : Holding::Beginning;
 }
 
 enum class OnFailure { RemoveTemporary, KeepTemporary };
@@ -236,13 +232,8 @@ TemporaryResults NameTemporaryResults(const std::filesystem::path& outputFolder,
   std::sort(temporaries.begin(), temporaries.end());
 
   for (const auto& [temporary, stem] : temporaries) {
-    std::error_code sizeError;
-    const std::uintmax_t size = std::filesystem::file_size(temporary, sizeError);
-    std::string content;
-    if (!sizeError && size <= MaxResultSize) {
-      std::ifstream in(temporary, std::ios::binary);
-      content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    // What cannot be read, or is too large to be a result, is left as incomplete.
+    const std::string content = platform::ReadSmallRegularFile(temporary, MaxResultSize).Bytes;
     if (!IsWholeResult(content)) {
       found.Incomplete.push_back(temporary);
       continue;
