@@ -102,7 +102,6 @@ class AssessmentSession {
 
   const AssessmentRecord& Record() const { return record_; }
   AssessmentState State() const { return record_.State; }
-  const std::filesystem::path& ProgramFolder() const { return programFolder_; }
 
   // While comparing a right click is the expert's slip and opens no menu; the keys still do.
   bool RightClickOpensMenu() const { return record_.State != AssessmentState::Comparing; }
@@ -111,7 +110,6 @@ class AssessmentSession {
   GateStep StepForGate() const;
   // The identification fields are on screen from now on.
   void OpenGate() { gateOpen_ = true; }
-  bool GateOpen() const { return gateOpen_; }
 
   // The key table.
   KeyStep StepFor(SessionKey key) const;
