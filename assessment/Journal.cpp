@@ -144,11 +144,11 @@ std::optional<std::vector<std::string_view>> HeaderLinesOf(std::string_view head
   return lines;
 }
 
-std::string JournalStem(Moment start, int serial) {
+// .ZORQ-YYYYMMDD-HHMMSS.journal for `start`, with -serial before the extension from 2 on.
+std::string JournalName(Moment start, int serial) {
   std::string stem(1, '.');
   stem.append(ReportFileStem(start));
-  if (serial >= 2) stem.append("-").append(std::to_string(serial));
-  return stem;
+  return NameWithSerial(stem, serial, JournalSuffix);
 }
 
 bool Missing(std::error_code error) {
@@ -308,10 +308,7 @@ std::error_code AbandonJournal(const fs::path& path, JournalFileStore& files) {
   bool renameOffered = true;
   std::error_code error;
   for (int serial = 1; serial <= MaxSerial; ++serial) {
-    std::string name = stem;
-    if (serial >= 2) name.append("-").append(std::to_string(serial));
-    name.append(AbandonedSuffix);
-    const fs::path abandoned = path.parent_path() / name;
+    const fs::path abandoned = path.parent_path() / NameWithSerial(stem, serial, AbandonedSuffix);
     if (renameOffered) {
       error = files.RenameNoReplace(path, abandoned);
       if (error && Missing(error)) renameOffered = false;
@@ -331,7 +328,7 @@ std::error_code AbandonJournal(const fs::path& path, JournalFileStore& files) {
 
 JournalOpening Journal::Create(const fs::path& outputFolder, const RosterFile& roster, const JournalStart& start,
                                std::string_view reportHeader, std::string_view key, JournalFileStore& files) {
-  const fs::path wanted = outputFolder / (JournalStem(start.Local, 1) + std::string(JournalSuffix));
+  const fs::path wanted = outputFolder / JournalName(start.Local, 1);
   std::error_code error;
   fs::create_directories(outputFolder, error);
   if (error) return JournalError{wanted, error};
@@ -339,7 +336,7 @@ JournalOpening Journal::Create(const fs::path& outputFolder, const RosterFile& r
   fs::path path;
   FileHandle file = -1;
   for (int serial = 1; serial <= MaxSerial; ++serial) {
-    path = outputFolder / (JournalStem(start.Local, serial) + std::string(JournalSuffix));
+    path = outputFolder / JournalName(start.Local, serial);
     error = files.CreateNew(path, file);
     if (error != std::errc::file_exists) break;
   }

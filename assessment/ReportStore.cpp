@@ -22,11 +22,7 @@ constexpr std::string_view TemporarySuffix = ".tmp";
 // "ZORQ-YYYYMMDD-HHMMSS".
 constexpr std::size_t StemLength = 20;
 
-std::string FileNameOf(const std::string& stem, int serial) {
-  std::string result = stem;
-  if (serial >= 2) result.append("-").append(std::to_string(serial));
-  return result + ".txt";
-}
+std::string FileNameOf(const std::string& stem, int serial) { return NameWithSerial(stem, serial, ".txt"); }
 
 bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
@@ -190,6 +186,13 @@ std::string ReportFileStem(Moment moment) {
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                 static_cast<int>(time.Hours), time.Minutes, time.Seconds);
   return stem;
+}
+
+std::string NameWithSerial(std::string_view stem, int serial, std::string_view extension) {
+  std::string name(stem);
+  if (serial >= 2) name.append("-").append(std::to_string(serial));
+  name.append(extension);
+  return name;
 }
 
 std::string ReportFileName(Moment finish, int serial) { return FileNameOf(ReportFileStem(finish), serial); }

@@ -40,6 +40,10 @@ std::filesystem::path OutputFolder(const std::filesystem::path& programFolder);
 // ZORQ-YYYYMMDD-HHMMSS for `moment`: the stem of the names of stored results and journals.
 std::string ReportFileStem(Moment moment);
 
+// `stem`, then -serial for a `serial` of 2 or more, then `extension`: how the names of results,
+// journals and abandoned journals give way to a name that is taken.
+std::string NameWithSerial(std::string_view stem, int serial, std::string_view extension);
+
 // ZORQ-YYYYMMDD-HHMMSS.txt for `finish`; for a `serial` of 2 or more ZORQ-YYYYMMDD-HHMMSS-serial.txt.
 std::string ReportFileName(Moment finish, int serial = 1);
 
