@@ -28,9 +28,6 @@
 #include "WindowTexts.h"
 
 using zorq::AssessmentState;
-using zorq::test::At;
-using zorq::test::WindowRig;
-using zorq::test::WriteRoster;
 using namespace zorq::test;
 namespace texts = zorq::ui::texts;
 
