@@ -4,24 +4,17 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
-#include <QToolButton>
-
-#include <filesystem>
 
 #include "ErrorBox.h"
-#include "PathText.h"
-#include "ThreeNames.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
 #include "WindowTestClass.h"
