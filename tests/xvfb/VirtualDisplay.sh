@@ -7,9 +7,10 @@
 scratch=$(mktemp -d)
 xvfb=""
 program=""
+# A process that has already ended must not stop the clean-up under `set -e`.
 virtual_display_cleanup() {
-  [ -n "$program" ] && kill "$program" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  [ -z "$program" ] || kill "$program" 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap virtual_display_cleanup EXIT
