@@ -130,4 +130,4 @@ bench: build
 
 # The build folders only; $(RUN)/ keeps the roster and the stored results.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) build-release
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(RELEASE_BUILD)

@@ -17,27 +17,14 @@ done
 [ -f "$work/Input/Persons.txt" ] || { echo "FAIL: no roster at $work/Input/Persons.txt"; exit 1; }
 export LC_ALL=C.UTF-8
 
-scratch=$(mktemp -d)
-xvfb=""
-program=""
-cleanup() {
-  [ -n "$program" ] && kill "$program" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../xvfb/VirtualDisplay.sh"
 fail() {
   echo "FAIL: $*"
   echo "--- program output:"; cat "$scratch/out" 2>/dev/null || true
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
-[ -s "$scratch/display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-export DISPLAY=":$(cat "$scratch/display")"
-unset QT_QPA_PLATFORM
+virtual_display_start
 setxkbmap -layout us,ru
 
 before=$(find "$work" -path "$work/Output/ZORQ-*.txt" 2>/dev/null | wc -l)

@@ -6,21 +6,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 
-#include <filesystem>
-
-#include "ErrorBox.h"
-#include "PathText.h"
 #include "ThreeNames.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
@@ -28,9 +19,6 @@
 #include "WindowTexts.h"
 
 using zorq::AssessmentState;
-using zorq::test::At;
-using zorq::test::WindowRig;
-using zorq::test::WriteRoster;
 using namespace zorq::test;
 namespace texts = zorq::ui::texts;
 

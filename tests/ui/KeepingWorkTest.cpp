@@ -18,10 +18,6 @@
 #include <QToolButton>
 #include <QWindow>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "QuestionBox.h"
 #include "Texts.h"
 #include "WindowDriving.h"

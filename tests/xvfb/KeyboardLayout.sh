@@ -15,39 +15,25 @@ for tool in Xvfb setxkbmap xte; do
 done
 export LC_ALL=C.UTF-8
 
-work=$(mktemp -d)
-xvfb=""
-program=""
-cleanup() {
-  [ -n "$program" ] && kill "$program" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/VirtualDisplay.sh"
 
 # A program folder of its own: the probe, its sound module, the demo roster.
-cp "$probe" "$(dirname "$probe")/libzorq_sound.so" "$work/"
-bash "$demoRoster" "$work" >/dev/null
+cp "$probe" "$(dirname "$probe")/libzorq_sound.so" "$scratch/"
+bash "$demoRoster" "$scratch" >/dev/null
 
-# -noreset: the server keeps its keyboard set-up when a client disconnects.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-unset QT_QPA_PLATFORM
+virtual_display_start
 setxkbmap -layout us,ru -option grp:alt_shift_toggle
 
-"$work/zorq_keyboard_probe" >"$work/out" 2>"$work/err" &
+"$scratch/zorq_keyboard_probe" >"$scratch/out" 2>"$scratch/err" &
 program=$!
 # Waits until the probe has reported the line `$1`.
 await() {
   for _ in $(seq 200); do
-    grep -qxF "$1" "$work/out" && return 0
+    grep -qxF "$1" "$scratch/out" && return 0
     kill -0 "$program" 2>/dev/null || break
     sleep 0.05
   done
-  echo "FAIL: the program never reported '$1'"; cat "$work/out" "$work/err"; exit 1
+  echo "FAIL: the program never reported '$1'"; cat "$scratch/out" "$scratch/err"; exit 1
 }
 await "focus OKButton"
 xte 'key Return'                       # About box OK: the roster loads, the layout turns Russian
@@ -64,14 +50,14 @@ if kill -0 "$program" 2>/dev/null; then echo "FAIL: Esc did not end the program"
 program=""
 
 status=0
-typed=$(sed -n 's/^field EditUser //p' "$work/out")
+typed=$(sed -n 's/^field EditUser //p' "$scratch/out")
 # The key E gives у in the Russian layout, Alt+Shift turns to the Latin one (E-17) and back.
 if [ "$typed" != "уE-17у" ]; then
   echo "FAIL: the code field holds '$typed', expected 'уE-17у'"
   status=1
 fi
-if [ -s "$work/err" ]; then
-  echo "FAIL: the program wrote to the console:"; cat "$work/err"
+if [ -s "$scratch/err" ]; then
+  echo "FAIL: the program wrote to the console:"; cat "$scratch/err"
   status=1
 fi
 [ $status -eq 0 ] && echo "Keys reached the code field as 'уE-17у'; console quiet"
