@@ -34,9 +34,6 @@
 #include "WindowTexts.h"
 
 using zorq::AssessmentState;
-using zorq::test::At;
-using zorq::test::WindowRig;
-using zorq::test::WriteRoster;
 using namespace zorq::test;
 namespace texts = zorq::ui::texts;
 
@@ -70,7 +67,7 @@ void StoringTest::failedStoringKeepsTheLettersOnScreen() {
                                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
   }
   {
-    std::optional<zorq::test::AsOrdinaryUser> user;
+    std::optional<AsOrdinaryUser> user;
     if (!outputIsAFile) {
       user.emplace();
       // With the effective ids, which QFileInfo does not ask for.
