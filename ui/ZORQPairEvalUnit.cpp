@@ -200,6 +200,11 @@ QString CloseQuestionText(CloseQuestion question) {
   return {};
 }
 
+// A file that could not be stored: `lead`, the file, and on the next line what the system said.
+QString StoreFailureText(const QString& lead, const ReportStoreError& failure) {
+  return lead + ShownPath(failure.Path) + u'\n' + texts::StoreFailedReason + FromCp1251(SystemReason(failure.Error));
+}
+
 // What the start found of an interrupted storing: the temporary files that are not whole, and
 // the whole ones that could not be named. Empty when there is nothing to tell.
 QString TemporaryResultsMessage(const TemporaryResults& found) {
@@ -210,10 +215,7 @@ QString TemporaryResultsMessage(const TemporaryResults& found) {
     lines << texts::TemporaryIncompleteAdvice;
     parts << lines.join(u'\n');
   }
-  for (const ReportStoreError& failure : found.Failed) {
-    parts << texts::TemporaryNotNamed + ShownPath(failure.Path) + u'\n' + texts::StoreFailedReason +
-                 FromCp1251(SystemReason(failure.Error));
-  }
+  for (const ReportStoreError& failure : found.Failed) parts << StoreFailureText(texts::TemporaryNotNamed, failure);
   return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -788,8 +790,7 @@ void TForm1::ShowStoreOutcome() {
     return;
   }
   ShowUnstoredLetters();
-  errorBox_.Show(texts::StoreFailed + ShownPath(failure->Path) + u'\n' + texts::StoreFailedReason +
-                 FromCp1251(SystemReason(failure->Error)) + u'\n' + texts::StoreFailedAdvice);
+  errorBox_.Show(StoreFailureText(texts::StoreFailed, *failure) + u'\n' + texts::StoreFailedAdvice);
 }
 
 void TForm1::ShowUnstoredLetters() {
