@@ -285,7 +285,8 @@ TForm1::TForm1(platform::Workstation& workstation, ErrorBox& errorBox, QuestionB
       errorBox_(errorBox),
       questionBox_(questionBox),
       cipher_(std::make_unique<BuildKeyCipher>()),
-      session_(workstation, calendar, files, platform::Cp1251CodePage(), *cipher_, std::move(programFolder)) {
+      session_(workstation, calendar, files, platform::Cp1251CodePage(), *cipher_, std::move(programFolder)),
+      progressPanelWidth_(ProgressPanelWidth) {
   setObjectName("Form1");
   setWindowTitle(texts::MainCaption);
   setWindowIcon(resources::ProgramIcon());
