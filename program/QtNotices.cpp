@@ -1,6 +1,8 @@
 #include "QtNotices.h"
 
+#include <QString>
 #include <QStringView>
+#include <QtGlobal>
 
 namespace zorq::program {
 namespace {
@@ -10,6 +12,13 @@ constexpr QStringView NoRuntimeFolderPrefix = u"QStandardPaths: XDG_RUNTIME_DIR 
 constexpr QStringView NoSoundServer = u"PulseAudioService: pa_context_connect() failed";
 constexpr QStringView NoSoundDevice = u"No audio device detected";
 
+// True when `message` of `type` is one of the notices above.
+bool IsExpectedQtNotice(QtMsgType type, const QString& message) {
+  if (type != QtWarningMsg) return false;
+  return message.startsWith(NoRuntimeFolderPrefix) || message == NoSoundServer ||
+         message == NoSoundDevice;
+}
+
 QtMessageHandler previousHandler = nullptr;
 
 void DropExpectedNotices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -18,12 +27,6 @@ void DropExpectedNotices(QtMsgType type, const QMessageLogContext& context, cons
 }
 
 }  // namespace
-
-bool IsExpectedQtNotice(QtMsgType type, const QString& message) {
-  if (type != QtWarningMsg) return false;
-  return message.startsWith(NoRuntimeFolderPrefix) || message == NoSoundServer ||
-         message == NoSoundDevice;
-}
 
 void QuietExpectedQtNotices() {
   if (previousHandler != nullptr) return;  // installed already

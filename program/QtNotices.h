@@ -5,13 +5,7 @@
 // the sounds stay silent, as they are meant to where nothing can play them. Every other
 // message, and these texts at any other severity, still reach the console.
 
-#include <QString>
-#include <QtGlobal>
-
 namespace zorq::program {
-
-// True when `message` of `type` is one of those notices.
-bool IsExpectedQtNotice(QtMsgType type, const QString& message);
 
 // Installs a message handler that drops those notices and hands every other message on to the
 // handler that was there before. Called before the application object exists.

@@ -68,7 +68,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 }
 
 void TAboutBox::MakeControls() {
-  // The icon is read from its file with all its sizes; the box's window needs it only once shown.
+  // The icon is read and decoded from its file; the box's window needs it only once shown.
   setWindowIcon(resources::ProgramIcon());
   const QFont font = this->font();
   Panel2 = new BevelPanel(this);

@@ -200,6 +200,11 @@ QString CloseQuestionText(CloseQuestion question) {
   return {};
 }
 
+// A file that could not be stored: `lead`, the file, and on the next line what the system said.
+QString StoreFailureText(const QString& lead, const ReportStoreError& failure) {
+  return lead + ShownPath(failure.Path) + u'\n' + texts::StoreFailedReason + FromCp1251(SystemReason(failure.Error));
+}
+
 // What the start found of an interrupted storing: the temporary files that are not whole, and
 // the whole ones that could not be named. Empty when there is nothing to tell.
 QString TemporaryResultsMessage(const TemporaryResults& found) {
@@ -210,10 +215,7 @@ QString TemporaryResultsMessage(const TemporaryResults& found) {
     lines << texts::TemporaryIncompleteAdvice;
     parts << lines.join(u'\n');
   }
-  for (const ReportStoreError& failure : found.Failed) {
-    parts << texts::TemporaryNotNamed + ShownPath(failure.Path) + u'\n' + texts::StoreFailedReason +
-                 FromCp1251(SystemReason(failure.Error));
-  }
+  for (const ReportStoreError& failure : found.Failed) parts << StoreFailureText(texts::TemporaryNotNamed, failure);
   return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -283,7 +285,8 @@ TForm1::TForm1(platform::Workstation& workstation, ErrorBox& errorBox, QuestionB
       errorBox_(errorBox),
       questionBox_(questionBox),
       cipher_(std::make_unique<BuildKeyCipher>()),
-      session_(workstation, calendar, files, platform::Cp1251CodePage(), *cipher_, std::move(programFolder)) {
+      session_(workstation, calendar, files, platform::Cp1251CodePage(), *cipher_, std::move(programFolder)),
+      progressPanelWidth_(ProgressPanelWidth) {
   setObjectName("Form1");
   setWindowTitle(texts::MainCaption);
   setWindowIcon(resources::ProgramIcon());
@@ -788,8 +791,7 @@ void TForm1::ShowStoreOutcome() {
     return;
   }
   ShowUnstoredLetters();
-  errorBox_.Show(texts::StoreFailed + ShownPath(failure->Path) + u'\n' + texts::StoreFailedReason +
-                 FromCp1251(SystemReason(failure->Error)) + u'\n' + texts::StoreFailedAdvice);
+  errorBox_.Show(StoreFailureText(texts::StoreFailed, *failure) + u'\n' + texts::StoreFailedAdvice);
 }
 
 void TForm1::ShowUnstoredLetters() {

@@ -166,7 +166,7 @@ class TForm1 final : public QWidget {
 
   QLabel* statusPanels_[2] = {};
   // Width of the progress panel: as designed, or what the assessment's longest text needs.
-  int progressPanelWidth_ = 150;
+  int progressPanelWidth_;
   QButtonGroup* checkGroup_ = nullptr;
   QMenu* systemMenu_ = nullptr;
   // Draws the window's group boxes as they were laid out.
