@@ -35,7 +35,6 @@ extern const std::string_view NoResultsInFolder;
 extern const std::string_view NoSuchPath;
 extern const std::string_view CannotWrite;       // ": " the reason follows
 extern const std::string_view KeyFileUnreadable;
-extern const std::string_view KeyFileNotUtf8;
 extern const std::string_view KeyFileNotCp1251;
 extern const std::string_view KeyFileWrongLength;  // followed by the byte count
 extern const std::string_view KeyFileAdvice;
