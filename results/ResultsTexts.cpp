@@ -163,13 +163,9 @@ std::vector<std::string> Utf8Lines(const std::vector<std::string>& lines, const 
   return converted;
 }
 
-namespace {
-
 std::string Quoted(std::string_view bytes, const CodePage& codePage) {
   return "«" + Printable(bytes, codePage) + "»";
 }
-
-}  // namespace
 
 std::string DescribeProblem(const analysis::ReportProblem& p, const CodePage& codePage) {
   using Kind = analysis::ReportProblem::Kind;

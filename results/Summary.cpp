@@ -285,7 +285,7 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     const std::vector<std::string>& names = *slots[read[k]].Names;
     const auto difference = FirstDifference(names, joint.Names);
     auto shown = [&](const std::string& name, bool present) {
-      return present ? "«" + texts::Printable(name, codePage) + "»" : std::string(texts::NoName);
+      return present ? texts::Quoted(name, codePage) : std::string(texts::NoName);
     };
     summary.Errors.push_back(
         Located(files[read[k]], texts::RosterDiffers) + std::to_string(difference->Position) + ": " +
