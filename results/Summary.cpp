@@ -53,6 +53,10 @@ std::string Located(const fs::path& path, std::string_view what) {
 
 }  // namespace
 
+std::string CannotReadLine(const fs::path& path, std::error_code error, const CodePage& codePage) {
+  return Located(path, texts::CannotRead) + ": " + codePage.Cp1251ToUtf8(SystemReason(error));
+}
+
 std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, std::vector<std::string>& errors,
                                     const CodePage& codePage) {
   std::vector<fs::path> files;
@@ -86,7 +90,7 @@ std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, s
       }
       std::sort(inFolder.begin(), inFolder.end());
       if (error) {
-        errors.push_back(Located(path, texts::CannotRead) + ": " + codePage.Cp1251ToUtf8(SystemReason(error)));
+        errors.push_back(CannotReadLine(path, error, codePage));
       } else if (inFolder.empty()) {
         errors.push_back(Located(path, texts::NoResultsInFolder));
       }
@@ -175,7 +179,7 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   ParallelForThreads(files.size(), [&](std::size_t k, std::size_t thread) {
     const FileContent content = ReadWholeFile(files[k]);
     if (content.Error) {
-      slots[k].Error = Located(files[k], texts::CannotRead) + ": " + codePage.Cp1251ToUtf8(SystemReason(content.Error));
+      slots[k].Error = CannotReadLine(files[k], content.Error, codePage);
       if (eachFile) eachFile(k, nullptr);
       return;
     }

@@ -39,6 +39,10 @@ struct FileContent {
 };
 FileContent ReadWholeFile(const std::filesystem::path& path);
 
+// The error line for a path that could not be read: the path, that it cannot be read and the
+// system's reason (UTF-8).
+std::string CannotReadLine(const std::filesystem::path& path, std::error_code error, const CodePage& codePage);
+
 struct ExpertResult {
   std::filesystem::path File;
   // The choice digits are dropped once the wins and the joint sums hold them, and the names once
