@@ -9,7 +9,6 @@
 #include <set>
 #include <thread>
 
-#include "AssessmentRecord.h"
 #include "ResultsTexts.h"
 #include "SystemReason.h"
 
