@@ -9,7 +9,6 @@
 #include <optional>
 #include <system_error>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "CodePage.h"
