@@ -163,7 +163,6 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     bool Read = false;
     std::optional<ExpertResult> Expert;  // when kept
     std::string Error;
-    bool Random = false;
     std::shared_ptr<const std::vector<std::string>> Names;
     std::size_t Thread = 0;
     std::size_t Roster = NoRoster;  // among the thread's rosters; none when left out of the joint analysis
@@ -215,7 +214,6 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     }
     if (eachFile) eachFile(k, &expert);
     slots[k].Read = true;
-    slots[k].Random = expert.Statistics.Random;
     slots[k].Names = expert.Roster;
     if (keepExperts) slots[k].Expert = std::move(expert);
   });
@@ -251,7 +249,8 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   // an expert over another roster is named with the first position where the names differ.
   std::vector<std::size_t> candidates;
   for (std::size_t k = 0; k < read.size(); ++k) {
-    if (dropRandom && slots[read[k]].Random) {
+    // The reading threads left out of the sums only the experts that dropRandom drops.
+    if (rosterOf[k] == NoRoster) {
       ++summary.DroppedRandom;
     } else {
       candidates.push_back(k);
