@@ -140,10 +140,6 @@ std::uint8_t CountOnes(const char* digits, std::size_t length) {
   return ones;
 }
 
-}  // namespace
-
-namespace {
-
 // ParseReport; when `buffer` holds `plain`, the choice digits are taken from it, moved to its
 // start, instead of copied into a new string: a report's digits are most of it.
 ReportReading Parse(std::string_view plain, std::string* buffer) {

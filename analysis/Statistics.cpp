@@ -697,19 +697,11 @@ JointStatistics AnalyseJoint(const std::vector<Tournament>& experts) {
     if (expert.Size() != n) throw std::invalid_argument("the experts' rosters differ in size");
   }
   std::vector<std::vector<int>> preferences(n, std::vector<int>(n, 0));
-  // One pass over each expert both sums the preferences and counts the decided pairs, as
-  // RequireComplete does.
   for (const Tournament& expert : experts) {
-    std::int64_t decided = 0;
+    RequireComplete(expert);
     for (int i = 0; i < n; ++i) {
-      std::vector<int>& row = preferences[i];
-      for (int j = 0; j < n; ++j) {
-        const int beats = expert.Beats(i, j) ? 1 : 0;
-        row[j] += beats;
-        decided += beats;
-      }
+      for (int j = 0; j < n; ++j) preferences[i][j] += expert.Beats(i, j) ? 1 : 0;
     }
-    if (decided != Pairs(n)) throw std::invalid_argument("the tournament leaves a pair undecided");
   }
   return AnalyseJoint(std::move(preferences), static_cast<int>(experts.size()));
 }

@@ -216,8 +216,7 @@ int Read(const Options& options, std::string_view key, std::ostream& out, std::o
   const fs::path file(options.Paths.front());
   const FileContent content = ReadWholeFile(file);
   if (content.Error) {
-    err << "zorq-results: " << file.string() << ": " << texts::CannotRead << ": "
-        << codePage.Cp1251ToUtf8(SystemReason(content.Error)) << '\n';
+    err << "zorq-results: " << CannotReadLine(file, content.Error, codePage) << '\n';
     return SomeFileFailed;
   }
   if (IsJournal(content.Bytes)) return ReadJournalFile(file, content.Bytes, key, out, err, codePage);

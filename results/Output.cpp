@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 
 #include "ResultsTexts.h"
 
@@ -127,8 +126,6 @@ std::string JointSentence(const JointStatistics& s) {
   return std::string(agree ? texts::ReadsAgreement : texts::ReadsNoAgreement) + Probability(*s.PValue) + ".";
 }
 
-std::string Sv(std::string_view text) { return std::string(text); }
-
 }  // namespace
 
 std::string NumberText(double value) {
@@ -186,7 +183,7 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   (text += texts::Persons) += ": " + std::to_string(f.Persons) + ", ";
   (text += texts::Pairs) += ": " + std::to_string(f.Pairs) + ", ";
   (text += texts::SecondsPerPair) += ": ";
-  (text += expert.SecondsPerPair ? Fixed(*expert.SecondsPerPair, 1) : Sv(texts::Unknown)) += "\n\n";
+  (text += expert.SecondsPerPair ? Fixed(*expert.SecondsPerPair, 1) : std::string(texts::Unknown)) += "\n\n";
 
   // The numbers' texts in one string, each converted straight into it in room made for the
   // longest (a copy of a few characters by a library call for each number cost as much as
@@ -237,9 +234,9 @@ void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& c
   if (summary.Joint) {
     const JointResult& joint = *summary.Joint;
     const JointStatistics& s = joint.Statistics;
-    out << Sv(texts::Joint) << ": " << Sv(texts::Experts) << ": " << s.Experts << ", " << Sv(texts::Persons) << ": "
+    out << texts::Joint << ": " << texts::Experts << ": " << s.Experts << ", " << texts::Persons << ": "
         << joint.Names.size() << '\n';
-    if (summary.DroppedRandom > 0) out << Sv(texts::DroppedRandom) << summary.DroppedRandom << '\n';
+    if (summary.DroppedRandom > 0) out << texts::DroppedRandom << summary.DroppedRandom << '\n';
     out << '\n';
     std::vector<std::string> names = texts::Utf8Lines(joint.Names, codePage, true);
     std::vector<std::string> cells;
@@ -253,14 +250,14 @@ void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& c
     std::string text;
     AppendTable(text, table, 1);
     out << text;
-    out << '\n' << Sv(texts::Agreement) << ": " << Fixed(s.Agreement, 3) << '\n';
+    out << '\n' << texts::Agreement << ": " << Fixed(s.Agreement, 3) << '\n';
     if (s.ChiSquare && s.DegreesOfFreedom && s.PValue) {
-      out << Sv(texts::ChiSquare) << ": " << Fixed(*s.ChiSquare, 2) << "; " << Sv(texts::DegreesOfFreedom) << ": "
+      out << texts::ChiSquare << ": " << Fixed(*s.ChiSquare, 2) << "; " << texts::DegreesOfFreedom << ": "
           << Fixed(*s.DegreesOfFreedom, 2) << "; p: " << Probability(*s.PValue) << '\n';
     }
     out << JointSentence(s) << '\n';
   } else if (summary.Read > 1) {
-    out << Sv(texts::NoJointForOne) << '\n';
+    out << texts::NoJointForOne << '\n';
   }
 }
 

@@ -53,7 +53,6 @@ const std::string_view NoResultsInFolder = "в папке нет файлов ZO
 const std::string_view NoSuchPath = "нет такого файла или папки";
 const std::string_view CannotWrite = "не записывается";
 const std::string_view KeyFileUnreadable = "файл ключа не читается";
-const std::string_view KeyFileNotUtf8 = "файл ключа не в кодировке UTF-8";
 const std::string_view KeyFileNotCp1251 = "в ключе есть символ, которого нет в Windows-1251, или управляющий символ";
 const std::string_view KeyFileWrongLength = "ключ должен занимать 16 байт Windows-1251, а занимает ";
 const std::string_view KeyFileAdvice =
@@ -164,13 +163,9 @@ std::vector<std::string> Utf8Lines(const std::vector<std::string>& lines, const 
   return converted;
 }
 
-namespace {
-
 std::string Quoted(std::string_view bytes, const CodePage& codePage) {
   return "«" + Printable(bytes, codePage) + "»";
 }
-
-}  // namespace
 
 std::string DescribeProblem(const analysis::ReportProblem& p, const CodePage& codePage) {
   using Kind = analysis::ReportProblem::Kind;

@@ -35,7 +35,6 @@ extern const std::string_view NoResultsInFolder;
 extern const std::string_view NoSuchPath;
 extern const std::string_view CannotWrite;       // ": " the reason follows
 extern const std::string_view KeyFileUnreadable;
-extern const std::string_view KeyFileNotUtf8;
 extern const std::string_view KeyFileNotCp1251;
 extern const std::string_view KeyFileWrongLength;  // followed by the byte count
 extern const std::string_view KeyFileAdvice;
@@ -106,6 +105,9 @@ std::string DescribeProblem(const analysis::ReportProblem& problem, const CodePa
 
 // Report bytes shown in a terminal: Windows-1251 to UTF-8, control characters as \xNN.
 std::string Printable(std::string_view bytes, const CodePage& codePage);
+
+// Printable, in the quotation marks the messages set report bytes in.
+std::string Quoted(std::string_view bytes, const CodePage& codePage);
 
 // Lines that hold no line end (roster names), converted to UTF-8 in one pass of the converter;
 // with `printable`, control characters as \xNN.

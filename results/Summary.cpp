@@ -9,7 +9,6 @@
 #include <set>
 #include <thread>
 
-#include "AssessmentRecord.h"
 #include "ResultsTexts.h"
 #include "SystemReason.h"
 
@@ -53,6 +52,10 @@ std::string Located(const fs::path& path, std::string_view what) {
 
 }  // namespace
 
+std::string CannotReadLine(const fs::path& path, std::error_code error, const CodePage& codePage) {
+  return Located(path, texts::CannotRead) + ": " + codePage.Cp1251ToUtf8(SystemReason(error));
+}
+
 std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, std::vector<std::string>& errors,
                                     const CodePage& codePage) {
   std::vector<fs::path> files;
@@ -86,7 +89,7 @@ std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, s
       }
       std::sort(inFolder.begin(), inFolder.end());
       if (error) {
-        errors.push_back(Located(path, texts::CannotRead) + ": " + codePage.Cp1251ToUtf8(SystemReason(error)));
+        errors.push_back(CannotReadLine(path, error, codePage));
       } else if (inFolder.empty()) {
         errors.push_back(Located(path, texts::NoResultsInFolder));
       }
@@ -160,7 +163,6 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     bool Read = false;
     std::optional<ExpertResult> Expert;  // when kept
     std::string Error;
-    bool Random = false;
     std::shared_ptr<const std::vector<std::string>> Names;
     std::size_t Thread = 0;
     std::size_t Roster = NoRoster;  // among the thread's rosters; none when left out of the joint analysis
@@ -175,7 +177,7 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   ParallelForThreads(files.size(), [&](std::size_t k, std::size_t thread) {
     const FileContent content = ReadWholeFile(files[k]);
     if (content.Error) {
-      slots[k].Error = Located(files[k], texts::CannotRead) + ": " + codePage.Cp1251ToUtf8(SystemReason(content.Error));
+      slots[k].Error = CannotReadLine(files[k], content.Error, codePage);
       if (eachFile) eachFile(k, nullptr);
       return;
     }
@@ -212,7 +214,6 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     }
     if (eachFile) eachFile(k, &expert);
     slots[k].Read = true;
-    slots[k].Random = expert.Statistics.Random;
     slots[k].Names = expert.Roster;
     if (keepExperts) slots[k].Expert = std::move(expert);
   });
@@ -248,7 +249,8 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   // an expert over another roster is named with the first position where the names differ.
   std::vector<std::size_t> candidates;
   for (std::size_t k = 0; k < read.size(); ++k) {
-    if (dropRandom && slots[read[k]].Random) {
+    // The reading threads left out of the sums only the experts that dropRandom drops.
+    if (rosterOf[k] == NoRoster) {
       ++summary.DroppedRandom;
     } else {
       candidates.push_back(k);
@@ -285,7 +287,7 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     const std::vector<std::string>& names = *slots[read[k]].Names;
     const auto difference = FirstDifference(names, joint.Names);
     auto shown = [&](const std::string& name, bool present) {
-      return present ? "«" + texts::Printable(name, codePage) + "»" : std::string(texts::NoName);
+      return present ? texts::Quoted(name, codePage) : std::string(texts::NoName);
     };
     summary.Errors.push_back(
         Located(files[read[k]], texts::RosterDiffers) + std::to_string(difference->Position) + ": " +

@@ -9,7 +9,6 @@
 #include <optional>
 #include <system_error>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "CodePage.h"
@@ -38,6 +37,10 @@ struct FileContent {
   std::error_code Error;  // set when the file could not be read
 };
 FileContent ReadWholeFile(const std::filesystem::path& path);
+
+// The error line for a path that could not be read: the path, that it cannot be read and the
+// system's reason (UTF-8).
+std::string CannotReadLine(const std::filesystem::path& path, std::error_code error, const CodePage& codePage);
 
 struct ExpertResult {
   std::filesystem::path File;
