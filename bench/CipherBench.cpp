@@ -5,21 +5,21 @@
 // words start again from the working key, which enciphering moves on by the plain byte, known
 // in advance), and si only takes a word of the key schedule. With the step reassociated, one
 // multiply and one add per step lie on the chain through x1a2: 8 × (multiply + add) a byte.
-// Deciphering: the next byte's working key waits for the deciphered byte, so the key schedule
-// itself is on the chain. Held over a low half of 4 (w * 65,536 + 4), a key word's product with
-// 0x4E35 brings the add of one with it, so each of the seven steps from key word 0 to the last
-// word is a multiply and an xor. The plain byte goes into key word 0 as t ^ (t with the bytes of
-// each half swapped), t the xor of the cipher byte and sixteen words, and each word can go in
-// on its own as it comes: the last is x1a2's last, a multiply by 0x015A of the last key word (or
-// three shifts and adds, as long) and an add, then the swap of its bytes (a byte swap and a
-// turn) and the xor into key word 0. x1a2's chain, a multiply and an add a step, can keep four cycles behind
-// the key words, and the other words go in before it. So 8 multiplies and 7 + 4 one-cycle
-// operations a byte.
+// Deciphering: the next byte's working key waits for the deciphered byte. But a plain byte
+// changes the working key by the byte in both halves of its first word, so over a text there are
+// only 256 working keys, q the xor of the plain bytes so far, and their schedules are looked up
+// in a table worked out first. Then the x1a2 part of each step is a product of the carried word,
+// ready before q, plus a word looked up by q; what is carried from byte to byte is q: a load
+// (indexed by q), an add, two levels of xors over the four pairs of words, a shift, two xors
+// that fold the halves and a byte-wide xor into the next q. So a load and 7 one-cycle operations
+// a byte.
 //
-// The latencies are timed here, beside every measurement: chains of dependent adds and of
-// dependent multiplies. An add takes one cycle, so the add chain also gives the clock.
+// The latencies are timed here, beside every measurement: chains of dependent adds, of dependent
+// multiplies and of loads each indexed by the value the one before gave, as the deciphering
+// table is read. An add takes one cycle, so the add chain also gives the clock.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -52,7 +52,18 @@ inline void Opaque(std::uint32_t& x) {
 struct Latencies {
   double addSeconds = 0;  // one cycle
   double mulSeconds = 0;
+  double loadSeconds = 0;
 };
+
+// A chain through 256 entries: each holds the index of the next, in an order that visits all.
+const std::array<std::uint64_t, 256>& ChainTable() {
+  static const std::array<std::uint64_t, 256> table = [] {
+    std::array<std::uint64_t, 256> next{};
+    for (std::uint64_t k = 0; k < 256; ++k) next[k] = (k * 97 + 13) % 256;
+    return next;
+  }();
+  return table;
+}
 
 Latencies TimeLatencies() {
   constexpr int Operations = 1 << 15;
@@ -67,17 +78,28 @@ Latencies TimeLatencies() {
     x *= 0x4E35, Opaque(x), x *= 0x4E35, Opaque(x), x *= 0x4E35, Opaque(x), x *= 0x4E35, Opaque(x);
   }
   const Clock::time_point multiplied = Clock::now();
+  const std::array<std::uint64_t, 256>& next = ChainTable();
+  std::uint64_t at = x % 256;
+  for (int k = 0; k < Operations; k += 4) at = next[next[next[next[at]]]];
+  const Clock::time_point loaded = Clock::now();
   benchmark::DoNotOptimize(x);
+  benchmark::DoNotOptimize(at);
   return {std::chrono::duration<double>(added - start).count() / Operations,
-          std::chrono::duration<double>(multiplied - added).count() / Operations};
+          std::chrono::duration<double>(multiplied - added).count() / Operations,
+          std::chrono::duration<double>(loaded - multiplied).count() / Operations};
 }
 
+// What lies on the chain carried from byte to byte.
+struct ChainPerByte {
+  double multiplies = 0;
+  double loads = 0;
+  double oneCycle = 0;
+};
+
 // Runs `work` over `bytes` bytes per iteration, timing it alone, with the latencies timed
-// between iterations, and reports the figures against the limit `mulsPerByte` multiplies and
-// `addsPerByte` one-cycle operations a byte set.
+// between iterations, and reports the figures against the limit that `chain` sets.
 template <class Work>
-void AgainstTheLimit(benchmark::State& state, std::size_t bytes, double mulsPerByte, double addsPerByte,
-                     Work work) {
+void AgainstTheLimit(benchmark::State& state, std::size_t bytes, ChainPerByte chain, Work work) {
   double workSeconds = 0;
   Latencies sum;
   for (auto _ : state) {
@@ -89,16 +111,19 @@ void AgainstTheLimit(benchmark::State& state, std::size_t bytes, double mulsPerB
     const Latencies now = TimeLatencies();
     sum.addSeconds += now.addSeconds;
     sum.mulSeconds += now.mulSeconds;
+    sum.loadSeconds += now.loadSeconds;
   }
   const double iterations = static_cast<double>(state.iterations());
   const double cycle = sum.addSeconds / iterations;
   const double multiply = sum.mulSeconds / iterations / cycle;  // in cycles
-  const double limitCycles = mulsPerByte * multiply + addsPerByte;
+  const double load = sum.loadSeconds / iterations / cycle;
+  const double limitCycles = chain.multiplies * multiply + chain.loads * load + chain.oneCycle;
   const double cyclesPerByte = workSeconds / iterations / static_cast<double>(bytes) / cycle;
   constexpr double MiB = 1024.0 * 1024.0;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["GHz"] = 1e-9 / cycle;
   state.counters["mul_cycles"] = multiply;
+  if (chain.loads != 0) state.counters["load_cycles"] = load;
   state.counters["cycles/B"] = cyclesPerByte;
   state.counters["limit_cycles/B"] = limitCycles;
   state.counters["MiB/s"] = static_cast<double>(bytes) * iterations / workSeconds / MiB;
@@ -109,7 +134,7 @@ void AgainstTheLimit(benchmark::State& state, std::size_t bytes, double mulsPerB
 void BM_Encipher(benchmark::State& state) {
   const std::string data = RandomText(static_cast<std::size_t>(state.range(0)));
   zorq::UnitPC1 cipher;
-  AgainstTheLimit(state, data.size(), 8, 8, [&] {
+  AgainstTheLimit(state, data.size(), {.multiplies = 8, .oneCycle = 8}, [&] {
     benchmark::DoNotOptimize(cipher.Crypt(Key, data).data());
     benchmark::ClobberMemory();
   });
@@ -117,7 +142,7 @@ void BM_Encipher(benchmark::State& state) {
 
 void BM_Decipher(benchmark::State& state) {
   const std::string letters = zorq::UnitPC1().Crypt(Key, RandomText(static_cast<std::size_t>(state.range(0))));
-  AgainstTheLimit(state, letters.size() / 2, 8, 11, [&] {
+  AgainstTheLimit(state, letters.size() / 2, {.loads = 1, .oneCycle = 7}, [&] {
     zorq::DecipherResult plain = zorq::Decipher(Key, letters);
     benchmark::DoNotOptimize(std::get<std::string>(plain).data());
     benchmark::ClobberMemory();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "Wipe.h"
@@ -205,128 +206,166 @@ inline std::size_t CipherBytes(std::string_view letters, char* out) {
   return 4 * k;
 }
 
-// Deciphering, where the next byte's working key waits for each plain byte, holds every word in
-// the high half of a 32-bit value over a known low half, so that the key schedule's add of one
-// comes with its product: (w * 65,536 + 4) * 0x4E35 = ((w * 0x4E35 + 1) mod 65,536) * 65,536
-// + 14,548, as 4 * 0x4E35 = 65,536 + 14,548. A step of the schedule is then a multiply and an
-// xor (w' = x1a0' ^ key word), and the low halves stay known: 4 under a key word, 14,548 under
-// x1a0', 0 under x1a2 and the keystream word.
-//
-// And as 0x015A = 2 * 173 with 173 odd, x1a2 is carried divided by 173 modulo 65,536:
-//   y' = y * 0x4E35 + k * 0x4E35 / 173 + 2 * (key word before) + 2 * (this key word),
-// with si the key word before step 0, and x1a2 = 173 * y. That leaves no multiply by 0x015A, y
-// waits for the key words only through adds, and 173 * y goes into the keystream beside the path.
-constexpr std::uint32_t KeyLow = 4;
-constexpr std::uint32_t X1a0Low = (KeyLow * Bx) & 0xFFFF;
-static_assert((KeyLow * Bx) >> 16 == 1, "the low half under a key word carries exactly one into x1a0'");
-
-constexpr std::uint32_t Inverse(std::uint32_t odd) {
-  std::uint32_t inverse = odd;  // right in the low 3 bits; each step doubles that
-  for (int k = 0; k < 4; ++k) inverse *= 2 - odd * inverse;
-  return inverse & 0xFFFF;
-}
-constexpr std::uint32_t Cx2 = Cx / 2;  // 173
-constexpr std::uint32_t PerCx2 = Inverse(Cx2);
-static_assert(Cx == 2 * Cx2 && (PerCx2 * Cx2 & 0xFFFF) == 1, "0x015A / 2 has an inverse modulo 65,536");
-
-inline std::uint32_t High(std::uint32_t word) { return word << 16; }
-
-// Places what is done with `word` after `done` in the code. The processor runs the oldest of
-// the ready instructions first, so off the path an instruction is kept after the step of the
-// path beside it, which then goes first. No instruction comes of it.
-template <class Word>
-inline void After(Word& word, std::uint32_t done) {
+// Makes the compiler forget what `value` holds, so that the xors around it are done in the order
+// written. No instruction comes of it.
+inline void Keep(std::uint64_t& value) {
 #if defined(__GNUC__)
-  asm("" : "+r"(word) : "r"(done));
+  asm("" : "+r"(value));
 #else
-  (void)word;
-  (void)done;
+  (void)value;
 #endif
 }
 
-// Each half of `v` with its two bytes swapped: two steps (byte swap, turn) where the compiler
-// has a byte swap.
-inline std::uint32_t SwapBytesOfHalves(std::uint32_t v) {
+// Deciphering learns each plain byte, and with it the next byte's working key, only at the end
+// of the byte's chain. But a plain byte changes the first key word by the byte in both halves,
+// so over a text the first word is the one it started from xor q * 0x0101, q the xor of the
+// plain bytes so far: there are only 256 working keys, and their schedules are worked out once,
+// into a table indexed by q. With z = x1a2 * 0x4E35 + si from the byte before, x1a2 after step k
+// of a byte is
+//   x[k] = 0x4E35^k * z + d[k],   d[0] = add[0],  d[k] = d[k-1] * 0x4E35 + add[k],
+// and the next byte's z is 0x4E35^8 * z + e, e = d[7] * 0x4E35 + si'. The keystream word is the
+// xor of the eight x[k] and of the x1a0 words; the plain byte is its low byte xor its high byte
+// xor the cipher byte. So with w[k] = 0x4E35^k * z, worked out while the byte before ends, the
+// path from q to the next q is a load of d[k], an add, the xors and the fold of the halves. The
+// next byte's w[k] = 0x4E35^(k+8) * z + 0x4E35^k * e waits only for this byte's q: the table
+// holds 0x4E35^k * e as well, and the products of z are ready long before.
+//
+// Two words go to a 64-bit value, k in the low 32 bits and k + 4 in the high 32 bits (z and the
+// multipliers are below 65,536): the low product, with two table words below 65,536 added, stays
+// below 2^32, as (2^16 - 1)^2 + 2 * (2^16 - 1) = 2^32 - 1, so nothing is carried into the high
+// word. The low 16 bits of each half are the words, and the fold takes bytes 0, 1, 4 and 5.
+// 0x4E35^k modulo 65,536 for k = 0 to 15.
+constexpr std::array<std::uint32_t, 16> PowersOfBx = [] {
+  std::array<std::uint32_t, 16> powers{};
+  std::uint32_t power = 1;
+  for (std::uint32_t& p : powers) p = power, power = power * Bx & 0xFFFF;
+  return powers;
+}();
+
+// 0x4E35^k | 0x4E35^(k+4) << 32, the multiplier of a pair of words.
+constexpr std::uint64_t PairOfPowers(std::size_t k) { return PowersOfBx[k] | std::uint64_t{PowersOfBx[k + 4]} << 32; }
+
+// Fewer bytes than this decipher faster one by one than with the table worked out first.
+constexpr std::size_t TableFrom = 512;
+
+struct DecipherTable {
+  std::array<std::array<std::uint64_t, 256>, 4> d;  // d[k] | d[k + 4] << 32
+  // e | (the low byte xor the high byte of the xor of the eight x1a0 words) << 32
+  std::array<std::uint64_t, 256> eAndX1a0;
+};
+
+// The low byte xor the high byte of each 32-bit half of `v`, all four xor'd.
+inline std::uint32_t FoldHalves(std::uint64_t v) {
+  std::uint64_t low = v ^ v >> 8;
+  std::uint64_t high = v >> 32 ^ v >> 40;
+  Keep(low);  // two xors side by side, not three in a row
+  Keep(high);
+  return static_cast<std::uint32_t>(low ^ high);
+}
+
+// Writes into `table` the schedules of the 256 working keys whose first word is `first` xor
+// q * 0x0101 and the others `relative` to it.
 #if defined(__GNUC__)
-  return std::rotl(__builtin_bswap32(v), 16);
+// Eight rows at a time, the words of eight working keys side by side, and the rows put
+// together from the lanes two at a time: a pair of rows is the 16-bit lanes
+// (low word, 0, high word, 0) of one row and then of the next.
+template <std::uint16_t First>
+inline void StoreTwoRowsAt(std::uint64_t* rows, EightWords low, EightWords high) {
+  using Lanes = EightWords;
+  constexpr std::uint16_t J = First, K = First + 1;
+  const Lanes picked = __builtin_shufflevector(low, high, J, J, J + 8, J, K, K, K + 8, K);
+  const Lanes rowPair = picked & Lanes{0xFFFF, 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF, 0};
+  std::memcpy(rows, &rowPair, sizeof(rowPair));
+}
+
+void FillTable(DecipherTable& table, const std::array<std::uint32_t, 8>& relative, std::uint32_t first) {
+  std::array<EightWords, 8> relatives;
+  for (std::size_t k = 0; k < 8; ++k) relatives[k] = Spread<EightWords>(relative[k]);
+  const EightWords lanes{0, 1, 2, 3, 4, 5, 6, 7};
+  for (std::uint32_t q0 = 0; q0 < 256; q0 += 8) {
+    const EightWords q = lanes + static_cast<std::uint16_t>(q0);
+    const ScheduleOf<EightWords> s = KeySchedule(relatives, Spread<EightWords>(first) ^ (q | q << 8));
+    std::array<EightWords, 8> d;
+    d[0] = s.add[0];
+    for (std::size_t k = 1; k < 8; ++k) d[k] = d[k - 1] * Spread<EightWords>(Bx) + s.add[k];
+    const EightWords e = d[7] * Spread<EightWords>(Bx) + s.si;
+    const EightWords x1a0Halves = (s.x1a0Sum ^ s.x1a0Sum >> 8) & 0xFF;
+    const auto storeRows = [&](auto first) {
+      constexpr std::uint16_t j = decltype(first)::value;
+      for (std::size_t k = 0; k < 4; ++k) StoreTwoRowsAt<j>(&table.d[k][q0 + j], d[k], d[k + 4]);
+      StoreTwoRowsAt<j>(&table.eAndX1a0[q0 + j], e, x1a0Halves);
+    };
+    storeRows(std::integral_constant<std::uint16_t, 0>{});
+    storeRows(std::integral_constant<std::uint16_t, 2>{});
+    storeRows(std::integral_constant<std::uint16_t, 4>{});
+    storeRows(std::integral_constant<std::uint16_t, 6>{});
+    WipeBytes(&d, sizeof(d));
+  }
+  WipeBytes(&relatives, sizeof(relatives));
+}
 #else
-  return (v >> 8 & 0x00FF00FFu) | (v & 0x00FF00FFu) << 8;
+void FillTable(DecipherTable& table, const std::array<std::uint32_t, 8>& relative, std::uint32_t first) {
+  for (std::uint32_t q = 0; q < 256; ++q) {
+    const Schedule s = KeySchedule(relative, first ^ q * 0x0101u);
+    std::array<std::uint32_t, 8> d;
+    d[0] = s.add[0] & 0xFFFF;
+    for (std::size_t k = 1; k < 8; ++k) d[k] = (d[k - 1] * Bx + s.add[k]) & 0xFFFF;
+    for (std::size_t k = 0; k < 4; ++k) table.d[k][q] = d[k] | std::uint64_t{d[k + 4]} << 32;
+    table.eAndX1a0[q] = ((d[7] * Bx + s.si) & 0xFFFF) | std::uint64_t{Halves(s.x1a0Sum)} << 32;
+  }
+}
+#endif
+
+// The low byte of `value` xor `byte`, which is below 256: one byte-wide xor where the compiler
+// takes inline assembly for x86, where it writes the low byte and leaves the rest as it was.
+inline std::uint32_t XorLowByte(std::uint32_t value, std::uint32_t byte) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  asm("xorb %b1, %b0" : "+q"(byte) : "q"(value));
+  return byte;
+#else
+  return (value ^ byte) & 0xFF;
 #endif
 }
 
 // Deciphers the `size` cipher bytes at `bytes` in place, moving the state on.
 void DecipherBytes(const std::array<std::uint32_t, 8>& relative, std::uint32_t& first, std::uint32_t& x1a2,
                    std::uint32_t& si, char* bytes, std::size_t size) {
-  // Key word k is relative[k] ^ first; with first over 4, relKey[k] ^ first turns x1a0' (over
-  // 14,548) into x1a0' ^ key word k over 4.
-  std::array<std::uint32_t, 8> relKey;
-  for (std::size_t k = 0; k < 8; ++k) relKey[k] = High(relative[k]) | X1a0Low;
-  std::uint32_t key = High(first) | KeyLow;
-  std::uint32_t y = High(x1a2) * PerCx2;
-  std::uint32_t twoBefore = High(si) * PerCx2;  // 2 * the key word before step 0, over 0
-  for (char* const end = bytes + size; bytes != end; ++bytes) {
-    // The two key words in y' bring 2 * 4 each under it, taken back in the constant.
-    std::uint32_t w = key;
-    std::uint32_t x1a0 = w * Bx;
-    y = y * Bx + ((twoBefore - 2 * KeyLow) + 2 * w);
-    // The keystream word xor the cipher byte, over 0 (eight x1a0' over 14,548), taken in step
-    // by step as its parts come.
-    std::uint32_t inter = High(static_cast<std::uint8_t>(*bytes));
-    // Of steps 1 to 6, one 64-bit product of y gives y * 0x4E35 (its low 32 bits) and 173 * y
-    // (its top 16 bits: what is carried in from y * 0x4E35 stays below them), which leaves the
-    // one multiplier more room for the key schedule's; the top 16 bits are taken out once.
-    std::uint64_t fromY = 0;
-    ZORQ_UNROLL_STEPS
-    for (std::uint32_t k = 1; k < 8; ++k) {
-      const std::uint32_t before = w;
-      w = x1a0 ^ (key ^ relKey[k]);
-      inter ^= x1a0;
-      After(inter, w);
-      x1a0 = w * Bx;
-      // 64 bits wide, for the product below.
-      std::uint64_t yBefore = y;
-      After(yBefore, x1a0);
-      std::uint32_t yBx;
-      if (k < 7) {
-        const std::uint64_t both = yBefore * (Bx | std::uint64_t{Cx2} << 32);
-        fromY ^= both;
-        yBx = static_cast<std::uint32_t>(both);
-      } else {
-        const auto y32 = static_cast<std::uint32_t>(yBefore);
-        inter ^= High(static_cast<std::uint32_t>(fromY >> 48)) ^ Cx2 * y32;
-        yBx = y32 * Bx;
-      }
-      // The part from the key word before apart (and after this step's product), so that one
-      // add waits for this key word, and one for y * 0x4E35.
-      std::uint32_t add = High(k * Bx * PerCx2) - 4 * KeyLow + 2 * before;
-      After(add, x1a0);
-      add += 2 * w;
-      After(add, w);
-      y = yBx + add;
+  if (size < TableFrom) {
+    for (std::size_t n = 0; n < size; ++n) {
+      const std::uint32_t plain = Halves(Chain(KeySchedule(relative, first), x1a2, si, static_cast<std::uint8_t>(bytes[n])));
+      bytes[n] = static_cast<char>(plain);
+      first ^= plain * 0x0101u;
     }
-    twoBefore = 2 * w - 2 * KeyLow;
-    // The plain byte is the low byte xor the high byte of inter, and the working key takes it
-    // in both bytes of every word: key ^= inter ^ (inter with its bytes swapped). The last two
-    // parts, x1a0' and then 173 * y, are taken in at the end, each swapped apart, so that the
-    // last waits for the fewest steps.
-    inter ^= x1a0;
-    std::uint32_t last = Cx2 * y;
-    std::uint32_t next = key ^ inter;
-    After(next, last);
-    next ^= last;
-    std::uint32_t swapped = SwapBytesOfHalves(inter);
-    After(swapped, next);
-    next ^= swapped;
-    std::uint32_t lastSwapped = SwapBytesOfHalves(last);
-    After(lastSwapped, next);
-    next ^= lastSwapped;
-    *bytes = static_cast<char>((next ^ key) >> 16);
-    key = next;
+    first &= 0xFFFF;
+    x1a2 &= 0xFFFF;
+    si &= 0xFFFF;
+    return;
   }
-  first = key >> 16;
-  x1a2 = (Cx2 * y) >> 16;
-  si = (Cx2 * twoBefore) >> 16;
-  WipeBytes(relKey.data(), sizeof(relKey));
+  DecipherTable table;
+  FillTable(table, relative, first);
+  std::uint64_t z = (x1a2 * Bx + si) & 0xFFFF;
+  std::uint32_t q = 0;
+  std::uint64_t x37 = 0;  // x[3] | x[7] << 32 of the byte last deciphered
+  for (std::size_t n = 0; n < size; ++n) {
+    x37 = z * PairOfPowers(3) + table.d[3][q];
+    std::uint64_t x01 = (z * PairOfPowers(0) + table.d[0][q]) ^ (z * PairOfPowers(1) + table.d[1][q]);
+    std::uint64_t x23 = (z * PairOfPowers(2) + table.d[2][q]) ^ x37;
+    Keep(x01);  // two xors side by side, not three in a row
+    Keep(x23);
+    const std::uint64_t eAndX1a0 = table.eAndX1a0[q];
+    z = (z * PowersOfBx[8] + eAndX1a0) & 0xFFFF;
+    // The fold of the x1a0 words, the cipher byte and q: bits 0 to 7 only, taken in last.
+    const auto byteAndX1a0 = static_cast<std::uint32_t>((eAndX1a0 >> 32) ^ static_cast<std::uint8_t>(bytes[n]));
+    const std::uint32_t halves = FoldHalves(x01 ^ x23);
+    bytes[n] = static_cast<char>(halves ^ byteAndX1a0);
+    q = XorLowByte(halves, q ^ byteAndX1a0);
+  }
+  // The state after the last byte: x1a2 after its last step, and si from its key schedule.
+  const std::uint32_t qLast = static_cast<std::uint8_t>(q ^ bytes[size - 1]);
+  x1a2 = static_cast<std::uint32_t>(x37 >> 32) & 0xFFFF;
+  si = (static_cast<std::uint32_t>(table.eAndX1a0[qLast]) - static_cast<std::uint32_t>(table.d[3][qLast] >> 32) * Bx) & 0xFFFF;
+  first = (first ^ q * 0x0101u) & 0xFFFF;
+  WipeBytes(&table, sizeof(table));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // can still be kept in registers up to its wipe.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -13,6 +14,11 @@ namespace zorq {
 
 inline void WipeBytes(void* data, std::size_t size) {
   volatile unsigned char* byte = static_cast<volatile unsigned char*>(data);
+  // Byte by byte up to an 8-byte boundary and at the end, 8 bytes at a time between.
+  while (size != 0 && reinterpret_cast<std::uintptr_t>(byte) % sizeof(std::uint64_t) != 0) *byte++ = 0, --size;
+  volatile std::uint64_t* word = reinterpret_cast<volatile std::uint64_t*>(byte);
+  for (; size >= sizeof(std::uint64_t); size -= sizeof(std::uint64_t)) *word++ = 0;
+  byte = reinterpret_cast<volatile unsigned char*>(word);
   while (size-- != 0) *byte++ = 0;
 }
 

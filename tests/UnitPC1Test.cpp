@@ -261,6 +261,24 @@ TEST(Pc1Stream, DecipheringInPiecesOfEverySizeGivesTheTextBack) {
   }
 }
 
+TEST(Pc1Stream, LongAndShortPiecesDecipherInTurnAndEncipheringGoesOnAfterThem) {
+  // Long pieces are deciphered another way than short ones: each must take the stream on from
+  // where the other left it, whichever comes first.
+  const std::string text = Pattern(20'000);
+  const std::string whole = Letters(StreamKey, text);
+  Pc1Stream stream(StreamKey);
+  std::string plain;
+  std::size_t at = 0;
+  for (const std::size_t size : {1, 600, 3, 511, 512, 513, 4'096, 7, 2'000}) {
+    ASSERT_FALSE(stream.Decipher(std::string_view(whole).substr(2 * at, 2 * size), plain)) << size;
+    at += size;
+  }
+  EXPECT_EQ(plain, text.substr(0, at));
+  std::string letters = whole.substr(0, 2 * at);
+  stream.Encipher(std::string_view(text).substr(at), letters);
+  EXPECT_EQ(letters, whole);
+}
+
 TEST(Pc1Stream, AfterDecipheringAStreamGoesOnEnciphering) {
   // As when letters stored earlier are read back and the text then goes on.
   const std::string text = StreamText();

@@ -41,6 +41,21 @@ using CheckedString = std::basic_string<char, std::char_traits<char>, CheckingAl
 
 const std::string Secret = "Ivanov I.I. 0110100111010110 Ivanov I.I. 0110100111010110 Ivanov I.I.";
 
+TEST(Wipe, ClearsExactlyTheBytesAskedForWhereverTheyStartAndEnd) {
+  // Starts and lengths on and off the 8-byte boundaries, with bytes left alone on both sides.
+  alignas(8) unsigned char buffer[64];
+  for (std::size_t start = 0; start < 16; ++start) {
+    for (std::size_t size = 0; size <= 40; ++size) {
+      std::fill(std::begin(buffer), std::end(buffer), static_cast<unsigned char>(0xA5));
+      WipeBytes(buffer + start, size);
+      for (std::size_t k = 0; k < sizeof(buffer); ++k) {
+        const bool wiped = k >= start && k < start + size;
+        ASSERT_EQ(buffer[k], wiped ? 0 : 0xA5) << "byte " << k << " of a wipe of " << size << " from " << start;
+      }
+    }
+  }
+}
+
 TEST(Wipe, StringBufferIsClearedBeforeItGoesBack) {
   Ledger ledger;
   {
