@@ -28,9 +28,8 @@ namespace {
 // the bracket is ready as soon as the working key is. Enciphering knows every byte's working
 // key in advance, from the plain bytes before it, so it works out the schedules of the next
 // eight bytes side by side while the chains of these eight run. Deciphering learns the plain
-// byte, and with it the next working key, only at the end of the chain; there the path is the
-// key schedule itself, seven steps, each a multiply and an xor as DecipherBytes holds the words,
-// and what follows the last word.
+// byte, and with it the next working key, only at the end of the chain; it looks the schedules
+// up in a table of the 256 working keys a text can reach (DecipherBytes).
 //
 // A scalar word is held in 32 bits of which the low 16 count: the low bits of sums, products
 // and xors depend only on the low bits of their operands, so a word is cut to 16 bits only
@@ -225,18 +224,18 @@ inline void Keep(std::uint64_t& value) {
 //   x[k] = 0x4E35^k * z + d[k],   d[0] = add[0],  d[k] = d[k-1] * 0x4E35 + add[k],
 // and the next byte's z is 0x4E35^8 * z + e, e = d[7] * 0x4E35 + si'. The keystream word is the
 // xor of the eight x[k] and of the x1a0 words; the plain byte is its low byte xor its high byte
-// xor the cipher byte. So with w[k] = 0x4E35^k * z, worked out while the byte before ends, the
-// path from q to the next q is a load of d[k], an add, the xors and the fold of the halves. The
-// next byte's w[k] = 0x4E35^(k+8) * z + 0x4E35^k * e waits only for this byte's q: the table
-// holds 0x4E35^k * e as well, and the products of z are ready long before.
+// xor the cipher byte. z waits for the byte before only through a load of e, an add and a
+// multiply, so its products 0x4E35^k * z are ready before q is, and the path from q to the next
+// q is a load of d[k], an add, the xors and the fold of the halves.
 //
 // Two words go to a 64-bit value, k in the low 32 bits and k + 4 in the high 32 bits (z and the
-// multipliers are below 65,536): the low product, with two table words below 65,536 added, stays
-// below 2^32, as (2^16 - 1)^2 + 2 * (2^16 - 1) = 2^32 - 1, so nothing is carried into the high
-// word. The low 16 bits of each half are the words, and the fold takes bytes 0, 1, 4 and 5.
-// 0x4E35^k modulo 65,536 for k = 0 to 15.
-constexpr std::array<std::uint32_t, 16> PowersOfBx = [] {
-  std::array<std::uint32_t, 16> powers{};
+// multipliers are below 65,536): the low product, with a table word below 65,536 added, stays
+// below 2^32, as (2^16 - 1)^2 + 2^16 - 1 < 2^32, so nothing is carried into the high word. The
+// low 16 bits of each half are the words, and the fold takes bytes 0, 1, 4 and 5.
+//
+// 0x4E35^k modulo 65,536 for k = 0 to 8.
+constexpr std::array<std::uint32_t, 9> PowersOfBx = [] {
+  std::array<std::uint32_t, 9> powers{};
   std::uint32_t power = 1;
   for (std::uint32_t& p : powers) p = power, power = power * Bx & 0xFFFF;
   return powers;
@@ -263,12 +262,32 @@ inline std::uint32_t FoldHalves(std::uint64_t v) {
   return static_cast<std::uint32_t>(low ^ high);
 }
 
-// Writes into `table` the schedules of the 256 working keys whose first word is `first` xor
-// q * 0x0101 and the others `relative` to it.
+// What a row of the table holds, for the working key with the first word `first` and the others
+// `relative` to it (or for several side by side): d, e and the fold of the x1a0 words.
+template <class Word>
+struct RowWords {
+  std::array<Word, 8> d;
+  Word e;
+  Word x1a0Halves;
+};
+
+template <class Word>
+RowWords<Word> RowOf(const std::array<Word, 8>& relative, Word first) {
+  const ScheduleOf<Word> s = KeySchedule(relative, first);
+  RowWords<Word> row;
+  row.d[0] = s.add[0];
+  for (std::size_t k = 1; k < 8; ++k) row.d[k] = row.d[k - 1] * Spread<Word>(Bx) + s.add[k];
+  row.e = row.d[7] * Spread<Word>(Bx) + s.si;
+  row.x1a0Halves = s.x1a0Sum ^ s.x1a0Sum >> 8;
+  return row;
+}
+
+// Writes into `table` the rows of the 256 working keys whose first word is `first` xor q * 0x0101
+// and the others `relative` to it.
 #if defined(__GNUC__)
-// Eight rows at a time, the words of eight working keys side by side, and the rows put
-// together from the lanes two at a time: a pair of rows is the 16-bit lanes
-// (low word, 0, high word, 0) of one row and then of the next.
+// Eight rows at a time, their words side by side, and the rows put together from the lanes two
+// at a time: a pair of rows is the 16-bit lanes (low word, 0, high word, 0) of one row and then
+// of the next.
 template <std::uint16_t First>
 inline void StoreTwoRowsAt(std::uint64_t* rows, EightWords low, EightWords high) {
   using Lanes = EightWords;
@@ -284,34 +303,28 @@ void FillTable(DecipherTable& table, const std::array<std::uint32_t, 8>& relativ
   const EightWords lanes{0, 1, 2, 3, 4, 5, 6, 7};
   for (std::uint32_t q0 = 0; q0 < 256; q0 += 8) {
     const EightWords q = lanes + static_cast<std::uint16_t>(q0);
-    const ScheduleOf<EightWords> s = KeySchedule(relatives, Spread<EightWords>(first) ^ (q | q << 8));
-    std::array<EightWords, 8> d;
-    d[0] = s.add[0];
-    for (std::size_t k = 1; k < 8; ++k) d[k] = d[k - 1] * Spread<EightWords>(Bx) + s.add[k];
-    const EightWords e = d[7] * Spread<EightWords>(Bx) + s.si;
-    const EightWords x1a0Halves = (s.x1a0Sum ^ s.x1a0Sum >> 8) & 0xFF;
-    const auto storeRows = [&](auto first) {
-      constexpr std::uint16_t j = decltype(first)::value;
-      for (std::size_t k = 0; k < 4; ++k) StoreTwoRowsAt<j>(&table.d[k][q0 + j], d[k], d[k + 4]);
-      StoreTwoRowsAt<j>(&table.eAndX1a0[q0 + j], e, x1a0Halves);
+    RowWords<EightWords> rows = RowOf(relatives, Spread<EightWords>(first) ^ (q | q << 8));
+    const EightWords x1a0Halves = rows.x1a0Halves & 0xFF;
+    const auto storeRows = [&](auto lane) {
+      constexpr std::uint16_t j = decltype(lane)::value;
+      for (std::size_t k = 0; k < 4; ++k) StoreTwoRowsAt<j>(&table.d[k][q0 + j], rows.d[k], rows.d[k + 4]);
+      StoreTwoRowsAt<j>(&table.eAndX1a0[q0 + j], rows.e, x1a0Halves);
     };
     storeRows(std::integral_constant<std::uint16_t, 0>{});
     storeRows(std::integral_constant<std::uint16_t, 2>{});
     storeRows(std::integral_constant<std::uint16_t, 4>{});
     storeRows(std::integral_constant<std::uint16_t, 6>{});
-    WipeBytes(&d, sizeof(d));
+    WipeBytes(&rows, sizeof(rows));
   }
   WipeBytes(&relatives, sizeof(relatives));
 }
 #else
 void FillTable(DecipherTable& table, const std::array<std::uint32_t, 8>& relative, std::uint32_t first) {
   for (std::uint32_t q = 0; q < 256; ++q) {
-    const Schedule s = KeySchedule(relative, first ^ q * 0x0101u);
-    std::array<std::uint32_t, 8> d;
-    d[0] = s.add[0] & 0xFFFF;
-    for (std::size_t k = 1; k < 8; ++k) d[k] = (d[k - 1] * Bx + s.add[k]) & 0xFFFF;
-    for (std::size_t k = 0; k < 4; ++k) table.d[k][q] = d[k] | std::uint64_t{d[k + 4]} << 32;
-    table.eAndX1a0[q] = ((d[7] * Bx + s.si) & 0xFFFF) | std::uint64_t{Halves(s.x1a0Sum)} << 32;
+    RowWords<std::uint32_t> row = RowOf(relative, first ^ q * 0x0101u);
+    for (std::size_t k = 0; k < 4; ++k) table.d[k][q] = (row.d[k] & 0xFFFF) | std::uint64_t{row.d[k + 4] & 0xFFFF} << 32;
+    table.eAndX1a0[q] = (row.e & 0xFFFF) | std::uint64_t{row.x1a0Halves & 0xFF} << 32;
+    WipeBytes(&row, sizeof(row));
   }
 }
 #endif
