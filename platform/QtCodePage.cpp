@@ -2,6 +2,10 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace zorq::platform {
 
 std::optional<std::string> QtCodePage::Utf8ToCp1251(std::string_view utf8) const {
@@ -15,8 +19,30 @@ std::optional<std::string> QtCodePage::Utf8ToCp1251(std::string_view utf8) const
 }
 
 std::string QtCodePage::Cp1251ToUtf8(std::string_view bytes) const {
-  const QByteArray utf8 = DecodeCp1251(bytes).toUtf8();
-  return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+  // Each byte's character as UTF-8 (at most three bytes, then the count), asked of the system's
+  // converter once: a single-byte code page decodes byte by byte, and opening a converter for
+  // each call cost more than the conversion, which the summary makes for every expert.
+  using Character = std::array<char, 4>;
+  static const std::array<Character, 256> characters = [] {
+    std::array<Character, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b) {
+      const char byte = static_cast<char>(b);
+      const QByteArray utf8 = DecodeCp1251(std::string_view(&byte, 1)).toUtf8();
+      const auto size = std::min<std::size_t>(static_cast<std::size_t>(utf8.size()), 3);
+      std::copy_n(utf8.constData(), size, table[b].begin());
+      table[b][3] = static_cast<char>(size);
+    }
+    return table;
+  }();
+  std::string utf8(3 * bytes.size(), '\0');
+  char* out = utf8.data();
+  for (const char byte : bytes) {
+    const Character& c = characters[static_cast<unsigned char>(byte)];
+    std::memcpy(out, c.data(), 3);
+    out += c[3];
+  }
+  utf8.resize(static_cast<std::size_t>(out - utf8.data()));
+  return utf8;
 }
 
 const CodePage& Cp1251CodePage() {

@@ -25,6 +25,16 @@ namespace fs = std::filesystem;
 
 using namespace std::string_literals;
 
+TEST(Cp1251CodePage, EveryByteReadsAsUtf8AsTheConverterReadsTheWholeText) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  const std::string text = all + Cp1251("Иванов И.И. №5, ёж") + all;
+  const QByteArray whole = platform::DecodeCp1251(text).toUtf8();
+  EXPECT_EQ(platform::Cp1251CodePage().Cp1251ToUtf8(text), std::string(whole.constData(), whole.size()));
+  EXPECT_EQ(platform::Cp1251CodePage().Cp1251ToUtf8(Cp1251("Иванов И.И. №5, ёж")), "Иванов И.И. №5, ёж");
+  EXPECT_EQ(platform::Cp1251CodePage().Cp1251ToUtf8(""), "");
+}
+
 struct LineCase {
   const char* what;
   std::string bytes;
