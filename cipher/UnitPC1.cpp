@@ -367,7 +367,8 @@ void DecipherBytes(const std::array<std::uint32_t, 8>& relative, std::uint32_t& 
     Keep(x23);
     const std::uint64_t eAndX1a0 = table.eAndX1a0[q];
     z = (z * PowersOfBx[8] + eAndX1a0) & 0xFFFF;
-    // The fold of the x1a0 words, the cipher byte and q: bits 0 to 7 only, taken in last.
+    // The fold of the x1a0 words and the cipher byte, bits 0 to 7 only: the plain byte with the
+    // fold of the x[k], and with q as well the next q.
     const auto byteAndX1a0 = static_cast<std::uint32_t>((eAndX1a0 >> 32) ^ static_cast<std::uint8_t>(bytes[n]));
     const std::uint32_t halves = FoldHalves(x01 ^ x23);
     bytes[n] = static_cast<char>(halves ^ byteAndX1a0);
