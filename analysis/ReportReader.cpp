@@ -140,6 +140,27 @@ std::uint8_t CountOnes(const char* digits, std::size_t length) {
   return ones;
 }
 
+// What is wrong with the choice line `digits` (starting on line `choiceLine`), which is not
+// `pairs` digits 0 and 1 over `persons` names.
+ReportProblem ChoicesProblem(std::string_view digits, std::size_t pairs, int choiceLine, int persons) {
+  const std::size_t lineEnd = LineEnd(digits, 0);
+  if (lineEnd != std::string_view::npos) {
+    // M digits and then a line end: the digits are whole and something was added behind them.
+    // Anything else is a further line: more names than N says.
+    const std::string_view line = digits.substr(0, lineEnd);
+    if (lineEnd == pairs && line.find_first_not_of("01") == std::string_view::npos) {
+      return Problem(Kind::ExtraBytes, choiceLine, digits.substr(lineEnd), {}, lineEnd);
+    }
+    return Problem(Kind::ExtraLines, choiceLine, line, std::to_string(persons));
+  }
+  for (std::size_t k = 0; k < digits.size() && k < pairs; ++k) {
+    if (digits[k] != '0' && digits[k] != '1') return Problem(Kind::BadChoice, choiceLine, digits.substr(k), {}, k);
+  }
+  if (digits.size() < pairs) return Problem(Kind::TooFewChoices, choiceLine, {}, std::to_string(pairs), digits.size());
+  // The first `pairs` are digits and there are no fewer: there are more.
+  return Problem(Kind::ExtraBytes, choiceLine, digits.substr(pairs), {}, pairs);
+}
+
 // ParseReport; when `buffer` holds `plain`, the choice digits are taken from it, moved to its
 // start, instead of copied into a new string: a report's digits are most of it.
 ReportReading Parse(std::string_view plain, std::string* buffer) {
@@ -190,38 +211,15 @@ ReportReading Parse(std::string_view plain, std::string* buffer) {
   }
 
   const std::string_view digits = plain.substr(plain.size() - lines.Rest().size());
-  if (digits.size() == static_cast<std::size_t>(pairs) && AllChoiceDigits(digits)) {
-    if (buffer != nullptr) {
-      buffer->erase(0, buffer->size() - digits.size());
-      fields.Choices = std::move(*buffer);
-    } else {
-      fields.Choices = digits;
-    }
-    return fields;
+  if (digits.size() != static_cast<std::size_t>(pairs) || !AllChoiceDigits(digits)) {
+    return ChoicesProblem(digits, static_cast<std::size_t>(pairs), lines.Number() + 1, fields.Persons);
   }
-  // Otherwise find what is wrong with them.
-  const int choiceLine = lines.Number() + 1;
-  const std::size_t lineEnd = LineEnd(digits, 0);
-  if (lineEnd != std::string_view::npos) {
-    // M digits and then a line end: the digits are whole and something was added behind them.
-    // Anything else is a further line: more names than N says.
-    const std::string_view line = digits.substr(0, lineEnd);
-    if (lineEnd == static_cast<std::size_t>(pairs) && line.find_first_not_of("01") == std::string_view::npos) {
-      return Problem(Kind::ExtraBytes, choiceLine, digits.substr(lineEnd), {}, lineEnd);
-    }
-    return Problem(Kind::ExtraLines, choiceLine, line, std::to_string(fields.Persons));
+  if (buffer != nullptr) {
+    buffer->erase(0, buffer->size() - digits.size());
+    fields.Choices = std::move(*buffer);
+  } else {
+    fields.Choices = digits;
   }
-  for (std::size_t k = 0; k < digits.size() && k < static_cast<std::size_t>(pairs); ++k) {
-    if (digits[k] != '0' && digits[k] != '1') return Problem(Kind::BadChoice, choiceLine, digits.substr(k), {}, k);
-  }
-  if (digits.size() < static_cast<std::size_t>(pairs)) {
-    return Problem(Kind::TooFewChoices, choiceLine, {}, std::to_string(pairs), digits.size());
-  }
-  if (digits.size() > static_cast<std::size_t>(pairs)) {
-    return Problem(Kind::ExtraBytes, choiceLine, digits.substr(static_cast<std::size_t>(pairs)), {},
-                   static_cast<std::size_t>(pairs));
-  }
-  fields.Choices = digits;
   return fields;
 }
 
@@ -292,8 +290,6 @@ ChoiceSums::ChoiceSums(int persons) : persons_(persons) {
   pairs_ = static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(persons)));
   recent_.assign(pairs_, 0);
 }
-
-int ChoiceSums::Persons() const { return persons_; }
 
 int ChoiceSums::Experts() const { return experts_; }
 

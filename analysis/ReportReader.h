@@ -84,7 +84,6 @@ class ChoiceSums {
  public:
   // Throws std::invalid_argument for fewer than two persons.
   explicit ChoiceSums(int persons);
-  int Persons() const;
   int Experts() const;
   // Adds one expert; throws std::invalid_argument for a report over another number of persons
   // or without its N(N-1)/2 choices.

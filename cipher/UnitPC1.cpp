@@ -340,7 +340,8 @@ inline std::uint32_t XorLowByte(std::uint32_t value, std::uint32_t byte) {
 #endif
 }
 
-// Deciphers the `size` cipher bytes at `bytes` in place, moving the state on.
+// Deciphers the `size` cipher bytes at `bytes` in place, moving the state on (the words' low 16
+// bits).
 void DecipherBytes(const std::array<std::uint32_t, 8>& relative, std::uint32_t& first, std::uint32_t& x1a2,
                    std::uint32_t& si, char* bytes, std::size_t size) {
   if (size < TableFrom) {
@@ -349,9 +350,6 @@ void DecipherBytes(const std::array<std::uint32_t, 8>& relative, std::uint32_t& 
       bytes[n] = static_cast<char>(plain);
       first ^= plain * 0x0101u;
     }
-    first &= 0xFFFF;
-    x1a2 &= 0xFFFF;
-    si &= 0xFFFF;
     return;
   }
   DecipherTable table;
@@ -376,9 +374,9 @@ void DecipherBytes(const std::array<std::uint32_t, 8>& relative, std::uint32_t& 
   }
   // The state after the last byte: x1a2 after its last step, and si from its key schedule.
   const std::uint32_t qLast = static_cast<std::uint8_t>(q ^ bytes[size - 1]);
-  x1a2 = static_cast<std::uint32_t>(x37 >> 32) & 0xFFFF;
-  si = (static_cast<std::uint32_t>(table.eAndX1a0[qLast]) - static_cast<std::uint32_t>(table.d[3][qLast] >> 32) * Bx) & 0xFFFF;
-  first = (first ^ q * 0x0101u) & 0xFFFF;
+  x1a2 = static_cast<std::uint32_t>(x37 >> 32);
+  si = static_cast<std::uint32_t>(table.eAndX1a0[qLast]) - static_cast<std::uint32_t>(table.d[3][qLast] >> 32) * Bx;
+  first ^= q * 0x0101u;
   WipeBytes(&table, sizeof(table));
 }
 
@@ -427,6 +425,10 @@ void Pc1Stream::Encipher(std::string_view plain, std::string& letters) {
     first ^= byte * 0x0101u;
   }
 
+  KeepWords(first, x1a2, si);
+}
+
+void Pc1Stream::KeepWords(std::uint32_t first, std::uint32_t x1a2, std::uint32_t si) {
   words_.first = first & 0xFFFF;
   words_.x1a2 = x1a2 & 0xFFFF;
   words_.si = si & 0xFFFF;
@@ -450,7 +452,9 @@ std::optional<DecipherError> Pc1Stream::Decipher(std::string_view letters, std::
   for (std::size_t k = n; k < letters.size() / 2; ++k) {
     out[k] = static_cast<char>(LetterValue(letters[2 * k]) << 4 | LetterValue(letters[2 * k + 1]));
   }
-  DecipherBytes(words_.relative, words_.first, words_.x1a2, words_.si, out, letters.size() / 2);
+  std::uint32_t first = words_.first, x1a2 = words_.x1a2, si = words_.si;
+  DecipherBytes(words_.relative, first, x1a2, si, out, letters.size() / 2);
+  KeepWords(first, x1a2, si);
   return std::nullopt;
 }
 

@@ -64,6 +64,9 @@ class Pc1Stream {
     std::uint32_t x1a2 = 0;
     std::uint32_t si = 0;
   };
+  // Takes the carried words back from the local copies a call worked on, cut to 16 bits.
+  void KeepWords(std::uint32_t first, std::uint32_t x1a2, std::uint32_t si);
+
   Words words_;
 };
 

@@ -174,12 +174,11 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   std::string text;
   // Room for the whole text at once: a row is at most the longest name and the numbers.
   text.reserve(1024 + names.size() * (roster.LongestBytes + 32));
-  // The header's fields converted in one call: each call makes a converter for the code page.
-  const std::vector<std::string> header = texts::Utf8Lines(
-      {f.ExpertCode, f.ExpertName, f.Date, f.Start.Time, f.Finish.Time, f.Elapsed.Time}, codePage, true);
+  auto printable = [&](std::string_view field) { return texts::Printable(field, codePage); };
   (text += texts::File) += ": " + expert.File.string() + '\n';
-  (text += texts::Expert) += ": " + header[0] + ", " + header[1] + '\n';
-  (text += texts::Date) += ": " + header[2] + ", " + header[3] + " - " + header[4] + " (" + header[5] + ")\n";
+  (text += texts::Expert) += ": " + printable(f.ExpertCode) + ", " + printable(f.ExpertName) + '\n';
+  (text += texts::Date) += ": " + printable(f.Date) + ", " + printable(f.Start.Time) + " - " +
+                           printable(f.Finish.Time) + " (" + printable(f.Elapsed.Time) + ")\n";
   (text += texts::Persons) += ": " + std::to_string(f.Persons) + ", ";
   (text += texts::Pairs) += ": " + std::to_string(f.Pairs) + ", ";
   (text += texts::SecondsPerPair) += ": ";

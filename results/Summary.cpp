@@ -278,8 +278,8 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   const fs::path* rosterFile = nullptr;
   for (const std::size_t k : candidates) {
     if (rosterOf[k] == jointRoster) {
-      joint.Experts.push_back(k);
-      if (rosterFile == nullptr) rosterFile = &files[read[k]];
+      rosterFile = &files[read[k]];
+      break;
     }
   }
   for (const std::size_t k : candidates) {
@@ -295,7 +295,7 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
         shown(difference->There, difference->Position <= joint.Names.size()) + std::string(texts::InFile) +
         rosterFile->string() + ". " + std::string(texts::RosterDiffersAdvice));
   }
-  if (joint.Experts.size() < 2) {
+  if (best < 2) {
     if (whileJoint) whileJoint(summary);
     return summary;
   }

@@ -55,8 +55,7 @@ struct ExpertResult {
 };
 
 struct JointResult {
-  std::vector<std::size_t> Experts;  // indices among the experts read (into Summary::Experts when kept)
-  std::vector<std::string> Names;    // the shared roster, Windows-1251
+  std::vector<std::string> Names;  // the shared roster, Windows-1251
   analysis::JointStatistics Statistics;
 };
 
