@@ -52,12 +52,19 @@ void AcceptRoster(AssessmentRecord& record, const RosterFile& roster) {
   record.State = AssessmentState::Identification;
 }
 
+namespace {
+
+// A loaded roster of at least MinRosterNames names whose assessment is not finished.
+bool MayStart(const AssessmentRecord& record) {
+  return record.RosterLoaded && record.State != AssessmentState::Finished &&
+         record.RosterNames.size() >= MinRosterNames;
+}
+
+}  // namespace
+
 bool StartAssessment(AssessmentRecord& record, std::string expertCode, std::string expertName,
                      const ReportCalendar& calendar) {
-  if (!record.RosterLoaded || record.State == AssessmentState::Finished ||
-      record.RosterNames.size() < MinRosterNames) {
-    return false;
-  }
+  if (!MayStart(record)) return false;
   record.ExpertCode = std::move(expertCode);
   record.ExpertName = std::move(expertName);
   record.StartMoment = calendar.Now();
@@ -73,10 +80,7 @@ bool StartAssessment(AssessmentRecord& record, std::string expertCode, std::stri
 }
 
 bool ResumeAssessment(AssessmentRecord& record, InterruptedAssessment interrupted, SteadyMoment steadyStart) {
-  if (!record.RosterLoaded || record.State == AssessmentState::Finished ||
-      record.RosterNames.size() < MinRosterNames) {
-    return false;
-  }
+  if (!MayStart(record)) return false;
   const std::int32_t pairCount = PairCountFor(record.RosterNames.size());
   if (interrupted.Choices.size() > static_cast<std::size_t>(pairCount)) return false;
   record.ExpertCode = std::move(interrupted.ExpertCode);
@@ -149,11 +153,15 @@ const std::string& RightName(const AssessmentRecord& record) {
 }
 
 std::string ProgressText(const AssessmentRecord& record) {
-  std::string text = std::to_string(record.PairIndex + 1);
+  return ProgressText(record.PairIndex, record.PairCount, RosterSize(record));
+}
+
+std::string ProgressText(std::int32_t pairIndex, std::int32_t pairCount, std::int32_t persons) {
+  std::string text = std::to_string(pairIndex + 1);
   text += texts::ProgressOf;
-  text += std::to_string(record.PairCount);
+  text += std::to_string(pairCount);
   text += " [N=";
-  text += std::to_string(RosterSize(record));
+  text += std::to_string(persons);
   text += ']';
   return text;
 }

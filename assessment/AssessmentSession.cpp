@@ -155,11 +155,7 @@ void AssessmentSession::OpenJournal(UtcMoment startUtc) {
 }
 
 std::string AssessmentSession::LongestProgress() const {
-  AssessmentRecord lastPair;
-  lastPair.PairIndex = record_.PairCount - 1;
-  lastPair.PairCount = record_.PairCount;
-  lastPair.RosterNames = record_.RosterNames;
-  return ProgressText(lastPair);
+  return ProgressText(record_.PairCount - 1, record_.PairCount, static_cast<std::int32_t>(record_.RosterNames.size()));
 }
 
 Hint AssessmentSession::Choose(bool leftMarked) {

@@ -157,18 +157,19 @@ bool Missing(std::error_code error) {
          error == std::errc::cross_device_link;
 }
 
-// Writes all of `data`; the first error, with `data` left holding what was not written.
-std::error_code WriteAll(JournalFileStore& files, FileHandle file, std::string& data) {
-  std::size_t done = 0;
-  std::error_code error;
-  while (done < data.size()) {
-    std::size_t written = 0;
-    error = files.Write(file, std::string_view(data).substr(done), written);
-    if (error) break;
-    done += std::min(written, data.size() - done);
-  }
-  data.erase(0, done);
-  return error;
+// The plain header as it stands in the file, the empty line included.
+std::string FormatJournalPlain(const JournalPlain& plain) {
+  std::string text;
+  text += FormatTag;
+  text += FormatVersion;
+  text += CrLf;
+  text += "roster " + plain.RosterDigest + std::string(CrLf);
+  text += "persons " + std::to_string(plain.Persons) + std::string(CrLf);
+  text += "start " + MomentText(plain.StartUtc) + "Z" + std::string(CrLf);
+  text += "local " + MomentText(plain.StartLocal) + std::string(CrLf);
+  text += "header " + std::to_string(plain.HeaderBytes) + std::string(CrLf);
+  text += CrLf;
+  return text;
 }
 
 }  // namespace
@@ -183,20 +184,6 @@ std::string RosterDigest(const RosterFile& roster) {
   std::string digest = Sha256Hex(bytes);
   WipeString(bytes);
   return digest;
-}
-
-std::string FormatJournalPlain(const JournalPlain& plain) {
-  std::string text;
-  text += FormatTag;
-  text += FormatVersion;
-  text += CrLf;
-  text += "roster " + plain.RosterDigest + std::string(CrLf);
-  text += "persons " + std::to_string(plain.Persons) + std::string(CrLf);
-  text += "start " + MomentText(plain.StartUtc) + "Z" + std::string(CrLf);
-  text += "local " + MomentText(plain.StartLocal) + std::string(CrLf);
-  text += "header " + std::to_string(plain.HeaderBytes) + std::string(CrLf);
-  text += CrLf;
-  return text;
 }
 
 bool IsJournal(std::string_view content) { return content.starts_with(FormatTag); }
@@ -383,7 +370,9 @@ void Journal::Encipher(std::string_view plain, std::string& letters) { cipher_.E
 
 std::error_code Journal::WritePending() {
   if (!open_) return std::make_error_code(std::errc::bad_file_descriptor);
-  const std::error_code error = WriteAll(files_, file_, pending_);
+  std::size_t written = 0;
+  const std::error_code error = platform::WriteAll(files_, file_, pending_, written);
+  pending_.erase(0, written);  // what was not written stays for the next call
   {
     const std::lock_guard lock(mutex_);
     unsynced_ = true;

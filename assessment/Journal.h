@@ -91,9 +91,6 @@ struct JournalPlain {
   std::size_t HeaderBytes = 0;  // the report header's length; its letters are twice as many
 };
 
-// The plain header as it stands in the file, the empty line included.
-std::string FormatJournalPlain(const JournalPlain& plain);
-
 // True when `content` begins as a journal does (its first line is the format's), whatever its version.
 bool IsJournal(std::string_view content);
 

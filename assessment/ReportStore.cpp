@@ -45,13 +45,8 @@ std::string StemOfTemporary(std::string_view name) {
 
 // Writes all of `content` into the open `file`, syncs and closes it; the first error, if any.
 std::error_code WriteWhole(FileStore& files, FileHandle file, std::string_view content) {
-  std::error_code error;
-  while (!content.empty()) {
-    std::size_t written = 0;
-    error = files.Write(file, content, written);
-    if (error) break;
-    content.remove_prefix(std::min(written, content.size()));
-  }
+  std::size_t written = 0;
+  std::error_code error = platform::WriteAll(files, file, content, written);
   if (!error) error = files.Sync(file);
   const std::error_code closed = files.Close(file);
   return error ? error : closed;

@@ -36,6 +36,18 @@ class FileStore {
   virtual void SyncFolder(const std::filesystem::path& folder) = 0;
 };
 
+// Writes `data` into `file` part after part until all of it is written or a part fails; the
+// first error, with `done` the bytes that were written.
+inline std::error_code WriteAll(FileStore& files, FileHandle file, std::string_view data, std::size_t& done) {
+  done = 0;
+  while (done < data.size()) {
+    std::size_t written = 0;
+    if (const std::error_code error = files.Write(file, data.substr(done), written)) return error;
+    done += written < data.size() - done ? written : data.size() - done;
+  }
+  return {};
+}
+
 // The running system's own file operations.
 FileStore& SystemFileStore();
 

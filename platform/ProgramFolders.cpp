@@ -1,6 +1,5 @@
 #include "ProgramFolders.h"
 
-#include <string_view>
 #include <system_error>
 
 namespace zorq::platform {
