@@ -48,11 +48,6 @@
 namespace zorq::ui {
 namespace {
 
-// The key codes the key table speaks of, the system's own: Enter, Esc, and the context-menu key.
-constexpr int EnterKey = 13;
-constexpr int EscKey = 27;
-constexpr int MenuKey = 93;
-
 // Status bar: its height, the designed width of the progress panel, the room kept free on
 // either side of a progress text that needs more, and the gap before the hint panel.
 constexpr int StatusBarHeight = 22;
@@ -77,15 +72,15 @@ bool OpensSystemMenu(const QKeyEvent& event) {
          (event.key() == Qt::Key_Space && modifiers == Qt::AltModifier);
 }
 
-// The key code of a key event: EnterKey for either Enter key, EscKey, MenuKey for every key
-// that opens the system menu; Qt's own code for any other key.
-int KeyCodeOf(const QKeyEvent& event) {
-  if (OpensSystemMenu(event)) return MenuKey;
+// The key of the session's key table that a key event is: either Enter key, Esc, every key that
+// opens the system menu, or another.
+SessionKey SessionKeyOf(const QKeyEvent& event) {
+  if (OpensSystemMenu(event)) return SessionKey::Menu;
   switch (event.key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return EnterKey;
-    case Qt::Key_Escape: return EscKey;
-    default: return event.key();
+    case Qt::Key_Enter: return SessionKey::Enter;
+    case Qt::Key_Escape: return SessionKey::Esc;
+    default: return SessionKey::Other;
   }
 }
 
@@ -171,15 +166,6 @@ class FixedTextsPanel final : public QLabel {
   static constexpr std::size_t MaxTexts = 8;
   std::map<QString, QStaticText> laidOut_;
 };
-
-SessionKey SessionKeyOf(int key) {
-  switch (key) {
-    case EnterKey: return SessionKey::Enter;
-    case EscKey: return SessionKey::Esc;
-    case MenuKey: return SessionKey::Menu;
-    default: return SessionKey::Other;
-  }
-}
 
 QString HintText(Hint hint) {
   switch (hint) {
@@ -547,10 +533,10 @@ bool TForm1::SeesKeyFirst(QObject* watched) const {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !SeesKeyFirst(watched)) return false;
-  const int key = KeyCodeOf(*static_cast<QKeyEvent*>(event));
+  const SessionKey key = SessionKeyOf(*static_cast<QKeyEvent*>(event));
   // A push button that holds the focus takes Enter as its own click; the window then does
   // not see the key.
-  if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget()); button != nullptr && key == EnterKey) {
+  if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget()); button != nullptr && key == SessionKey::Enter) {
     button->click();
     return true;
   }
@@ -561,8 +547,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return FormKeyDown(key);
 }
 
-bool TForm1::FormKeyDown(int key) {
-  switch (session_.StepFor(SessionKeyOf(key))) {
+bool TForm1::FormKeyDown(SessionKey key) {
+  switch (session_.StepFor(key)) {
     case KeyStep::None: return false;
     case KeyStep::OpenMenu: OpenSystemMenuAtFocus(); break;
     case KeyStep::Enter: BtnEnterClick(); break;

@@ -73,9 +73,8 @@ class TForm1 final : public QWidget {
   void FormCreate();
   void FormShow();
   void WMSysCommand(unsigned command);
-  // Runs the step that `key` (a system key code: 13 Enter, 27 Esc, 93 the menu key) stands for
-  // in the current state; true when there was one.
-  bool FormKeyDown(int key);
+  // Runs the step that `key` stands for in the current state; true when there was one.
+  bool FormKeyDown(SessionKey key);
   // The About box's OK: the gate opens and the Enter step runs, or a restart is asked first.
   void AboutBoxConfirmed();
   void BtnEnterClick();

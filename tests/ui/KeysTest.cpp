@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -28,6 +29,7 @@ class KeysTest : public QObject {
   void escClosesBeforeThePairs();
   void keysWhileComparingAndAfterTheFinish();
   void focusedPushButtonTakesEnter();
+  void charactersThatShareAKeyCodeAreTyped();
 };
 
 void KeysTest::escClosesBeforeThePairs_data() {
@@ -141,6 +143,20 @@ void KeysTest::focusedPushButtonTakesEnter() {
     QTRY_COMPARE(QApplication::focusWidget(), rig.form->EditPassword);
     QCOMPARE(rig.form->Tag(), int(AssessmentState::Identification));
   }
+}
+
+void KeysTest::charactersThatShareAKeyCodeAreTyped() {
+  // "]" has the code the system gives the context-menu key: it is typed into the field like any
+  // other character, and opens no menu.
+  WindowRig rig;
+  WriteRoster(rig.folder.path(), ThreeNames);
+  QVERIFY(ShowAndActivate(*rig.form));
+  PassGate(rig);
+  QTRY_COMPARE(QApplication::focusWidget(), rig.form->EditUser);
+  Type("E]1[");
+  QCOMPARE(rig.form->EditUser->text(), QString("E]1["));
+  QVERIFY(!rig.form->SystemMenu()->isVisible());
+  QCOMPARE(rig.form->Tag(), int(AssessmentState::Identification));
 }
 
 ZORQ_WINDOW_TEST_CLASS(KeysTest)
