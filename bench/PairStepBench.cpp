@@ -57,14 +57,15 @@
 #include <vector>
 
 #include "About.h"
-#include "Cp1251Text.h"
 #include "FixedCalendar.h"
 #include "JournalFile.h"
 #include "Fonts.h"
 #include "PathText.h"
+#include "Readings.h"
 #include "RecordingErrorBox.h"
 #include "RecordingQuestionBox.h"
 #include "Resource.h"
+#include "SoundModule.h"
 #include "WindowRig.h"
 #include "WindowTexts.h"
 #include "WindowWiring.h"
@@ -85,29 +86,13 @@ long RssKib() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-QString NameAt(int position);
-
 double ThreadCpuUs() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return "load " + one + " " + five + " " + fifteen;
-}
-
-bool SoundModuleLoaded() {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    if (line.find("libzorq_sound.so") != std::string::npos) return true;
-  }
-  return false;
-}
+std::string LoadAverage() { return "load " + zorq::bench::LoadAverages(); }
 
 struct Figures {
   double Median = 0, P99 = 0, Max = 0;
@@ -366,7 +351,7 @@ int main(int argc, char** argv) {
   ToFront(form1);
 
   const int pairs = form1.Record().PairCount;
-  const bool sound = SoundModuleLoaded();
+  const bool sound = zorq::bench::MappedIntoThisProcess(SoundModuleFile);
   std::printf("Pair step: %d names, %d pairs, platform %s, sound module %s, %s\n", RosterNames, pairs,
               qgetenv("QT_QPA_PLATFORM").constData(), sound ? "loaded" : "NOT loaded", LoadAverage().c_str());
 

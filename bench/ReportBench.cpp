@@ -6,8 +6,6 @@
 #include "ResultsReport.h"
 #include "RosterFile.h"
 
-#include <span>
-
 namespace {
 
 // A calendar that costs next to nothing, so that the figures are the report's own.
@@ -48,14 +46,8 @@ void BM_ReportOf255Names(benchmark::State& state) {
   for (auto _ : state) {
     std::string().swap(record.Report);  // each report starts from no storage, as at the finish
     zorq::WriteReportHeader(record.Report, record.ExpertCode, record.ExpertName, calendar.Now(), calendar);
-    zorq::ReportTail tail;
-    tail.Finish = calendar.Now();
-    tail.Elapsed = zorq::Elapsed(record.SteadyStart, calendar.SteadyNow());
-    tail.RosterCount = record.RosterCount;
-    tail.PairCount = record.PairCount;
-    tail.Names = record.RosterNames;
-    tail.Choices = std::span(record.Choices).first(static_cast<std::size_t>(record.PairIndex));
-    zorq::CompleteReport(record.Report, tail, calendar);
+    record.State = zorq::AssessmentState::Comparing;  // so that the same record finishes again
+    zorq::FinishAssessment(record, calendar);
     size = record.Report.size();
     benchmark::DoNotOptimize(record.Report.data());
   }

@@ -44,6 +44,7 @@
 #include "AssessmentRecord.h"
 #include "Commands.h"
 #include "QtCodePage.h"
+#include "Readings.h"
 #include "ReportKey.h"
 #include "ReportReader.h"
 #include "ReportStore.h"
@@ -314,13 +315,6 @@ Spread SpreadOf(std::vector<double> values) {
   return {values[values.size() / 2], values.front(), values.back()};
 }
 
-std::string LoadAverage() {
-  std::ifstream file("/proc/loadavg");
-  std::string one, five, fifteen;
-  file >> one >> five >> fifteen;
-  return file ? one + " " + five + " " + fifteen : "unknown";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -350,7 +344,7 @@ int main(int argc, char** argv) {
   std::printf("stored %zu results of %zu names (%.1f MB of letters) in %.1f s, %u cores\n", paths.size(),
               zorq::MaxRosterNames, bytes / 1e6,
               std::chrono::duration<double>(Clock::now() - made).count(), std::thread::hardware_concurrency());
-  const std::string loadBefore = LoadAverage();
+  const std::string loadBefore = zorq::bench::LoadAverages();
 
   // One kind of run after another, a different one first in every round, so that a change of the
   // machine's load falls on every kind alike.
@@ -385,7 +379,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  const std::string loadAfter = LoadAverage();
+  const std::string loadAfter = zorq::bench::LoadAverages();
 
   auto line = [&](const char* what, Kind kind) {
     const Spread s = SpreadOf(times[kind]);

@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+#include "Readings.h"
+
 extern char** environ;
 
 namespace {
@@ -58,12 +60,7 @@ struct Sample {
 };
 
 // The load averages over 1, 5 and 15 minutes, as /proc/loadavg gives them.
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return "load " + one + " " + five + " " + fifteen;
-}
+std::string LoadAverage() { return "load " + zorq::bench::LoadAverages(); }
 
 struct ProbeRun {
   std::optional<Sample> Result;
@@ -108,10 +105,12 @@ ProbeRun RunProbe(const std::string& probe, const std::vector<std::string>& args
     return run;
   }
 
+  // The first line comes at the first paint, the second a second after it; then the probe
+  // closes its stdout. Both must come within the limit.
   std::string line;
   std::optional<Clock::time_point> arrived;
   bool timedOut = false;
-  while (!arrived) {
+  for (;;) {
     pollfd readable{pipeEnds[0], POLLIN, 0};
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     const int left = LineTimeoutMs - static_cast<int>(waited.count());
@@ -122,19 +121,9 @@ ProbeRun RunProbe(const std::string& probe, const std::vector<std::string>& args
     char buffer[256];
     const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // the probe closed its stdout without a whole line
+    if (got <= 0) break;  // the probe closed its stdout
     line.append(buffer, static_cast<std::size_t>(got));
-    if (line.find('\n') != std::string::npos) arrived = Clock::now();
-  }
-  // The second line comes a second after the first, then the probe closes its stdout.
-  if (arrived) {
-    for (;;) {
-      char buffer[256];
-      const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      line.append(buffer, static_cast<std::size_t>(got));
-    }
+    if (!arrived && line.find('\n') != std::string::npos) arrived = Clock::now();
   }
   close(pipeEnds[0]);
   if (timedOut) kill(pid, SIGKILL);
@@ -149,7 +138,10 @@ ProbeRun RunProbe(const std::string& probe, const std::vector<std::string>& args
     if (!stderrText.empty()) run.Error += "\n  its stderr:\n" + stderrText;
     return run;
   };
-  if (timedOut) return failed("no first-paint line within " + std::to_string(LineTimeoutMs) + " ms");
+  if (timedOut) {
+    return failed(std::string(arrived ? "the probe did not end" : "no first-paint line") + " within " +
+                  std::to_string(LineTimeoutMs) + " ms");
+  }
   if (!arrived) return failed("no first-paint line; exit status " + std::to_string(status));
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     return failed("the probe did not exit cleanly after its line; wait status " + std::to_string(status));

@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QLibrary>
 #include <QEvent>
@@ -50,7 +49,9 @@
 #include <cstring>
 #include <string>
 
+#include "Readings.h"
 #include "SoundModule.h"
+#include "SoundQueue.h"
 
 #ifndef ZORQ_BARE_PROBE_ONLY
 #include "ProgramMain.h"
@@ -70,9 +71,6 @@ static_assert(BareWidth == zorq::ui::DesignedWidth && BareHeight == zorq::ui::De
 constexpr int PaintTimeoutMs = 30'000;
 // The second reading, after the sound module has loaded.
 constexpr int SettledAfterMs = 1000;
-// When the bare window loads the sound module, as the program's sound queue does.
-constexpr int SoundAfterShownMs = 100;
-
 long PeakRssKib() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -93,16 +91,6 @@ long RssKib() {
   return kib;
 }
 
-// Whether the sound module has been loaded into this process.
-bool SoundModuleLoaded() {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    if (line.find(SoundModuleFile) != std::string::npos) return true;
-  }
-  return false;
-}
-
 // Every widget of `root`'s object tree, `root` included.
 qsizetype WidgetsIn(const QWidget& root) { return root.findChildren<QWidget*>().size() + 1; }
 
@@ -110,8 +98,7 @@ qsizetype WidgetsIn(const QWidget& root) { return root.findChildren<QWidget*>().
 // loop.
 class FirstPaintWatch final : public QObject {
  public:
-  FirstPaintWatch(QWidget& window, qsizetype (*countWidgets)(QWidget&))
-      : window_(window), countWidgets_(countWidgets) {
+  explicit FirstPaintWatch(QWidget& window) : window_(window) {
     qApp->installEventFilter(this);
     QTimer::singleShot(PaintTimeoutMs, this, [] {
       std::fprintf(stderr, "zorq_startup_probe: no paint of the main window within %d ms\n",
@@ -133,29 +120,25 @@ class FirstPaintWatch final : public QObject {
   void Report() {
     const long peak = PeakRssKib();
     std::printf("first-paint peak_rss_kib=%ld widgets=%lld\n", peak,
-                static_cast<long long>(countWidgets_(window_)));
+                static_cast<long long>(WidgetsIn(window_)));
     std::fflush(stdout);
     QTimer::singleShot(SettledAfterMs, this, [] {
       std::printf("settled rss_kib=%ld peak_rss_kib=%ld sound=%d\n", RssKib(), PeakRssKib(),
-                  SoundModuleLoaded() ? 1 : 0);
+                  zorq::bench::MappedIntoThisProcess(SoundModuleFile) ? 1 : 0);
       std::fflush(stdout);
       QCoreApplication::exit(0);
     });
   }
 
   QWidget& window_;
-  qsizetype (*countWidgets_)(QWidget&);
   bool seen_ = false;
 };
 
 #ifndef ZORQ_BARE_PROBE_ONLY
-// What the real program built: the main window's tree, the About box's among it.
-qsizetype ProgramWidgets(QWidget& window) { return WidgetsIn(window); }
-
 FirstPaintWatch* programWatch = nullptr;
 
 void OnProgramShown(zorq::ui::TForm1& form1) {
-  programWatch = new FirstPaintWatch(form1, ProgramWidgets);
+  programWatch = new FirstPaintWatch(form1);
 }
 
 int RunProgramProbe(const char* argv0) {
@@ -168,8 +151,6 @@ int RunProgramProbe(const char* argv0) {
   return rc;
 }
 #endif
-
-qsizetype BareWidgets(QWidget& window) { return WidgetsIn(window); }
 
 // A wave of a tenth of a second of silence, 8 kHz, 8 bits, mono, in a temporary file.
 std::unique_ptr<QTemporaryFile> SilentWave() {
@@ -248,11 +229,11 @@ int RunBareProbe(const char* argv0, int widgets) {
   BareSound sound;
   QTimer::singleShot(0, &window, [&] {
     // Started from the event loop, once the window is shown, as the program's queue starts.
-    QTimer::singleShot(SoundAfterShownMs, &window, [&] { sound.Start(); });
+    QTimer::singleShot(zorq::platform::SoundQueue::AfterShownMs, &window, [&] { sound.Start(); });
   });
 
   // Shown as the program shows its window on this system: full screen over the whole screen.
-  FirstPaintWatch watch(window, BareWidgets);
+  FirstPaintWatch watch(window);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->geometry());
   front->setGeometry(window.rect());
   front->raise();

@@ -68,8 +68,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 }
 
 void TAboutBox::MakeControls() {
-  // The icon is read and decoded from its file; the box's window needs it only once shown.
-  setWindowIcon(resources::ProgramIcon());
+  // The icon is read and decoded from its file, once for the window and the picture in the box.
+  const QIcon icon = resources::ProgramIcon();
+  setWindowIcon(icon);
   const QFont font = this->font();
   Panel2 = new BevelPanel(this);
   Panel2->setObjectName("Panel2");
@@ -88,7 +89,7 @@ void TAboutBox::MakeControls() {
   AppIcon = new QLabel(Panel2);
   AppIcon->setObjectName("AppIcon");
   AppIcon->setGeometry(12, 8, 32, 32);
-  AppIcon->setPixmap(resources::ProgramIcon().pixmap(32, 32));
+  AppIcon->setPixmap(icon.pixmap(32, 32));
   AppIcon->setToolTip(texts::AboutIconHint);
 
   Label3 = MakeLabel(Panel2, QRect(77, 26, 147, 52), texts::AboutDescription.join(u'\n'),
