@@ -312,6 +312,7 @@ TEST_F(AssessmentSessionTest, ContinueNeedsAChoice) {
   EXPECT_EQ(session_->ContinueByButton(), ContinueOutcome::NextPair);
   session_->Choose(true);
   EXPECT_EQ(session_->ContinueByButton(), ContinueOutcome::Finished);
+  EXPECT_EQ(session_->Progress(), Cp1251("3 из 3 [N=3]"));
   // After the finish neither the button nor the key does anything.
   EXPECT_EQ(session_->ContinueByButton(), ContinueOutcome::Nothing);
   EXPECT_EQ(session_->ContinueByKey(), ContinueOutcome::Nothing);
@@ -602,8 +603,9 @@ TEST_F(SessionJournalTest, ResumedAssessmentGivesTheReportOfAnUninterruptedOne) 
               Cp1251("Найдена прерванная оценка: выполнено ") + done + Cp1251(" из 3. Продолжить?"));
     const ContinueOutcome resumed = second->Resume();
     if (c.after.empty()) {
-      // Nothing left to compare: finished and stored at once.
+      // Nothing left to compare: finished and stored at once, the last pair's progress shown.
       EXPECT_EQ(resumed, ContinueOutcome::Finished);
+      EXPECT_EQ(second->Progress(), Cp1251("3 из 3 [N=3]"));
     } else {
       EXPECT_EQ(resumed, ContinueOutcome::NextPair);
       EXPECT_EQ(second->State(), AssessmentState::Comparing);

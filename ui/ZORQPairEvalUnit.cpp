@@ -633,9 +633,7 @@ void TForm1::ResumeStep() {
   ShowPairs();
   statusPanels_[1]->setText(HintText(Hint::NextPair));
   ShowJournalFailure();
-  if (outcome != ContinueOutcome::Finished) return;
-  statusPanels_[0]->setText(FromCp1251(session_.LongestProgress()));
-  ShowFinish();
+  if (outcome == ContinueOutcome::Finished) ShowFinish();
 }
 
 void TForm1::ShowPairs() {
