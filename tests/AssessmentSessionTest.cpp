@@ -9,6 +9,7 @@
 
 #include "AssessmentSession.h"
 #include "Cp1251.h"
+#include "Files.h"
 #include "FixedCalendar.h"
 #include "Journal.h"
 #include "QtCodePage.h"
@@ -17,19 +18,11 @@ namespace zorq {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadAll;
+using test::WriteFile;
 using test::At;
 using test::Cp1251;
 using test::FixedCalendar;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, std::string_view content) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-}
 
 // What the session asked of the world, in order, in one log shared by the fakes below.
 using Log = std::vector<std::string>;
@@ -167,9 +160,12 @@ class AssessmentSessionTest : public ::testing::Test {
 
   void WriteRoster(std::string_view bytes) { WriteFile(RosterPath(folder_), bytes); }
 
+  // A roster of three names, as its file holds it.
+  const std::string ThreeNames = Cp1251("Кто?\r\nАндреева\r\nБелов\r\nВасильева\r\n");
+
   // The roster of three, loaded through the gate.
   void LoadThree() {
-    WriteRoster(Cp1251("Кто?\r\nАндреева\r\nБелов\r\nВасильева\r\n"));
+    WriteRoster(ThreeNames);
     session_->OpenGate();
     ASSERT_EQ(session_->EnterStepFor(true, true), EnterStep::LoadRoster);
     ASSERT_FALSE(session_->LoadRoster().has_value());
@@ -485,7 +481,6 @@ class SessionJournalTest : public AssessmentSessionTest {
 
   // The calendar of the second run, from ResumeAt on.
   static FixedCalendar Resumed() { return FixedCalendar({FinishAt}, {Steady(ResumeAt), Steady(FinishAt)}, {Utc(ResumeAt)}); }
-  const std::string ThreeNames = Cp1251("Кто?\r\nАндреева\r\nБелов\r\nВасильева\r\n");
 };
 
 TEST_F(SessionJournalTest, FollowsEveryChoiceAndGoesOnceTheResultIsStored) {

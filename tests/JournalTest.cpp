@@ -12,6 +12,7 @@
 
 #include "AssessmentRecord.h"
 #include "Cp1251.h"
+#include "Files.h"
 #include "FixedCalendar.h"
 #include "Journal.h"
 #include "ResultsReport.h"
@@ -23,19 +24,12 @@ namespace zorq {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadAll;
+using test::WriteFile;
 using namespace std::chrono_literals;
 using platform::FileHandle;
 using test::At;
 using test::Cp1251;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, std::string_view content) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
 
 // Another letter: the half-byte it stands for with its high bit turned, so that a digit 0 or 1
 // enciphered there deciphers as neither.

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 
+#include "Files.h"
 #include "FixedCalendar.h"
 #include "ReportStore.h"
 
@@ -12,17 +13,10 @@ namespace zorq {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadAll;
+using test::WriteFile;
 using platform::FileHandle;
 using test::At;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, std::string_view content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
 
 // The system's file operations, with chosen ones failing and every call written down as
 // "operation file-name [second-name]".

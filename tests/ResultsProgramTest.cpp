@@ -17,6 +17,7 @@
 #include "AssessmentRecord.h"
 #include "Commands.h"
 #include "Cp1251.h"
+#include "Files.h"
 #include "FixedCalendar.h"
 #include "Journal.h"
 #include "Output.h"
@@ -31,6 +32,7 @@ namespace zorq::results {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadAll;
 using test::At;
 using test::Cp1251;
 
@@ -40,6 +42,9 @@ using Choosing = std::function<bool(int winner, int loser)>;
 // Six persons; names with a comma, quotes and Cyrillic letters, as CSV and JSON must carry them.
 const std::vector<std::string> Roster = {"Иванов, И.И.", "Петрова \"А\" Б.", "Сидоров В.Г.",
                                          "Орлова Е.", "Кузнецов; Д.", "Lee J."};
+// The same roster but for its fourth name, for experts over another roster.
+const std::vector<std::string> OtherRoster = {"Иванов, И.И.", "Петрова \"А\" Б.", "Сидоров В.Г.",
+                                              "Орлов Е.", "Кузнецов; Д.", "Lee J."};
 
 // The order of the roster: the earlier position always chosen (no circular triads).
 bool InOrder(int winner, int loser) { return winner < loser; }
@@ -49,11 +54,6 @@ bool Reversed(int winner, int loser) { return winner > loser; }
 bool Circular(int winner, int loser) {
   const int ahead = (loser - winner + 6) % 6;
   return ahead == 1 || ahead == 2 || (ahead == 3 && winner < loser);
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class ResultsProgramTest : public ::testing::Test {
@@ -210,9 +210,7 @@ TEST_F(ResultsProgramTest, AFailedFileIsNamedAndTheOthersAreStillRead) {
 TEST_F(ResultsProgramTest, ExpertsOverAnotherRosterAreLeftOutOfTheJointAnalysis) {
   Store("A-1", "Первый", InOrder, 1);
   Store("A-2", "Второй", Reversed, 2);
-  std::vector<std::string> other = Roster;
-  other[3] = "Орлов Е.";
-  const fs::path odd = Store("A-3", "Третий", InOrder, 3, other);
+  const fs::path odd = Store("A-3", "Третий", InOrder, 3, OtherRoster);
   Store("A-4", "Четвёртый", InOrder, 4);
   const Run run = Results({"summary", Output().string()});
   EXPECT_EQ(run.status, SomeFileFailed);
@@ -228,9 +226,7 @@ TEST_F(ResultsProgramTest, ExpertsOverAnotherRosterAreLeftOutOfTheJointAnalysis)
 // over two rosters are told they make no joint analysis.
 TEST_F(ResultsProgramTest, TheTextIsTheSameWhetherTheExpertsAreKeptForTheFilesOrNot) {
   Store("A-1", "Первый", InOrder, 1);
-  std::vector<std::string> other = Roster;
-  other[3] = "Орлов Е.";
-  Store("A-2", "Второй", InOrder, 2, other);
+  Store("A-2", "Второй", InOrder, 2, OtherRoster);
   const Run two = Results({"summary", Output().string()});
   EXPECT_NE(two.out.find(texts::NoJointForOne), std::string::npos) << two.out;
   EXPECT_NE(two.out.find("Прочитано файлов: 2 / 2"), std::string::npos) << two.out;
@@ -256,8 +252,6 @@ TEST_F(ResultsProgramTest, TheTextIsTheSameWhetherTheExpertsAreKeptForTheFilesOr
 
 TEST_F(ResultsProgramTest, TheJointAnalysisTakesTheRosterMostExpertsShareFirstInFileOrder) {
   // More files than threads, the rosters taking turns, so that every thread meets both rosters.
-  std::vector<std::string> other = Roster;
-  other[3] = "Орлов Е.";
   struct Case {
     int Files;
     bool OtherFirst;
@@ -272,7 +266,7 @@ TEST_F(ResultsProgramTest, TheJointAnalysisTakesTheRosterMostExpertsShareFirstIn
     std::vector<fs::path> leftOut;
     for (int k = 0; k < c.Files; ++k) {
       const bool odd = (k % 2 == 0) == c.OtherFirst;
-      const fs::path file = Store("A-" + std::to_string(k), "Эксперт", InOrder, k, odd ? other : Roster);
+      const fs::path file = Store("A-" + std::to_string(k), "Эксперт", InOrder, k, odd ? OtherRoster : Roster);
       if (k % 2 == 1) leftOut.push_back(file);  // the roster of the first file is the joint one in each case
     }
     const Run run = Results({"summary", Output().string()});
@@ -317,11 +311,9 @@ TEST_F(ResultsProgramTest, SharedRanksAreWrittenWithTheirHalf) {
 
 TEST_F(ResultsProgramTest, EachExpertsTableShowsTheirOwnRoster) {
   // More files than threads, the rosters taking turns, so that threads read both.
-  std::vector<std::string> other = Roster;
-  other[3] = "Орлов Е.";
   std::vector<std::pair<fs::path, bool>> stored;
   for (int k = 0; k < 40; ++k) {
-    stored.emplace_back(Store("A-" + std::to_string(k), "Эксперт", InOrder, k, k % 2 ? other : Roster), k % 2);
+    stored.emplace_back(Store("A-" + std::to_string(k), "Эксперт", InOrder, k, k % 2 ? OtherRoster : Roster), k % 2);
   }
   const Run run = Results({"summary", Output().string()});
   for (const auto& [file, odd] : stored) {

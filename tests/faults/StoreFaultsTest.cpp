@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Files.h"
 #include "FixedCalendar.h"
 #include "OrdinaryUser.h"
 #include "ReportStore.h"
@@ -24,21 +25,14 @@ namespace zorq {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadAll;
+using test::WriteFile;
 using platform::FileHandle;
 using test::At;
 using test::OrdinaryUserIds;
 
 const Moment Finish = At(2026, 12, 22, 10, 15, 30);
 constexpr const char* Stored = "ZORQ-20261222-101530.txt";
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, std::string_view content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
 
 // Names in `folder`, hidden ones too, sorted.
 std::vector<std::string> FilesIn(const fs::path& folder) {

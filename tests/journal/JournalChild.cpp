@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -32,6 +31,7 @@
 #include "PathText.h"
 #include "RecordingErrorBox.h"
 #include "RecordingQuestionBox.h"
+#include "WindowRig.h"
 #include "WindowWiring.h"
 #include "Workstation.h"
 #include "ZORQPairEvalUnit.h"
@@ -81,13 +81,6 @@ int Fail(const QString& what) {
   return 1;
 }
 
-void LayRoster(const QString& folder) {
-  QDir(folder).mkpath("Input");
-  QFile file(folder + "/Input/Persons.txt");
-  if (!file.open(QIODevice::WriteOnly)) std::exit(Fail("cannot write the roster"));
-  for (const QString& line : Roster) file.write(zorq::ui::ToCp1251(line).append("\r\n").c_str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,7 +95,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setStyle("Fusion");
   const QString folder = QString::fromLocal8Bit(argv[2]);
-  if (mode != "resume") LayRoster(folder);
+  if (mode != "resume") zorq::test::WriteRoster(folder, Roster);
 
   const bool resume = mode == "resume";
   const zorq::test::FixedCalendar calendar =

@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "Files.h"
 #include "Journal.h"
 #include "ReportKey.h"
 #include "UnitPC1.h"
@@ -23,11 +24,7 @@ namespace zorq {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadAll;
 
 // Runs the child with `args` and waits for it; its wait status.
 int RunChild(const std::vector<std::string>& args) {

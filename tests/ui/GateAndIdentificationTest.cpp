@@ -22,12 +22,6 @@ using zorq::AssessmentState;
 using namespace zorq::test;
 namespace texts = zorq::ui::texts;
 
-namespace {
-
-QWidget* WidgetAt(zorq::ui::TForm1& form, QPoint point) { return form.childAt(point); }
-
-}  // namespace
-
 class GateAndIdentificationTest : public QObject {
   Q_OBJECT
 
@@ -218,7 +212,7 @@ void GateAndIdentificationTest::startShowsTheFirstPair() {
   StartThreeNameAssessment(rig);
   auto& form = *rig.form;
 
-  QCOMPARE(WidgetAt(form, QPoint(500, 700)), form.paTest);
+  QCOMPARE(form.childAt(QPoint(500, 700)), form.paTest);
   QCOMPARE(form.NameBoxes[0]->text(), ThreeNames[1]);
   QCOMPARE(form.NameBoxes[1]->text(), ThreeNames[2]);
   QCOMPARE(form.NameBoxes[0]->parentWidget(), form.gbQuestions);

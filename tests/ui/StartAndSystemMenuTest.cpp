@@ -24,12 +24,6 @@ using zorq::AssessmentState;
 using namespace zorq::test;
 namespace texts = zorq::ui::texts;
 
-namespace {
-
-QWidget* WidgetAt(zorq::ui::TForm1& form, QPoint point) { return form.childAt(point); }
-
-}  // namespace
-
 class StartAndSystemMenuTest : public QObject {
   Q_OBJECT
 
@@ -52,8 +46,8 @@ void StartAndSystemMenuTest::startScreenIsAnEmptyWindowAndTheWorkstationIsSetUp(
   QCOMPARE(form.windowTitle(), texts::MainCaption);
 
   // The identification panel is in front, and nothing on it is shown.
-  QCOMPARE(WidgetAt(form, QPoint(470, 240)), form.PaPassword);
-  QCOMPARE(WidgetAt(form, QPoint(500, 700)), form.PaPassword);
+  QCOMPARE(form.childAt(QPoint(470, 240)), form.PaPassword);
+  QCOMPARE(form.childAt(QPoint(500, 700)), form.PaPassword);
   for (QWidget* control : {static_cast<QWidget*>(form.GroupBoxUser), static_cast<QWidget*>(form.GroupBoxPasswrd),
                            static_cast<QWidget*>(form.BtnEnter), static_cast<QWidget*>(form.BtnExit),
                            static_cast<QWidget*>(form.cbName)}) {

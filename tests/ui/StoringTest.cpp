@@ -6,24 +6,15 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
 #include <optional>
 
-#include "ErrorBox.h"
 #include "OrdinaryUser.h"
 #include "PathText.h"
 #include "Texts.h"

@@ -3,6 +3,7 @@
 // gate, started at 10:00:00 on 22.12.2026.
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QStringList>
 
 #include <string>

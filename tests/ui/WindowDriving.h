@@ -14,6 +14,7 @@
 #include <string>
 
 #include "About.h"
+#include "Files.h"
 #include "ReportKey.h"
 #include "UnitPC1.h"
 #include "ZORQPairEvalUnit.h"
@@ -68,11 +69,6 @@ inline void PassGate(ui::TForm1& form, ui::TAboutBox& about) {
 template <typename Rig>
 void PassGate(Rig& rig) {
   PassGate(*rig.form, *rig.about);
-}
-
-inline std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline void WriteFile(const QString& path, const QByteArray& content) {

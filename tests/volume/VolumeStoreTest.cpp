@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "Files.h"
 #include "FixedCalendar.h"
 #include "ReportStore.h"
 
@@ -16,12 +17,8 @@ namespace zorq {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadAll;
 using test::At;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
   std::vector<std::string> names;
