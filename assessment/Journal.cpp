@@ -195,12 +195,12 @@ JournalReading::~JournalReading() {
   WipeVector(Choices);
 }
 
-std::variant<JournalReading, JournalProblem> ReadJournal(std::string_view content, std::string_view key) {
-  using Kind = JournalProblem::Kind;
-  auto parsed = ParsePlain(content);
-  if (const auto* problem = std::get_if<JournalProblem>(&parsed)) return *problem;
-  const PlainPart& part = std::get<PlainPart>(parsed);
+namespace {
 
+// The rest of ReadJournal, for `content` whose plain header is `part`.
+std::variant<JournalReading, JournalProblem> ReadLetters(std::string_view content, const PlainPart& part,
+                                                         std::string_view key) {
+  using Kind = JournalProblem::Kind;
   std::string_view letters = content.substr(part.LettersAt);
   // A power cut can leave the file longer than what reached it, the rest zero bytes.
   const std::size_t written = letters.find_last_not_of('\0');
@@ -240,6 +240,14 @@ std::variant<JournalReading, JournalProblem> ReadJournal(std::string_view conten
   return reading;
 }
 
+}  // namespace
+
+std::variant<JournalReading, JournalProblem> ReadJournal(std::string_view content, std::string_view key) {
+  auto parsed = ParsePlain(content);
+  if (const auto* problem = std::get_if<JournalProblem>(&parsed)) return *problem;
+  return ReadLetters(content, std::get<PlainPart>(parsed), key);
+}
+
 std::optional<FoundJournal> FindJournal(const fs::path& outputFolder, const RosterFile& roster,
                                         std::string_view expertCode, std::string_view expertName,
                                         std::string_view key) {
@@ -258,7 +266,7 @@ std::optional<FoundJournal> FindJournal(const fs::path& outputFolder, const Rost
         part->Plain.Persons != static_cast<int>(roster.Names.size())) {
       continue;
     }
-    auto reading = ReadJournal(file.Bytes, key);
+    auto reading = ReadLetters(file.Bytes, *part, key);
     auto* read = std::get_if<JournalReading>(&reading);
     if (read == nullptr || read->ExpertCode != expertCode || read->ExpertName != expertName) continue;
     if (found && std::tuple(found->Reading.Plain.StartUtc, found->Reading.Choices.size(), found->Path) >
