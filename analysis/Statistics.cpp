@@ -638,25 +638,73 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
 
   // MM (Hunter 2004): gamma_i <- W_i / sum_j N_ij / (gamma_i + gamma_j) never lowers the
   // likelihood and needs no start near the answer, but it slows down when the strengths spread
-  // far apart (many experts who agree). After MmIterations sweeps Newton's method, halving the
-  // step until the likelihood rises, finishes in a few steps.
-  constexpr double Tolerance = 1e-10;  // largest change of a log strength in the last step
+  // far apart (many experts who agree). Its sweeps are taken three at a time and sped up by
+  // SQUAREM (Varadhan and Roland 2008, scheme S3): from theta, two sweeps give theta1 and theta2,
+  // r = theta1 - theta and v = theta2 - 2 theta1 + theta; the step goes on to
+  // theta - 2 a r + a^2 v, a = -|r| / |v| (a = -1 gives theta2 itself), and a third sweep from
+  // there settles it. Where that sweep moves the strengths more than the second did, the leap
+  // overshot and theta2 is taken instead. |a| is held to `longest`, which grows fourfold after a
+  // leap of that length held and shrinks fourfold after one overshot, so that a run of
+  // overshooting leaps costs little more than plain sweeps. After MmIterations sweeps Newton's method,
+  // halving the step until the likelihood rises, finishes in a few steps.
+  constexpr double Tolerance = 1e-10;  // largest change of a log strength in the last sweep
   constexpr int MmIterations = 500;
   constexpr int NewtonIterations = 100;
   std::vector<double> next(n);
   std::vector<double> strength(n);
   std::vector<double> denominators(n);
-  while (fit.Iterations < MmIterations && !fit.Converged) {
+  // One sweep from `from` into `to`, shifted to mean 0; returns the largest change of a log
+  // strength.
+  auto sweep = [&](const std::vector<double>& from, std::vector<double>& to) {
     ++fit.Iterations;
     // The update is the same for strengths scaled by a common factor: the largest is 1.
-    const double largest = *std::max_element(theta.begin(), theta.end());
-    for (std::size_t i = 0; i < n; ++i) strength[i] = std::exp(theta[i] - largest);
+    const double largest = *std::max_element(from.begin(), from.end());
+    for (std::size_t i = 0; i < n; ++i) strength[i] = std::exp(from[i] - largest);
     RunParts(helpers, Parts(n), [&](std::size_t part) {
       const std::size_t begin = part * PartRows, end = std::min(n, begin + PartRows);
       model.MmDenominators(strength, denominators, part);
       for (std::size_t i = begin; i < end; ++i) next[i] = std::log(model.TotalWins(i) / denominators[i]);
     });
-    fit.Converged = ShiftToMeanZero(next, theta) < Tolerance;
+    to = from;
+    return ShiftToMeanZero(next, to);
+  };
+  std::vector<double> theta1(n), theta2(n), leap(n), settled(n);
+  double longest = 1;  // the longest leap allowed, |a|
+  while (fit.Iterations < MmIterations && !fit.Converged) {
+    const double firstChange = sweep(theta, theta1);
+    if (firstChange < Tolerance) {
+      theta.swap(theta1);
+      fit.Converged = true;
+      break;
+    }
+    const double secondChange = sweep(theta1, theta2);
+    if (secondChange < Tolerance) {
+      theta.swap(theta2);
+      fit.Converged = true;
+      break;
+    }
+    double rr = 0, vv = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double r = theta1[i] - theta[i];
+      const double v = theta2[i] - 2 * theta1[i] + theta[i];
+      rr += r * r;
+      vv += v * v;
+    }
+    const double a = vv > 0 ? -std::clamp(std::sqrt(rr / vv), 1.0, longest) : -1.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double r = theta1[i] - theta[i];
+      const double v = theta2[i] - 2 * theta1[i] + theta[i];
+      leap[i] = theta[i] - 2 * a * r + a * a * v;
+    }
+    const double settledChange = sweep(leap, settled);
+    if (std::isfinite(settledChange) && settledChange <= secondChange) {
+      theta.swap(settled);
+      fit.Converged = settledChange < Tolerance;
+      if (a == -longest) longest *= 4;
+    } else {
+      theta.swap(theta2);
+      longest = std::max(1.0, longest / 4);
+    }
   }
   double logLikelihood = fit.Converged ? 0 : model.LogLikelihood(theta);
   for (int step = 0; step < NewtonIterations && !fit.Converged; ++step) {

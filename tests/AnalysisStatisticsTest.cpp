@@ -525,6 +525,8 @@ TEST(BradleyTerry, ALargeRosterMeetsTheLikelihoodEquationsAndTheInformation) {
     const double prior = BradleyTerryPrior;
     const BradleyTerryFit fit = FitBradleyTerry(a, prior);
     ASSERT_TRUE(fit.Converged);
+    // Plain MM sweeps settle these rosters in 55 to 57; the leaps between them save more than half.
+    EXPECT_LT(fit.Iterations, 30);
     const std::vector<double>& theta = fit.Scale;
     auto p = [&](int i, int j) { return 1 / (1 + std::exp(theta[j] - theta[i])); };
     std::vector<std::vector<double>> information(n, std::vector<double>(n, 1.0 / n));
