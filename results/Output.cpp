@@ -41,55 +41,62 @@ std::size_t Columns(std::string_view utf8) {
       std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+// The layout of the terminal's tables: cells two spaces apart, a name column aligned left and
+// the numbers right, no spaces at the end of a row.
+constexpr std::size_t CellGap = 2;
+
+// `cell`, `columns` characters of it on screen, at `out` in a column `width` wide, aligned left
+// or right; the end of what was written.
+char* PutCell(char* out, std::string_view cell, std::size_t columns, std::size_t width, bool left) {
+  const std::size_t padding = width - columns;
+  if (!left) out = std::fill_n(out, padding, ' ');
+  out = std::copy(cell.begin(), cell.end(), out);
+  return left ? std::fill_n(out, padding, ' ') : out;
+}
+
+// The gap before a cell that is not a row's first.
+char* PutGap(char* out) { return std::fill_n(out, CellGap, ' '); }
+
+// Ends the row that began at `row` and runs to `at`: its spaces at the end dropped, and a line
+// feed; the end of the row.
+char* EndRow(char* row, char* at) {
+  while (at > row && at[-1] == ' ') --at;
+  *at++ = '\n';
+  return at;
+}
+
 // A table for the terminal: its cells row by row, Width of them to a row. The cells are views of
-// texts kept elsewhere: an expert's table is the roster's names, which the thread keeps, and
-// numbers; copying each name into the table cost more than the rest of the text.
+// texts kept elsewhere.
 struct Table {
   std::size_t Width = 0;
   std::vector<std::string_view> Cells;
-  // Each cell's characters on screen, when the maker of the table knows them (an expert's
-  // table: the roster's, counted once for all its experts, and numbers); else counted here.
-  std::vector<std::size_t> Columns;
 };
 
-// The table's rows in columns, added to `text`: the name column aligned left, the numbers right,
-// no spaces at the end of a row. Written into the string's own bytes, sized once: appending cell
-// by cell cost more than the rest of an expert's text.
+// The table's rows in columns, added to `text`, the column `nameColumn` aligned left. Written into
+// the string's own bytes, sized once: appending cell by cell cost more than the rest of a text.
 void AppendTable(std::string& text, const Table& table, std::size_t nameColumn) {
   std::vector<std::size_t> widths(table.Width, 0);
-  std::vector<std::size_t> counted;
-  if (table.Columns.empty()) {
-    counted.reserve(table.Cells.size());
-    for (const std::string_view cell : table.Cells) counted.push_back(Columns(cell));
-  }
-  const std::vector<std::size_t>& columns = table.Columns.empty() ? counted : table.Columns;
+  std::vector<std::size_t> columns;
+  columns.reserve(table.Cells.size());
+  for (const std::string_view cell : table.Cells) columns.push_back(Columns(cell));
   std::size_t bytes = 0;
   for (std::size_t k = 0, c = 0; k < table.Cells.size(); ++k, c = c + 1 == table.Width ? 0 : c + 1) {
     widths[c] = std::max(widths[c], columns[k]);
-    bytes += table.Cells[k].size() - columns[k] + (c > 0 ? 2 : 0);
+    bytes += table.Cells[k].size() - columns[k];
   }
   const std::size_t rows = table.Cells.size() / table.Width;
-  for (const std::size_t width : widths) bytes += width * rows;
-  std::size_t at = text.size();
-  text.resize(at + bytes + rows);
-  char* const out = text.data();
+  for (const std::size_t width : widths) bytes += (width + CellGap) * rows;
+  const std::size_t start = text.size();
+  text.resize(start + bytes + rows);
+  char* const begin = text.data();
+  char* at = begin + start;
+  char* row = at;
   for (std::size_t k = 0, c = 0; k < table.Cells.size(); ++k, c = c + 1 == table.Width ? 0 : c + 1) {
-    if (c > 0) at = static_cast<std::size_t>(std::fill_n(out + at, 2, ' ') - out);
-    const std::size_t padding = widths[c] - columns[k];
-    const std::string_view cell = table.Cells[k];
-    if (c == nameColumn) {
-      at = static_cast<std::size_t>(std::copy(cell.begin(), cell.end(), out + at) - out);
-      at = static_cast<std::size_t>(std::fill_n(out + at, padding, ' ') - out);
-    } else {
-      at = static_cast<std::size_t>(std::fill_n(out + at, padding, ' ') - out);
-      at = static_cast<std::size_t>(std::copy(cell.begin(), cell.end(), out + at) - out);
-    }
-    if (c + 1 == table.Width) {
-      while (at > 0 && out[at - 1] == ' ') --at;
-      out[at++] = '\n';
-    }
+    if (c > 0) at = PutGap(at);
+    at = PutCell(at, table.Cells[k], columns[k], widths[c], c == nameColumn);
+    if (c + 1 == table.Width) row = at = EndRow(row, at);
   }
-  text.resize(at);
+  text.resize(static_cast<std::size_t>(at - begin));
 }
 
 // A rank, whole or with one decimal, written at `out` (room for 32 characters); the end of its
@@ -137,31 +144,54 @@ std::string NumberText(double value) {
 
 namespace {
 
-// The roster's names as printable UTF-8. Most experts share one roster, so each thread keeps the
-// last one it converted; the experts a thread read share their roster's copy, so that it is
-// mostly known as the same copy without comparing the names.
-struct PrintableRoster {
-  std::vector<std::string> Names;
-  std::vector<std::size_t> Columns;  // of each name on screen
-  std::size_t LongestBytes = 0;      // of the longest name
+// The roster's names as printable UTF-8, and the first two columns of an expert's table laid
+// out, which are the same for every expert over the roster: the position and the name of the
+// heading and of each person, with the gap after them. Most experts share one roster, so each
+// thread keeps the last one it laid out; the experts a thread read share their roster's copy, so
+// that it is mostly known as the same copy without comparing the names.
+struct RosterColumns {
+  std::string Heads;                 // the heading's, then each person's, one after the other
+  std::vector<std::size_t> HeadEnds;  // where each ends in Heads
+  std::string_view Head(std::size_t row) const {
+    const std::size_t begin = row == 0 ? 0 : HeadEnds[row - 1];
+    return std::string_view(Heads).substr(begin, HeadEnds[row] - begin);
+  }
 };
-const PrintableRoster& PrintableNames(const std::shared_ptr<const std::vector<std::string>>& names,
-                                      const CodePage& codePage) {
+const RosterColumns& ColumnsOf(const std::shared_ptr<const std::vector<std::string>>& names,
+                               const CodePage& codePage) {
   thread_local const CodePage* converter = nullptr;
   thread_local std::shared_ptr<const std::vector<std::string>> roster;
-  thread_local PrintableRoster printable;
+  thread_local RosterColumns laidOut;
   if (converter != &codePage || !roster || (roster != names && *roster != *names)) {
-    printable.Names = texts::Utf8Lines(*names, codePage, true);
-    printable.Columns.clear();
-    printable.LongestBytes = 0;
-    for (const std::string& name : printable.Names) {
-      printable.Columns.push_back(Columns(name));
-      printable.LongestBytes = std::max(printable.LongestBytes, name.size());
+    const std::vector<std::string> printable = texts::Utf8Lines(*names, codePage, true);
+    std::vector<std::size_t> columns;
+    std::size_t nameWidth = Columns(texts::Name), bytes = 0;
+    for (const std::string& name : printable) {
+      columns.push_back(Columns(name));
+      nameWidth = std::max(nameWidth, columns.back());
+      bytes += name.size() - columns.back();
     }
+    const std::size_t positionWidth =
+        std::max(Columns(texts::Position), std::to_string(printable.size()).size());
+    std::string& heads = laidOut.Heads;
+    heads.resize(bytes + (printable.size() + 1) * (positionWidth + nameWidth + 2 * CellGap) +
+                 std::string_view(texts::Position).size() + std::string_view(texts::Name).size());
+    laidOut.HeadEnds.clear();
+    char* const begin = heads.data();
+    char* at = begin;
+    auto head = [&](std::string_view position, std::string_view name, std::size_t nameColumns) {
+      at = PutCell(at, position, Columns(position), positionWidth, false);
+      at = PutCell(PutGap(at), name, nameColumns, nameWidth, true);
+      at = PutGap(at);
+      laidOut.HeadEnds.push_back(static_cast<std::size_t>(at - begin));
+    };
+    head(texts::Position, texts::Name, Columns(texts::Name));
+    for (std::size_t k = 0; k < printable.size(); ++k) head(std::to_string(k + 1), printable[k], columns[k]);
+    heads.resize(static_cast<std::size_t>(at - begin));
     converter = &codePage;
   }
   roster = names;
-  return printable;
+  return laidOut;
 }
 
 }  // namespace
@@ -169,11 +199,32 @@ const PrintableRoster& PrintableNames(const std::shared_ptr<const std::vector<st
 std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   const analysis::ReportFields& f = expert.Fields;
   const ExpertStatistics& s = expert.Statistics;
-  const PrintableRoster& roster = PrintableNames(expert.Roster, codePage);
-  const std::vector<std::string>& names = roster.Names;
+  const RosterColumns& roster = ColumnsOf(expert.Roster, codePage);
+  const std::size_t persons = expert.Roster->size();
+  // The table: the roster's heads, then the wins and the rank of each person, right-aligned in
+  // columns as wide as their longest. The numbers are converted first, each into its own room in
+  // a buffer the thread keeps (ASCII: a character a byte), to know the widths.
+  constexpr std::size_t NumberRoom = 32;
+  thread_local std::string numbers;
+  thread_local std::vector<std::uint8_t> lengths;
+  numbers.resize(2 * NumberRoom * persons);
+  lengths.resize(2 * persons);
+  std::size_t winsWidth = Columns(texts::Wins), rankWidth = Columns(texts::Rank);
+  for (std::size_t k = 0; k < persons; ++k) {
+    char* const wins = numbers.data() + 2 * NumberRoom * k;
+    char* const rank = wins + NumberRoom;
+    lengths[2 * k] = static_cast<std::uint8_t>(std::to_chars(wins, wins + NumberRoom, s.Wins[k]).ptr - wins);
+    lengths[2 * k + 1] = static_cast<std::uint8_t>(RankChars(rank, s.Ranks[k]) - rank);
+    winsWidth = std::max<std::size_t>(winsWidth, lengths[2 * k]);
+    rankWidth = std::max<std::size_t>(rankWidth, lengths[2 * k + 1]);
+  }
+  const std::string_view winsHeading = texts::Wins, rankHeading = texts::Rank;
+  const std::size_t tableBytes = roster.Heads.size() + (persons + 1) * (winsWidth + CellGap + rankWidth + 1) +
+                                 winsHeading.size() + rankHeading.size();
+
   std::string text;
-  // Room for the whole text at once: a row is at most the longest name and the numbers.
-  text.reserve(1024 + names.size() * (roster.LongestBytes + 32));
+  // Room for the whole text at once: the table and what is around it.
+  text.reserve(1024 + expert.File.native().size() + tableBytes);
   auto printable = [&](std::string_view field) { return texts::Printable(field, codePage); };
   (text += texts::File) += ": " + expert.File.string() + '\n';
   (text += texts::Expert) += ": " + printable(f.ExpertCode) + ", " + printable(f.ExpertName) + '\n';
@@ -184,39 +235,26 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   (text += texts::SecondsPerPair) += ": ";
   (text += expert.SecondsPerPair ? Fixed(*expert.SecondsPerPair, 1) : std::string(texts::Unknown)) += "\n\n";
 
-  // The numbers' texts in one string, each converted straight into it in room made for the
-  // longest (a copy of a few characters by a library call for each number cost as much as
-  // converting it), and each cell a view of its part; the string is sized before the first
-  // number and never grows under the views. The numbers and the table's cells are kept by the
-  // thread from one expert to the next, so that their room is made once, and the cells are
-  // written in place row by row.
-  thread_local std::string numbers;
-  thread_local Table table;
-  constexpr std::size_t NumberRoom = 32;
-  numbers.resize(3 * NumberRoom * names.size());
-  table.Width = 4;
-  table.Cells.assign({texts::Position, texts::Name, texts::Wins, texts::Rank});
-  table.Columns.clear();
-  for (const std::string_view heading : table.Cells) table.Columns.push_back(Columns(heading));
-  table.Cells.resize(table.Width * (names.size() + 1));
-  table.Columns.resize(table.Width * (names.size() + 1));
-  std::string_view* cell = table.Cells.data() + table.Width;
-  std::size_t* columns = table.Columns.data() + table.Width;
-  char* at = numbers.data();
-  // The number from `at` to `end` as the next cell; the numbers are ASCII, a character a byte.
-  auto number = [&](char* end) {
-    *cell++ = std::string_view(at, static_cast<std::size_t>(end - at));
-    *columns++ = static_cast<std::size_t>(end - at);
-    at = end;
+  const std::size_t start = text.size();
+  text.resize(start + tableBytes);
+  char* const begin = text.data();
+  char* at = begin + start;
+  auto row = [&](std::size_t head, std::string_view wins, std::size_t winsColumns, std::string_view rank,
+                 std::size_t rankColumns) {
+    char* const rowStart = at;
+    const std::string_view laidOut = roster.Head(head);
+    at = std::copy(laidOut.begin(), laidOut.end(), at);
+    at = PutCell(at, wins, winsColumns, winsWidth, false);
+    at = PutCell(PutGap(at), rank, rankColumns, rankWidth, false);
+    at = EndRow(rowStart, at);
   };
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    number(std::to_chars(at, at + NumberRoom, k + 1).ptr);
-    *cell++ = names[k];
-    *columns++ = roster.Columns[k];
-    number(std::to_chars(at, at + NumberRoom, s.Wins[k]).ptr);
-    number(RankChars(at, s.Ranks[k]));
+  row(0, winsHeading, Columns(winsHeading), rankHeading, Columns(rankHeading));
+  for (std::size_t k = 0; k < persons; ++k) {
+    const char* const wins = numbers.data() + 2 * NumberRoom * k;
+    row(k + 1, std::string_view(wins, lengths[2 * k]), lengths[2 * k],
+        std::string_view(wins + NumberRoom, lengths[2 * k + 1]), lengths[2 * k + 1]);
   }
-  AppendTable(text, table, 1);
+  text.resize(static_cast<std::size_t>(at - begin));
   text += '\n';
   (text += texts::CircularTriads) += ": " + NumberText(s.CircularTriads) + "; ";
   (text += texts::MaxCircularTriads) += ": " + NumberText(s.MaxCircularTriads) + "; ";
@@ -244,7 +282,7 @@ void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& c
       cells.insert(cells.end(), {std::to_string(k + 1), std::move(names[k]), std::to_string(s.Wins[k]),
                                  RankText(s.Ranks[k]), Fixed(s.Scale[k], 3), Fixed(s.ScaleError[k], 3)});
     }
-    Table table{6, {texts::Position, texts::Name, texts::Wins, texts::Rank, texts::Scale, texts::ScaleError}, {}};
+    Table table{6, {texts::Position, texts::Name, texts::Wins, texts::Rank, texts::Scale, texts::ScaleError}};
     table.Cells.insert(table.Cells.end(), cells.begin(), cells.end());
     std::string text;
     AppendTable(text, table, 1);
