@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -123,21 +124,45 @@ const std::vector<PairRun>& PairRunsFor(int n) {
 
 // Byte counters (which take four times as many digits to an instruction as ints; adding up an
 // expert's wins in ints cost a fortieth of the summary's processor time): counts[k] += 1 for
-// each digit k that is "1", or that is not. The pointers never overlap; saying so lets the
-// compiler take many digits at once.
+// each digit k that is "1". The pointers never overlap; saying so lets the compiler take many
+// digits at once.
 void AddOnes(std::uint8_t* __restrict counts, const char* __restrict digits, std::size_t length) {
   for (std::size_t k = 0; k < length; ++k) counts[k] += digits[k] == '1' ? 1 : 0;
 }
 
-void AddNotOnes(std::uint8_t* __restrict counts, const char* __restrict digits, std::size_t length) {
-  for (std::size_t k = 0; k < length; ++k) counts[k] += digits[k] == '1' ? 0 : 1;
-}
+// A run's digits eight to a word. The choice digits are "0" (0x30) and "1" (0x31) only, so the
+// lowest bit of each byte is the choice itself; a word of the flags adds into eight byte
+// counters at once, none of which reaches 256, so that no carry crosses into the next.
+constexpr std::uint64_t LowBits = 0x0101010101010101u;
 
-// The "1"s of fewer than 256 digits.
-std::uint8_t CountOnes(const char* digits, std::size_t length) {
-  std::uint8_t ones = 0;
-  for (std::size_t k = 0; k < length; ++k) ones += digits[k] == '1' ? 1 : 0;
-  return ones;
+// The digits of a run, `length` of them, from `first` to before `end` (the end of all the digits):
+// adds 1 to counts[k] for each digit k that is "0" (its right person chosen) and returns how many
+// are "1" (its left person chosen). `counts` has room for 7 bytes beyond the run, which gain 0.
+int AddRun(std::uint8_t* counts, const char* first, std::size_t length, const char* end) {
+  std::uint64_t ones = 0;  // per byte: at most one for each of a run's 32 words
+  std::size_t k = 0;
+  auto add = [&](std::uint64_t digits, std::uint64_t mask) {
+    std::uint64_t right;
+    std::memcpy(&right, counts + k, sizeof right);
+    right += ~digits & LowBits & mask;
+    std::memcpy(counts + k, &right, sizeof right);
+    ones += digits & LowBits & mask;
+  };
+  for (; k + 8 <= length; k += 8) {
+    std::uint64_t digits;
+    std::memcpy(&digits, first + k, sizeof digits);
+    add(digits, ~std::uint64_t{0});
+  }
+  if (const std::size_t rest = length - k; rest > 0) {
+    // The last few digits, and after them whatever follows up to a word, or zeros at the end.
+    std::uint64_t digits = 0;
+    std::memcpy(&digits, first + k, end - (first + k) >= 8 ? 8 : rest);
+    // The run's bytes are the word's low bytes on a little-endian machine, its high ones on another.
+    const std::uint64_t all = ~std::uint64_t{0};
+    add(digits, std::endian::native == std::endian::little ? all >> (64 - 8 * rest) : all << (64 - 8 * rest));
+  }
+  // The bytes' sum in the top byte: each partial sum is at most 254, so nothing carries.
+  return static_cast<int>((ones * LowBits) >> 56);
 }
 
 // What is wrong with the choice line `digits` (starting on line `choiceLine`), which is not
@@ -272,14 +297,13 @@ std::vector<int> WinsOf(const ReportFields& fields) {
     throw std::invalid_argument("the report's choices do not fit its roster");
   }
   // In each run the left person wins the ones and the right persons, one after the other, the
-  // rest.
-  // A run is at most 254 pairs long, and a person wins at most 254 pairs as the right person.
+  // rest. A run is at most 254 pairs long, and a person wins at most 254 pairs as the right person.
   std::vector<int> wins(static_cast<std::size_t>(n), 0);
-  std::array<std::uint8_t, MaxRosterNames> asRight{};
+  std::array<std::uint8_t, MaxRosterNames + 8> asRight{};
   const char* digits = fields.Choices.data();
+  const char* end = digits + fields.Choices.size();
   for (const PairRun& run : PairRunsFor(n)) {
-    wins[run.Left] += CountOnes(digits + run.First, run.Length);
-    AddNotOnes(asRight.data() + run.Right, digits + run.First, run.Length);
+    wins[run.Left] += AddRun(asRight.data() + run.Right, digits + run.First, run.Length, end);
   }
   for (std::size_t k = 0; k < wins.size(); ++k) wins[k] += asRight[k];
   return wins;

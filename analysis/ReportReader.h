@@ -73,8 +73,9 @@ ReportReading ReadStoredReport(std::string_view content, std::string_view key);
 Tournament TournamentOf(const ReportFields& fields);
 
 // The wins of each roster position 0 to N-1 (pairs in which the person was chosen), in the same
-// pair order: all an expert's own figures need, without the N x N tournament. Throws
-// std::invalid_argument unless N is 2 to 255 and there are N(N-1)/2 choices.
+// pair order: all an expert's own figures need, without the N x N tournament. The choices are
+// the digits "0" and "1", as ParseReport admits them. Throws std::invalid_argument unless N is 2
+// to 255 and there are N(N-1)/2 choices.
 std::vector<int> WinsOf(const ReportFields& fields);
 
 // Several experts' choices over one roster, summed as their reports are read: for pair k of the
