@@ -75,6 +75,11 @@ std::optional<int> Decimal(std::string_view text) {
 // cleared, it is "0". One pass without an early exit, eight bytes to a word (no carry crosses
 // from one byte to the next), which the compiler can widen further: left to itself it kept the
 // loop a byte at a time once the function was inlined, a twentieth of the deciphering's time.
+// Not inlined: inside the parser the compiler kept the running "or" in memory, a store and a
+// load waiting on each other for every word.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
 bool AllChoiceDigits(std::string_view digits) {
   constexpr std::uint64_t Low = 0xFEFEFEFEFEFEFEFEull, Zeros = 0x3030303030303030ull;
   std::uint64_t other = 0;
