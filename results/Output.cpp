@@ -5,9 +5,11 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "ResultsTexts.h"
 
@@ -65,6 +67,22 @@ char* EndRow(char* row, char* at) {
   return at;
 }
 
+// Copies in blocks of 16 bytes, so that a row of short cells costs a few stores rather than a
+// library call for each cell: the source and the destination must both have 15 bytes of room
+// after the `n` taken.
+constexpr std::size_t Slack = 15;
+char* CopyOver(char* out, const char* from, std::size_t n) {
+  for (std::size_t k = 0; k < n; k += 16) std::memcpy(out + k, from + k, 16);
+  return out + n;
+}
+
+// `n` spaces, the same way.
+char* SpacesOver(char* out, std::size_t n) {
+  static constexpr char Spaces[] = "                ";
+  for (std::size_t k = 0; k < n; k += 16) std::memcpy(out + k, Spaces, 16);
+  return out + n;
+}
+
 // A table for the terminal: its cells row by row, Width of them to a row. The cells are views of
 // texts kept elsewhere.
 struct Table {
@@ -99,27 +117,55 @@ void AppendTable(std::string& text, const Table& table, std::size_t nameColumn) 
   text.resize(static_cast<std::size_t>(at - begin));
 }
 
-// A rank, whole or with one decimal, written at `out` (room for 32 characters); the end of its
-// text. The ranks are whole or halves (the mean of two whole ranks), and such a rank is written
-// from its halves, the text the general conversion gives it: that conversion, a rank for every
-// person of every expert, cost about a fortieth of the summary's processor time. Any other value
-// still goes through it (nothing written when it does not fit).
+// Room for a number's text at `out` in the functions below.
+constexpr std::size_t NumberRoom = 32;
+
+// The texts of 0 to 255, the wins and the whole part of the ranks of a roster: each in its first
+// bytes, its length in the last.
+constexpr std::array<std::array<char, 4>, 256> SmallIntegers = [] {
+  std::array<std::array<char, 4>, 256> texts{};
+  for (std::size_t v = 0; v < texts.size(); ++v) {
+    std::size_t length = 0;
+    if (v >= 100) texts[v][length++] = static_cast<char>('0' + v / 100);
+    if (v >= 10) texts[v][length++] = static_cast<char>('0' + v / 10 % 10);
+    texts[v][length++] = static_cast<char>('0' + v % 10);
+    texts[v][3] = static_cast<char>(length);
+  }
+  return texts;
+}();
+
+// A whole number at `out` (room for NumberRoom characters); the end of its text. The numbers of
+// a roster's size from the table, the rest by to_chars, which writes the same.
+template <class Integer>
+char* IntegerChars(char* out, Integer value) {
+  if (value >= 0 && value < static_cast<Integer>(SmallIntegers.size())) {
+    const auto& text = SmallIntegers[static_cast<std::size_t>(value)];
+    std::memcpy(out, text.data(), text.size());
+    return out + text[3];
+  }
+  return std::to_chars(out, out + NumberRoom, value).ptr;
+}
+
+// A rank, whole or with one decimal, written at `out` (room for NumberRoom characters); the end
+// of its text. The ranks are whole or halves (the mean of two whole ranks), and such a rank is
+// written from its halves, the text the general conversion gives it: that conversion, a rank for
+// every person of every expert, cost about a fortieth of the summary's processor time. Any other
+// value still goes through it (nothing written when it does not fit).
 char* RankChars(char* out, double rank) {
-  constexpr std::size_t Room = 32;
   const double halves = 2 * rank;
   if (rank > 0 && halves < 1e15 && std::floor(halves) == halves) {
     const auto whole = static_cast<std::uint64_t>(halves);
-    char* end = std::to_chars(out, out + Room, whole / 2).ptr;
+    char* end = IntegerChars(out, whole / 2);
     if (whole % 2 != 0) end = std::copy_n(".5", 2, end);
     return end;
   }
   const auto [end, error] =
-      std::to_chars(out, out + Room, rank, std::chars_format::fixed, std::floor(rank) == rank ? 0 : 1);
+      std::to_chars(out, out + NumberRoom, rank, std::chars_format::fixed, std::floor(rank) == rank ? 0 : 1);
   return error == std::errc() ? end : out;
 }
 
 std::string RankText(double rank) {
-  char text[32];
+  char text[NumberRoom];
   return std::string(text, RankChars(text, rank));
 }
 
@@ -150,7 +196,8 @@ namespace {
 // thread keeps the last one it laid out; the experts a thread read share their roster's copy, so
 // that it is mostly known as the same copy without comparing the names.
 struct RosterColumns {
-  std::string Heads;                 // the heading's, then each person's, one after the other
+  std::string Heads;                 // the heading's, then each person's, one after the other,
+                                     // and Slack bytes after them for CopyOver
   std::vector<std::size_t> HeadEnds;  // where each ends in Heads
   std::string_view Head(std::size_t row) const {
     const std::size_t begin = row == 0 ? 0 : HeadEnds[row - 1];
@@ -187,7 +234,7 @@ const RosterColumns& ColumnsOf(const std::shared_ptr<const std::vector<std::stri
     };
     head(texts::Position, texts::Name, Columns(texts::Name));
     for (std::size_t k = 0; k < printable.size(); ++k) head(std::to_string(k + 1), printable[k], columns[k]);
-    heads.resize(static_cast<std::size_t>(at - begin));
+    heads.resize(static_cast<std::size_t>(at - begin) + Slack);
     converter = &codePage;
   }
   roster = names;
@@ -204,7 +251,6 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   // The table: the roster's heads, then the wins and the rank of each person, right-aligned in
   // columns as wide as their longest. The numbers are converted first, each into its own room in
   // a buffer the thread keeps (ASCII: a character a byte), to know the widths.
-  constexpr std::size_t NumberRoom = 32;
   thread_local std::string numbers;
   thread_local std::vector<std::uint8_t> lengths;
   numbers.resize(2 * NumberRoom * persons);
@@ -213,7 +259,7 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   for (std::size_t k = 0; k < persons; ++k) {
     char* const wins = numbers.data() + 2 * NumberRoom * k;
     char* const rank = wins + NumberRoom;
-    lengths[2 * k] = static_cast<std::uint8_t>(std::to_chars(wins, wins + NumberRoom, s.Wins[k]).ptr - wins);
+    lengths[2 * k] = static_cast<std::uint8_t>(IntegerChars(wins, s.Wins[k]) - wins);
     lengths[2 * k + 1] = static_cast<std::uint8_t>(RankChars(rank, s.Ranks[k]) - rank);
     winsWidth = std::max<std::size_t>(winsWidth, lengths[2 * k]);
     rankWidth = std::max<std::size_t>(rankWidth, lengths[2 * k + 1]);
@@ -236,23 +282,31 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   (text += expert.SecondsPerPair ? Fixed(*expert.SecondsPerPair, 1) : std::string(texts::Unknown)) += "\n\n";
 
   const std::size_t start = text.size();
-  text.resize(start + tableBytes);
+  text.resize(start + tableBytes + Slack);
   char* const begin = text.data();
   char* at = begin + start;
-  auto row = [&](std::size_t head, std::string_view wins, std::size_t winsColumns, std::string_view rank,
-                 std::size_t rankColumns) {
+  // A row: the roster's head, then each number right-aligned after the gap before it. The
+  // numbers' room in `numbers` and the slack after the heads and the text let every copy run over.
+  auto row = [&](std::size_t head, std::string_view wins, std::string_view rank) {
     char* const rowStart = at;
     const std::string_view laidOut = roster.Head(head);
-    at = std::copy(laidOut.begin(), laidOut.end(), at);
-    at = PutCell(at, wins, winsColumns, winsWidth, false);
-    at = PutCell(PutGap(at), rank, rankColumns, rankWidth, false);
+    at = CopyOver(at, laidOut.data(), laidOut.size());
+    at = CopyOver(SpacesOver(at, winsWidth - wins.size()), wins.data(), wins.size());
+    at = CopyOver(SpacesOver(at, CellGap + rankWidth - rank.size()), rank.data(), rank.size());
     at = EndRow(rowStart, at);
   };
-  row(0, winsHeading, Columns(winsHeading), rankHeading, Columns(rankHeading));
+  // The headings are texts of their own, which CopyOver may not read beyond: laid out apart.
+  {
+    char* const rowStart = at;
+    const std::string_view laidOut = roster.Head(0);
+    at = std::copy(laidOut.begin(), laidOut.end(), at);
+    at = PutCell(at, winsHeading, Columns(winsHeading), winsWidth, false);
+    at = PutCell(PutGap(at), rankHeading, Columns(rankHeading), rankWidth, false);
+    at = EndRow(rowStart, at);
+  }
   for (std::size_t k = 0; k < persons; ++k) {
     const char* const wins = numbers.data() + 2 * NumberRoom * k;
-    row(k + 1, std::string_view(wins, lengths[2 * k]), lengths[2 * k],
-        std::string_view(wins + NumberRoom, lengths[2 * k + 1]), lengths[2 * k + 1]);
+    row(k + 1, std::string_view(wins, lengths[2 * k]), std::string_view(wins + NumberRoom, lengths[2 * k + 1]));
   }
   text.resize(static_cast<std::size_t>(at - begin));
   text += '\n';
