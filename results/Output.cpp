@@ -352,25 +352,25 @@ void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& c
   }
 }
 
-OrderedTexts::OrderedTexts(std::size_t files, std::ostream& out) : texts_(files), done_(files, false), out_(out) {}
+OrderedTexts::OrderedTexts(std::size_t files, std::ostream& out)
+    : texts_(files), done_(std::make_unique<std::atomic<bool>[]>(files)), out_(out) {}
 
 void OrderedTexts::Done(std::size_t file, std::optional<std::string> text) {
-  std::unique_lock lock(mutex_);
   texts_.at(file) = std::move(text);
-  done_[file] = true;
-  if (writing_) return;
-  writing_ = true;
-  while (next_ < done_.size() && done_[next_]) {
-    std::vector<std::string> ready;
-    for (; next_ < done_.size() && done_[next_]; ++next_) {
-      if (texts_[next_]) ready.push_back(std::move(*texts_[next_]));
+  done_[file].store(true);
+  // Whoever finds no writer becomes it and writes every text in order that is done. A text done
+  // just after the writer looked, while it was letting go, is looked for once more: either its
+  // thread found the writer gone and writes it, or the writer finds it done.
+  while (!writing_.exchange(true)) {
+    while (next_ < texts_.size() && done_[next_].load()) {
+      if (texts_[next_]) out_ << *texts_[next_];
       texts_[next_].reset();
+      ++next_;
     }
-    lock.unlock();
-    for (const std::string& each : ready) out_ << each;
-    lock.lock();
+    const std::size_t waiting = next_;
+    writing_.store(false);
+    if (waiting == texts_.size() || !done_[waiting].load()) break;
   }
-  writing_ = false;
 }
 
 std::string CsvField(std::string_view text) {

@@ -3,7 +3,8 @@
 // workbook for spreadsheets. All text UTF-8; numbers with a decimal point.
 
 #include <filesystem>
-#include <mutex>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -22,19 +23,20 @@ void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& c
 // The experts' texts written in file order as the reading threads make them: a text goes out
 // once every file before it is done, so that the writing overlaps with the reading and no text
 // waits in memory longer than it must. One thread writes at a time; the others leave their
-// texts to it.
+// texts to it and go on, never waiting for it (a lock that each file's thread took in turn put
+// threads to sleep that should have been reading).
 class OrderedTexts {
  public:
   OrderedTexts(std::size_t files, std::ostream& out);
-  // File `file` is read; `text` is its expert's text (none when it failed). Any thread.
+  // File `file` is read; `text` is its expert's text (none when it failed). Any thread, once for
+  // each file.
   void Done(std::size_t file, std::optional<std::string> text);
 
  private:
-  std::mutex mutex_;
   std::vector<std::optional<std::string>> texts_;
-  std::vector<bool> done_;
-  std::size_t next_ = 0;  // the first file not yet written
-  bool writing_ = false;
+  std::unique_ptr<std::atomic<bool>[]> done_;  // each text's, set once it is in texts_
+  std::atomic<bool> writing_{false};           // a thread is the writer
+  std::size_t next_ = 0;                       // the first file not yet written; the writer's
   std::ostream& out_;
 };
 
