@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: zorq_decipher_probe FILE|FOLDER...\n");
     return 2;
   }
+  zorq::results::PrepareHeapForThreads();  // as zorq-results does
   std::vector<std::string> errors;
   const auto files = zorq::results::ResultFilesOf(std::vector<std::string>(argv + 1, argv + argc), errors,
                                                   zorq::platform::Cp1251CodePage());

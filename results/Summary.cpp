@@ -9,12 +9,23 @@
 #include <set>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "ResultsTexts.h"
 #include "SystemReason.h"
 
 namespace zorq::results {
 
 namespace fs = std::filesystem;
+
+void PrepareHeapForThreads() {
+#if defined(__GLIBC__)
+  constexpr int HeapStep = 4 << 20;
+  mallopt(M_TOP_PAD, HeapStep);
+#endif
+}
 
 std::size_t ParallelThreads(std::size_t count) {
   return std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));

@@ -17,6 +17,13 @@
 
 namespace zorq::results {
 
+// Sets the process's heap up for reading many files on many threads at once: each thread's heap
+// grows by some megabytes at a time (untouched pages cost no memory) rather than by what each
+// allocation needs. Grown a little at a time, the heaps of a summary's reading threads asked the
+// system for more some 800 times, and each time every other thread taking a fresh page waited.
+// Call it first thing in main; it does nothing where the C library has no such setting.
+void PrepareHeapForThreads();
+
 // Runs work(0) ... work(count - 1) over a pool of threads, one per core.
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work);
 

@@ -3,7 +3,9 @@
 #include <iostream>
 
 #include "Commands.h"
+#include "Summary.h"
 
 int main(int argc, char** argv) {
+  zorq::results::PrepareHeapForThreads();
   return zorq::results::RunResults(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }
