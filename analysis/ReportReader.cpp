@@ -358,12 +358,15 @@ std::vector<std::vector<int>> ChoiceSums::Preferences() const {
   const auto n = static_cast<std::size_t>(persons_);
   std::vector<std::vector<int>> a(n, std::vector<int>(n, 0));
   const int* earlier = earlier_.empty() ? nullptr : earlier_.data();
-  PairPositions pair;
-  for (std::size_t k = 0; k < pairs_; ++k) {
-    const int left = (earlier != nullptr ? earlier[k] : 0) + recent_[k];
-    a[pair.Left - 1][pair.Right - 1] = left;
-    a[pair.Right - 1][pair.Left - 1] = experts_ - left;
-    pair = NextPair(pair, persons_);
+  // A run at a time, as the wins are counted: the left person's row, and its column below.
+  for (const PairRun& run : PairRunsFor(persons_)) {
+    int* const row = a[run.Left].data() + run.Right;
+    for (std::size_t j = 0; j < run.Length; ++j) {
+      const std::size_t k = run.First + j;
+      const int left = (earlier != nullptr ? earlier[k] : 0) + recent_[k];
+      row[j] = left;
+      a[run.Right + j][run.Left] = experts_ - left;
+    }
   }
   return a;
 }
