@@ -645,8 +645,8 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
   // there settles it. Where that sweep moves the strengths more than the second did, the leap
   // overshot and theta2 is taken instead. |a| is held to `longest`, which grows fourfold after a
   // leap of that length held and shrinks fourfold after one overshot, so that a run of
-  // overshooting leaps costs little more than plain sweeps. After MmIterations sweeps Newton's method,
-  // halving the step until the likelihood rises, finishes in a few steps.
+  // overshooting leaps costs little more than plain sweeps. After MmIterations sweeps Newton's
+  // method, halving the step until the likelihood rises, finishes in a few steps.
   constexpr double Tolerance = 1e-10;  // largest change of a log strength in the last sweep
   constexpr int MmIterations = 500;
   constexpr int NewtonIterations = 100;

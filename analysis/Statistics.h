@@ -122,8 +122,8 @@ struct BradleyTerryFit {
 // Fits the Bradley-Terry model to a square preference matrix (wins[i][j]: times i was preferred
 // to j; the diagonal is ignored) with `prior` virtual wins added each way to every pair: up to
 // 500 sweeps of the MM algorithm (Hunter 2004), sped up by SQUAREM, then, if it has not settled,
-// up to 100 steps of Newton's method with step halving. Throws std::invalid_argument unless the matrix is square,
-// holds no negative count and prior > 0 (which keeps every strength finite).
+// up to 100 steps of Newton's method with step halving. Throws std::invalid_argument unless the
+// matrix is square, holds no negative count and prior > 0 (which keeps every strength finite).
 BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, double prior);
 inline constexpr double BradleyTerryPrior = 0.5;
 

@@ -2,8 +2,8 @@
 // The summary written out: as text for the terminal, as CSV and JSON for programs, as a
 // workbook for spreadsheets. All text UTF-8; numbers with a decimal point.
 
-#include <filesystem>
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
