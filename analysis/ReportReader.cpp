@@ -178,7 +178,7 @@ ReportProblem ChoicesProblem(std::string_view digits, std::size_t pairs, int cho
     // M digits and then a line end: the digits are whole and something was added behind them.
     // Anything else is a further line: more names than N says.
     const std::string_view line = digits.substr(0, lineEnd);
-    if (lineEnd == pairs && line.find_first_not_of("01") == std::string_view::npos) {
+    if (lineEnd == pairs && AllChoiceDigits(line)) {
       return Problem(Kind::ExtraBytes, choiceLine, digits.substr(lineEnd), {}, lineEnd);
     }
     return Problem(Kind::ExtraLines, choiceLine, line, std::to_string(persons));
@@ -316,40 +316,41 @@ std::vector<int> WinsOf(const ReportFields& fields) {
 
 ChoiceSums::ChoiceSums(int persons) : persons_(persons) {
   if (persons < 2) throw std::invalid_argument("choices are summed over two persons or more");
-  pairs_ = static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(persons)));
-  recent_.assign(pairs_, 0);
+  recent_.assign(static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(persons))), 0);
 }
 
 int ChoiceSums::Experts() const { return experts_; }
 
 void ChoiceSums::Add(const ReportFields& fields) {
-  if (fields.Persons != persons_ || fields.Choices.size() != pairs_) {
+  const std::size_t pairs = recent_.size();
+  if (fields.Persons != persons_ || fields.Choices.size() != pairs) {
     throw std::invalid_argument("the report is over another number of persons");
   }
   if (recentExperts_ == std::numeric_limits<std::uint8_t>::max()) {
-    if (earlier_.empty()) earlier_.assign(pairs_, 0);
-    for (std::size_t k = 0; k < pairs_; ++k) earlier_[k] += recent_[k];
+    if (earlier_.empty()) earlier_.assign(pairs, 0);
+    for (std::size_t k = 0; k < pairs; ++k) earlier_[k] += recent_[k];
     std::fill(recent_.begin(), recent_.end(), std::uint8_t{0});
     recentExperts_ = 0;
   }
   // Into a counter per pair: no pair positions needed until the end.
-  AddOnes(recent_.data(), fields.Choices.data(), pairs_);
+  AddOnes(recent_.data(), fields.Choices.data(), pairs);
   ++recentExperts_;
   ++experts_;
 }
 
 void ChoiceSums::Merge(const ChoiceSums& other) {
   if (other.persons_ != persons_) throw std::invalid_argument("the sums are over another number of persons");
-  if (earlier_.empty()) earlier_.assign(pairs_, 0);
+  const std::size_t pairs = recent_.size();
+  if (earlier_.empty()) earlier_.assign(pairs, 0);
   // One pass that reads each of the other's counts before it writes (the other may be these
   // sums), in loops the compiler can widen.
   int* into = earlier_.data();
   const std::uint8_t* recent = other.recent_.data();
   if (other.earlier_.empty()) {
-    for (std::size_t k = 0; k < pairs_; ++k) into[k] += recent[k];
+    for (std::size_t k = 0; k < pairs; ++k) into[k] += recent[k];
   } else {
     const int* earlier = other.earlier_.data();
-    for (std::size_t k = 0; k < pairs_; ++k) into[k] += earlier[k] + recent[k];
+    for (std::size_t k = 0; k < pairs; ++k) into[k] += earlier[k] + recent[k];
   }
   experts_ += other.experts_;
 }

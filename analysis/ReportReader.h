@@ -104,7 +104,6 @@ class ChoiceSums {
   int persons_;
   int experts_ = 0;
   int recentExperts_ = 0;
-  std::size_t pairs_ = 0;
 };
 
 // The elapsed time in seconds, when its text holds hours, minutes and seconds.

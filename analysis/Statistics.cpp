@@ -668,7 +668,7 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
     to = from;
     return ShiftToMeanZero(next, to);
   };
-  std::vector<double> theta1(n), theta2(n), leap(n), settled(n);
+  std::vector<double> theta1(n), theta2(n), r(n), v(n), leap(n), settled(n);
   double longest = 1;  // the longest leap allowed, |a|
   while (fit.Iterations < MmIterations && !fit.Converged) {
     const double firstChange = sweep(theta, theta1);
@@ -685,17 +685,13 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
     }
     double rr = 0, vv = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      const double r = theta1[i] - theta[i];
-      const double v = theta2[i] - 2 * theta1[i] + theta[i];
-      rr += r * r;
-      vv += v * v;
+      r[i] = theta1[i] - theta[i];
+      v[i] = theta2[i] - 2 * theta1[i] + theta[i];
+      rr += r[i] * r[i];
+      vv += v[i] * v[i];
     }
     const double a = vv > 0 ? -std::clamp(std::sqrt(rr / vv), 1.0, longest) : -1.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const double r = theta1[i] - theta[i];
-      const double v = theta2[i] - 2 * theta1[i] + theta[i];
-      leap[i] = theta[i] - 2 * a * r + a * a * v;
-    }
+    for (std::size_t i = 0; i < n; ++i) leap[i] = theta[i] - 2 * a * r[i] + a * a * v[i];
     const double settledChange = sweep(leap, settled);
     if (std::isfinite(settledChange) && settledChange <= secondChange) {
       theta.swap(settled);

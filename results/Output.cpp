@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "ResultsTexts.h"
 
@@ -383,6 +384,26 @@ std::string CsvField(std::string_view text) {
   return quoted + '"';
 }
 
+namespace {
+
+// The experts' roster names in UTF-8 for the files, converted once for each copy of a roster
+// rather than once for each expert: the experts a thread read over one roster share its copy.
+class Utf8Rosters {
+ public:
+  explicit Utf8Rosters(const CodePage& codePage) : codePage_(codePage) {}
+  const std::vector<std::string>& Of(const ExpertResult& expert) {
+    auto [at, added] = converted_.try_emplace(expert.Roster.get());
+    if (added) at->second = texts::Utf8Lines(*expert.Roster, codePage_, false);
+    return at->second;
+  }
+
+ private:
+  const CodePage& codePage_;
+  std::map<const std::vector<std::string>*, std::vector<std::string>> converted_;
+};
+
+}  // namespace
+
 std::string SummaryCsv(const Summary& summary, const CodePage& codePage) {
   std::string csv =
       "scope,file,code,expert,date,position,name,wins,rank,scale,scale_se,circular_triads,max_circular_triads,"
@@ -395,10 +416,11 @@ std::string SummaryCsv(const Summary& summary, const CodePage& codePage) {
     csv += "\r\n";
   };
   auto optional = [](const std::optional<double>& value) { return value ? NumberText(*value) : std::string(); };
+  Utf8Rosters rosters(codePage);
   for (const ExpertResult& expert : summary.Experts) {
     const analysis::ReportFields& f = expert.Fields;
     const ExpertStatistics& s = expert.Statistics;
-    const std::vector<std::string> names = texts::Utf8Lines(*expert.Roster, codePage, false);
+    const std::vector<std::string>& names = rosters.Of(expert);
     const std::string file = expert.File.string(), code = codePage.Cp1251ToUtf8(f.ExpertCode),
                       name = codePage.Cp1251ToUtf8(f.ExpertName), date = codePage.Cp1251ToUtf8(f.Date);
     for (std::size_t k = 0; k < names.size(); ++k) {
@@ -447,6 +469,7 @@ std::string JsonOptional(const std::optional<double>& value) { return value ? Nu
 
 std::string SummaryJson(const Summary& summary, const CodePage& codePage) {
   std::string json = "{\"experts\":[";
+  Utf8Rosters rosters(codePage);
   for (std::size_t e = 0; e < summary.Experts.size(); ++e) {
     const ExpertResult& expert = summary.Experts[e];
     const analysis::ReportFields& f = expert.Fields;
@@ -456,7 +479,7 @@ std::string SummaryJson(const Summary& summary, const CodePage& codePage) {
             JsonString(codePage.Cp1251ToUtf8(f.ExpertCode)) + ",\"name\":" +
             JsonString(codePage.Cp1251ToUtf8(f.ExpertName)) + ",\"date\":" + JsonString(codePage.Cp1251ToUtf8(f.Date)) +
             ",\"persons\":[";
-    const std::vector<std::string> names = texts::Utf8Lines(*expert.Roster, codePage, false);
+    const std::vector<std::string>& names = rosters.Of(expert);
     for (std::size_t k = 0; k < names.size(); ++k) {
       if (k > 0) json += ',';
       json += "{\"position\":" + std::to_string(k + 1) + ",\"name\":" + JsonString(names[k]) +
@@ -547,6 +570,7 @@ std::string WriteSummaryWorkbook(const Summary& summary, const std::filesystem::
     if (error == LXW_NO_ERROR) error = e;
   };
 
+  Utf8Rosters rosters(codePage);
   for (std::size_t e = 0; e < summary.Experts.size(); ++e) {
     const ExpertResult& expert = summary.Experts[e];
     const analysis::ReportFields& f = expert.Fields;
@@ -580,11 +604,11 @@ std::string WriteSummaryWorkbook(const Summary& summary, const std::filesystem::
     sheet.Text(top, 1, texts::Name, true);
     sheet.Text(top, 2, texts::Wins, true);
     sheet.Text(top, 3, texts::Rank, true);
-    const std::vector<std::string>& names = *expert.Roster;
+    const std::vector<std::string>& names = rosters.Of(expert);
     for (std::size_t k = 0; k < names.size(); ++k) {
       const auto row = static_cast<lxw_row_t>(top + 1 + k);
       sheet.Number(row, 0, static_cast<double>(k + 1));
-      sheet.Text(row, 1, codePage.Cp1251ToUtf8(names[k]));
+      sheet.Text(row, 1, names[k]);
       sheet.Number(row, 2, s.Wins[k]);
       sheet.Number(row, 3, s.Ranks[k]);
     }

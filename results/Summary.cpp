@@ -171,10 +171,9 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   // again on one thread, cost as much as the joint analysis.
   constexpr std::size_t NoRoster = static_cast<std::size_t>(-1);
   struct Slot {
-    bool Read = false;
     std::optional<ExpertResult> Expert;  // when kept
     std::string Error;
-    std::shared_ptr<const std::vector<std::string>> Names;
+    std::shared_ptr<const std::vector<std::string>> Names;  // once the file is read
     std::size_t Thread = 0;
     std::size_t Roster = NoRoster;  // among the thread's rosters; none when left out of the joint analysis
   };
@@ -204,9 +203,8 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     expert.Fields = std::get<analysis::ReportFields>(std::move(reading));
     expert.Statistics = analysis::AnalyseExpert(analysis::WinsOf(expert.Fields));
     ThreadRosters& rosters = threadRosters[thread];
-    auto at = rosters.Index.find(expert.Fields.Names);
-    if (at == rosters.Index.end()) {
-      at = rosters.Index.try_emplace(expert.Fields.Names, rosters.Names.size()).first;
+    const auto [at, added] = rosters.Index.try_emplace(expert.Fields.Names, rosters.Names.size());
+    if (added) {
       rosters.Names.push_back(std::make_shared<const std::vector<std::string>>(std::move(expert.Fields.Names)));
       rosters.Sums.emplace_back();
     }
@@ -224,7 +222,6 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
       expert.SecondsPerPair = static_cast<double>(*seconds) / expert.Fields.Pairs;
     }
     if (eachFile) eachFile(k, &expert);
-    slots[k].Read = true;
     slots[k].Names = expert.Roster;
     if (keepExperts) slots[k].Expert = std::move(expert);
   });
@@ -247,7 +244,7 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   rosterOf.reserve(slots.size());
   for (std::size_t k = 0; k < slots.size(); ++k) {
     Slot& slot = slots[k];
-    if (slot.Read) {
+    if (slot.Names) {
       if (keepExperts) summary.Experts.push_back(std::move(*slot.Expert));
       read.push_back(k);
       rosterOf.push_back(slot.Roster == NoRoster ? NoRoster : rosterNumbers[slot.Thread][slot.Roster]);
