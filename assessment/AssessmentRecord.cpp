@@ -29,6 +29,12 @@ const std::string& NameAt(const AssessmentRecord& record, std::int32_t position)
   return record.RosterNames[static_cast<std::size_t>(position - 1)];
 }
 
+// A loaded roster of at least MinRosterNames names whose assessment is not finished.
+bool MayStart(const AssessmentRecord& record) {
+  return record.RosterLoaded && record.State != AssessmentState::Finished &&
+         record.RosterNames.size() >= MinRosterNames;
+}
+
 }  // namespace
 
 std::int32_t PairCountFor(std::size_t n) {
@@ -51,16 +57,6 @@ void AcceptRoster(AssessmentRecord& record, const RosterFile& roster) {
   record.RosterLoaded = true;
   record.State = AssessmentState::Identification;
 }
-
-namespace {
-
-// A loaded roster of at least MinRosterNames names whose assessment is not finished.
-bool MayStart(const AssessmentRecord& record) {
-  return record.RosterLoaded && record.State != AssessmentState::Finished &&
-         record.RosterNames.size() >= MinRosterNames;
-}
-
-}  // namespace
 
 bool StartAssessment(AssessmentRecord& record, std::string expertCode, std::string expertName,
                      const ReportCalendar& calendar) {
@@ -153,7 +149,7 @@ const std::string& RightName(const AssessmentRecord& record) {
 }
 
 std::string ProgressText(const AssessmentRecord& record) {
-  return ProgressText(record.PairIndex, record.PairCount, RosterSize(record));
+  return ProgressText(std::min(record.PairIndex, record.PairCount - 1), record.PairCount, RosterSize(record));
 }
 
 std::string ProgressText(std::int32_t pairIndex, std::int32_t pairCount, std::int32_t persons) {

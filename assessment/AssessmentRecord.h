@@ -114,7 +114,8 @@ void WipePlainReport(AssessmentRecord& record);
 const std::string& LeftName(const AssessmentRecord& record);
 const std::string& RightName(const AssessmentRecord& record);
 
-// "k из M [N=n]" for the pair on screen, Windows-1251.
+// "k из M [N=n]" for the pair on screen (once every pair is done, the last, as the names are),
+// Windows-1251.
 std::string ProgressText(const AssessmentRecord& record);
 // The same for pair `pairIndex` (0-based) of `pairCount` over `persons` names.
 std::string ProgressText(std::int32_t pairIndex, std::int32_t pairCount, std::int32_t persons);

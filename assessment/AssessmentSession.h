@@ -145,9 +145,7 @@ class AssessmentSession {
   const std::string& RightName() const { return zorq::RightName(record_); }
   // The progress text of the pair on screen (once every pair is done, of the last), and that of
   // the last pair, the longest of the assessment.
-  std::string Progress() const {
-    return record_.PairIndex < record_.PairCount ? ProgressText(record_) : LongestProgress();
-  }
+  std::string Progress() const { return ProgressText(record_); }
   std::string LongestProgress() const;
 
   // Marks the left or the right person of the pair on screen.

@@ -172,31 +172,6 @@ std::string FormatJournalPlain(const JournalPlain& plain) {
   return text;
 }
 
-}  // namespace
-
-std::string RosterDigest(const RosterFile& roster) {
-  std::string bytes = roster.Title;
-  bytes += CrLf;
-  for (const std::string& name : roster.Names) {
-    bytes += name;
-    bytes += CrLf;
-  }
-  std::string digest = Sha256Hex(bytes);
-  WipeString(bytes);
-  return digest;
-}
-
-bool IsJournal(std::string_view content) { return content.starts_with(FormatTag); }
-
-JournalReading::~JournalReading() {
-  WipeString(ReportHeader);
-  WipeString(ExpertCode);
-  WipeString(ExpertName);
-  WipeVector(Choices);
-}
-
-namespace {
-
 // The rest of ReadJournal, for `content` whose plain header is `part`.
 std::variant<JournalReading, JournalProblem> ReadLetters(std::string_view content, const PlainPart& part,
                                                          std::string_view key) {
@@ -241,6 +216,27 @@ std::variant<JournalReading, JournalProblem> ReadLetters(std::string_view conten
 }
 
 }  // namespace
+
+std::string RosterDigest(const RosterFile& roster) {
+  std::string bytes = roster.Title;
+  bytes += CrLf;
+  for (const std::string& name : roster.Names) {
+    bytes += name;
+    bytes += CrLf;
+  }
+  std::string digest = Sha256Hex(bytes);
+  WipeString(bytes);
+  return digest;
+}
+
+bool IsJournal(std::string_view content) { return content.starts_with(FormatTag); }
+
+JournalReading::~JournalReading() {
+  WipeString(ReportHeader);
+  WipeString(ExpertCode);
+  WipeString(ExpertName);
+  WipeVector(Choices);
+}
 
 std::variant<JournalReading, JournalProblem> ReadJournal(std::string_view content, std::string_view key) {
   auto parsed = ParsePlain(content);

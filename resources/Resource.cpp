@@ -115,7 +115,9 @@ QIcon TwoImageGlyph(std::string_view name) {
 }
 
 QIcon ProgramIcon() {
-  const QImage image = ReadImage("MAINICON");
+  // Decoded once for the process: the main window and the About box both take it at start-up.
+  // (An image needs no application object, so it may outlive it; a pixmap may not.)
+  static const QImage image = ReadImage("MAINICON");
   return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 

@@ -68,7 +68,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 }
 
 void TAboutBox::MakeControls() {
-  // The icon is read and decoded from its file, once for the window and the picture in the box.
+  // One icon for the window and the picture in the box.
   const QIcon icon = resources::ProgramIcon();
   setWindowIcon(icon);
   const QFont font = this->font();
