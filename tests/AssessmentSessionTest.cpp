@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <mutex>
 
 #include "AssessmentSession.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <stdexcept>
 
@@ -166,20 +167,26 @@ TEST(ReportReader, RefusesEveryDamagedReport) {
   }
 }
 
+// The plain report of an assessment over `names` names "P1", "P2", ..., each pair's left person
+// chosen where `chooseLeft` says.
+std::string PlainReport(int names, const std::function<bool(std::int32_t pairIndex)>& chooseLeft) {
+  test::FixedCalendar calendar({At(2026, 12, 22, 9, 0, 0), At(2026, 12, 22, 9, 30, 0)});
+  RosterFile roster{"Title", {}};
+  for (int k = 1; k <= names; ++k) roster.Names.push_back("P" + std::to_string(k));
+  AssessmentRecord record;
+  AcceptRoster(record, roster);
+  EXPECT_TRUE(StartAssessment(record, "E", "N", calendar));
+  do RecordChoice(record, chooseLeft(record.PairIndex));
+  while (Advance(record));
+  EXPECT_TRUE(FinishAssessment(record, calendar));
+  return record.Report;
+}
+
 // The choice line is checked several bytes at a time: a byte other than 0 or 1 is found at
 // every position, in the whole words and in the bytes after them, including the bytes that
 // differ from a digit in one bit only.
 TEST(ReportReader, EveryByteOfTheChoicesIsChecked) {
-  test::FixedCalendar calendar({At(2026, 12, 22, 9, 0, 0), At(2026, 12, 22, 9, 30, 0)});
-  RosterFile roster{"Title", {}};
-  for (int k = 1; k <= 7; ++k) roster.Names.push_back("P" + std::to_string(k));
-  AssessmentRecord record;
-  AcceptRoster(record, roster);
-  ASSERT_TRUE(StartAssessment(record, "E", "N", calendar));
-  do RecordChoice(record, record.PairIndex % 2 == 0);
-  while (Advance(record));
-  ASSERT_TRUE(FinishAssessment(record, calendar));
-  const std::string& good = record.Report;
+  const std::string good = PlainReport(7, [](std::int32_t pair) { return pair % 2 == 0; });
   const std::size_t digits = good.size() - 21;  // 7 names: 21 pairs, the last line
   ASSERT_TRUE(std::holds_alternative<ReportFields>(ParseReport(good)));
   for (const char wrong : {'2', '3', '/', ' ', 'q', '\xB0', '\xB1', '\0', '\xFF', 'A'}) {
@@ -236,18 +243,9 @@ TEST(ReportReader, WinsOfTheWidestAndNarrowestRosters) {
 // The report of an assessment over `names` names, each pair's left person chosen with
 // probability `left`.
 ReportFields RandomReport(int names, double left, unsigned seed) {
-  test::FixedCalendar calendar({At(2026, 12, 22, 9, 0, 0), At(2026, 12, 22, 9, 30, 0)});
-  RosterFile roster{"Title", {}};
-  for (int k = 1; k <= names; ++k) roster.Names.push_back("P" + std::to_string(k));
-  AssessmentRecord record;
-  AcceptRoster(record, roster);
-  EXPECT_TRUE(StartAssessment(record, "E", "N", calendar));
   std::mt19937 random(seed);
   std::bernoulli_distribution chooseLeft(left);
-  do RecordChoice(record, chooseLeft(random));
-  while (Advance(record));
-  EXPECT_TRUE(FinishAssessment(record, calendar));
-  ReportReading reading = ParseReport(record.Report);
+  ReportReading reading = ParseReport(PlainReport(names, [&](std::int32_t) { return chooseLeft(random); }));
   EXPECT_TRUE(std::holds_alternative<ReportFields>(reading));
   return std::get<ReportFields>(std::move(reading));
 }

@@ -7,9 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -33,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadAll;
+using test::WriteFile;
 using test::At;
 using test::Cp1251;
 
@@ -149,7 +148,7 @@ TEST_F(ResultsProgramTest, ReadOfAJournalPrintsThePartialReportAndSaysItIsPartia
   // Cut by a power cut in the middle of the last choice's letters: the whole choices.
   std::string content = ReadAll(journal);
   content.pop_back();
-  std::ofstream(journal, std::ios::binary | std::ios::trunc) << content;
+  WriteFile(journal, content);
   run = Results({"read", journal.string()});
   EXPECT_EQ(run.status, AllRead) << run.err;
   EXPECT_NE(run.out.find("выполнено 3 из 15 пар"), std::string::npos) << run.out;
@@ -186,9 +185,9 @@ TEST_F(ResultsProgramTest, AFailedFileIsNamedAndTheOthersAreStillRead) {
   const fs::path wrongKey = Store("A-2", "Второй", InOrder, 2, Roster, Cp1251("Другой-ключ-2026"));
   const fs::path cut = Store("A-3", "Третий", InOrder, 3);
   const std::string letters = ReadAll(cut);
-  std::ofstream(cut, std::ios::binary | std::ios::trunc) << letters.substr(0, letters.size() - 2 - 20) << "\r\n";
+  WriteFile(cut, letters.substr(0, letters.size() - 2 - 20) + "\r\n");
   const fs::path notOurs = Output() / "ZORQ-notes.txt";
-  std::ofstream(notOurs, std::ios::binary) << "a note\r\n";
+  WriteFile(notOurs, "a note\r\n");
 
   const Run run = Results({"summary", Output().string()});
   EXPECT_EQ(run.status, SomeFileFailed);
@@ -234,7 +233,7 @@ TEST_F(ResultsProgramTest, TheTextIsTheSameWhetherTheExpertsAreKeptForTheFilesOr
   Store("A-3", "Третий", Circular, 3);
   Store("A-4", "Четвёртый", Reversed, 4);
   Store("A-5", "Пятый", InOrder, 5);
-  std::ofstream(Output() / "ZORQ-20261222-235959.txt", std::ios::binary) << "abc\r\n";
+  WriteFile(Output() / "ZORQ-20261222-235959.txt", "abc\r\n");
   for (const bool dropRandom : {false, true}) {
     SCOPED_TRACE(dropRandom ? "--drop-random" : "all experts");
     std::vector<std::string> arguments = {"summary", Output().string()};
@@ -513,7 +512,7 @@ TEST_F(ResultsProgramTest, AKeyFileReplacesTheBuildsKey) {
   const std::string otherKey = "Другой-ключ-2026";
   const fs::path file = Store("A-1", "Первый", InOrder, 1, Roster, Cp1251(otherKey));
   const fs::path keyFile = folder_ / "key.txt";
-  std::ofstream(keyFile, std::ios::binary) << otherKey << "\n";
+  WriteFile(keyFile, otherKey + "\n");
   const Run run = Results({"read", "--key-file", keyFile.string(), file.string()});
   EXPECT_EQ(run.status, AllRead) << run.err;
   EXPECT_EQ(run.out.substr(0, 17), "22.12.2026\nA-1\nП");
@@ -536,7 +535,7 @@ TEST_F(ResultsProgramTest, UnusableKeyFilesAreRefusedWithoutShowingTheKey) {
   const fs::path file = Store("A-1", "Первый", InOrder, 1);
   for (const auto& c : cases) {
     const fs::path keyFile = folder_ / "key.txt";
-    std::ofstream(keyFile, std::ios::binary | std::ios::trunc) << c.content;
+    WriteFile(keyFile, c.content);
     const Run run = Results({"read", "--key-file", keyFile.string(), file.string()});
     EXPECT_EQ(run.status, UsageError) << c.what;
     EXPECT_NE(run.err.find(keyFile.string() + ": " + std::string(c.message)), std::string::npos) << c.what << run.err;

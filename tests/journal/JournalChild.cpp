@@ -13,7 +13,6 @@
 // 1 with the reason on stderr when not, 2 for a usage error.
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -26,7 +25,6 @@
 #include <string>
 
 #include "About.h"
-#include "Cp1251Text.h"
 #include "FixedCalendar.h"
 #include "PathText.h"
 #include "RecordingErrorBox.h"

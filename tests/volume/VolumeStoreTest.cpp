@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include <unistd.h>
 
@@ -18,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadAll;
+using test::WriteFile;
 using test::At;
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
@@ -40,7 +39,7 @@ class VolumeStoreTest : public ::testing::Test {
 
 TEST_F(VolumeStoreTest, TheVolumeHasNoHardLinks) {
   // Otherwise the tests below would not reach the ways of naming that need none.
-  std::ofstream(output_ / "a") << "a";
+  WriteFile(output_ / "a", "a");
   EXPECT_NE(::link((output_ / "a").c_str(), (output_ / "b").c_str()), 0);
   EXPECT_FALSE(fs::exists(output_ / "b"));
 }
@@ -59,8 +58,8 @@ TEST_F(VolumeStoreTest, StoresWholeFilesAndOverwritesNothing) {
 }
 
 TEST_F(VolumeStoreTest, TheStartNamesALeftResult) {
-  std::ofstream(output_ / ".ZORQ-20261222-090000-1.tmp", std::ios::binary) << "abcd\r\n";
-  std::ofstream(output_ / "ZORQ-20261222-090000.txt", std::ios::binary) << "efgh\r\n";
+  WriteFile(output_ / ".ZORQ-20261222-090000-1.tmp", "abcd\r\n");
+  WriteFile(output_ / "ZORQ-20261222-090000.txt", "efgh\r\n");
   const TemporaryResults found = NameTemporaryResults(output_);
   EXPECT_EQ(found.Named, std::vector<fs::path>{output_ / "ZORQ-20261222-090000-2.txt"});
   EXPECT_TRUE(found.Failed.empty());
