@@ -56,6 +56,12 @@ class Lines {
   // Everything after the lines taken so far.
   std::string_view Rest() const { return text_.substr(std::min(at_, text_.size())); }
 
+  // Passes over `count` lines known to take the next `bytes` bytes.
+  void Skip(int count, std::size_t bytes) {
+    number_ += count;
+    at_ += bytes;
+  }
+
  private:
   std::string_view text_;
   std::size_t at_ = 0;
@@ -193,7 +199,7 @@ ReportProblem ChoicesProblem(std::string_view digits, std::size_t pairs, int cho
 
 // ParseReport; when `buffer` holds `plain`, the choice digits are taken from it, moved to its
 // start, instead of copied into a new string: a report's digits are most of it.
-ReportReading Parse(std::string_view plain, std::string* buffer) {
+ReportReading Parse(std::string_view plain, std::string* buffer, RosterBook* book) {
   Lines lines(plain);
   ReportFields fields;
   // Takes the next line into `into`, or leaves the problem in `problem`.
@@ -235,9 +241,22 @@ ReportReading Parse(std::string_view plain, std::string* buffer) {
   if (Decimal(number) != pairs) return Problem(Kind::BadPairCount, lines.Number(), number, std::to_string(pairs));
   fields.Pairs = pairs;
 
-  fields.Names.resize(static_cast<std::size_t>(fields.Persons));
-  for (std::string& name : fields.Names) {
-    if (!take(name)) return *problem;
+  const auto names = static_cast<std::size_t>(fields.Persons);
+  if (const auto known = book != nullptr ? book->Begins(lines.Rest(), names) : std::nullopt) {
+    // Lines the same, byte for byte, as a roster's that were checked before.
+    lines.Skip(fields.Persons, known->Bytes);
+    fields.Names = book->NamesOf(known->Roster);
+  } else {
+    const std::string_view first = lines.Rest();
+    std::vector<std::string> roster(names);
+    for (std::string& name : roster) {
+      if (!take(name)) return *problem;
+    }
+    if (book != nullptr) {
+      fields.Names = book->NamesOf(book->Add(first.substr(0, first.size() - lines.Rest().size()), std::move(roster)));
+    } else {
+      fields.Names = std::make_shared<const std::vector<std::string>>(std::move(roster));
+    }
   }
 
   const std::string_view digits = plain.substr(plain.size() - lines.Rest().size());
@@ -255,7 +274,7 @@ ReportReading Parse(std::string_view plain, std::string* buffer) {
 
 }  // namespace
 
-ReportReading ParseReport(std::string_view plain) { return Parse(plain, nullptr); }
+ReportReading ParseReport(std::string_view plain, RosterBook* book) { return Parse(plain, nullptr, book); }
 
 std::variant<std::string, ReportProblem> DecipherStored(std::string_view content, std::string_view key) {
   std::string_view letters = content;
@@ -272,11 +291,41 @@ std::variant<std::string, ReportProblem> DecipherStored(std::string_view content
   return std::get<std::string>(std::move(plain));
 }
 
-ReportReading ReadStoredReport(std::string_view content, std::string_view key) {
+ReportReading ReadStoredReport(std::string_view content, std::string_view key, RosterBook* book) {
   auto plain = DecipherStored(content, key);
   if (auto* problem = std::get_if<ReportProblem>(&plain)) return std::move(*problem);
   std::string& text = std::get<std::string>(plain);
-  return Parse(text, &text);
+  return Parse(text, &text, book);
+}
+
+std::size_t RosterBook::Size() const { return rosters_.size(); }
+
+const SharedNames& RosterBook::NamesOf(std::size_t roster) const { return rosters_.at(roster).Names; }
+
+std::optional<std::size_t> RosterBook::NumberOf(const SharedNames& names) const {
+  for (std::size_t k = 0; k < rosters_.size(); ++k) {
+    if (rosters_[k].Names == names) return k;
+  }
+  return std::nullopt;
+}
+
+std::optional<RosterBook::Opening> RosterBook::Begins(std::string_view text, std::size_t persons) {
+  // The last report's roster first, then the others.
+  for (std::size_t k = 0; k < rosters_.size(); ++k) {
+    const std::size_t roster = k == 0 ? last_ : (k <= last_ ? k - 1 : k);
+    const Roster& candidate = rosters_[roster];
+    if (candidate.Names->size() == persons && text.starts_with(candidate.Lines)) {
+      last_ = roster;
+      return Opening{roster, candidate.Lines.size()};
+    }
+  }
+  return std::nullopt;
+}
+
+std::size_t RosterBook::Add(std::string_view lines, std::vector<std::string> names) {
+  rosters_.push_back({std::string(lines), std::make_shared<const std::vector<std::string>>(std::move(names))});
+  last_ = rosters_.size() - 1;
+  return last_;
 }
 
 Tournament TournamentOf(const ReportFields& fields) {

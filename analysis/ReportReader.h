@@ -5,6 +5,7 @@
 // end with CR LF, the digits with nothing). Plain C++; all texts are Windows-1251 bytes.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ struct ReportTime {
   std::string Time;  // as the workstation's long time format wrote it
 };
 
+// A roster's names, shared by everything over that roster.
+using SharedNames = std::shared_ptr<const std::vector<std::string>>;
+
 struct ReportFields {
   std::string Date;  // as the workstation's short date format wrote it
   std::string ExpertCode;
@@ -27,8 +31,9 @@ struct ReportFields {
   ReportTime Start, Finish, Elapsed;
   int Persons = 0;  // N
   int Pairs = 0;    // M = N(N-1)/2
-  std::vector<std::string> Names;  // N names, byte for byte
-  std::string Choices;             // M digits: '1' when the left person of the pair was chosen
+  // N names, byte for byte; reports read with one RosterBook share them when they are the same.
+  SharedNames Names;
+  std::string Choices;  // M digits: '1' when the left person of the pair was chosen
 };
 
 // What did not match. Line is 1-based; Position is 0-based within the letters (letter faults)
@@ -58,15 +63,48 @@ inline constexpr std::size_t FoundLimit = 40;
 
 using ReportReading = std::variant<ReportFields, ReportProblem>;
 
-// Checks a plain report and splits it into its fields.
-ReportReading ParseReport(std::string_view plain);
+// The rosters met in the reports one reader has read, each kept with its name lines as they
+// stand in a report: a report over a roster met before is told by one comparison of those lines,
+// and takes that roster's names rather than a copy of them (a thousand reports over one roster
+// of 255 names would otherwise make and compare 255 names each). One book for each thread.
+class RosterBook {
+ public:
+  // The rosters met, the first met first.
+  std::size_t Size() const;
+  const SharedNames& NamesOf(std::size_t roster) const;
+  // Which roster `names` (as a report read with this book holds them) is.
+  std::optional<std::size_t> NumberOf(const SharedNames& names) const;
+
+  // For the parser: the roster met before whose name lines, `persons` of them, begin `text`, and
+  // how many bytes they take.
+  struct Opening {
+    std::size_t Roster = 0;
+    std::size_t Bytes = 0;
+  };
+  std::optional<Opening> Begins(std::string_view text, std::size_t persons);
+  // For the parser: a roster not met before, its name lines as checked and its names; returns
+  // its number.
+  std::size_t Add(std::string_view lines, std::vector<std::string> names);
+
+ private:
+  struct Roster {
+    std::string Lines;  // the N name lines, each with its CR LF
+    SharedNames Names;
+  };
+  std::vector<Roster> rosters_;
+  std::size_t last_ = 0;  // the roster of the last report read: most reports are over it
+};
+
+// Checks a plain report and splits it into its fields; with a book, the names are the book's
+// when they are a roster met before, and the roster is added to it when they are not.
+ReportReading ParseReport(std::string_view plain, RosterBook* book = nullptr);
 
 // The plain text of a stored file's content (letters, then the line end the program writes, or
 // none when the letters were copied by hand), or the letter fault.
 std::variant<std::string, ReportProblem> DecipherStored(std::string_view content, std::string_view key);
 
 // DecipherStored, then ParseReport.
-ReportReading ReadStoredReport(std::string_view content, std::string_view key);
+ReportReading ReadStoredReport(std::string_view content, std::string_view key, RosterBook* book = nullptr);
 
 // The expert's choices as a tournament over the roster positions 0 to N-1: digit k belongs to
 // the k-th pair of the assessment's pair order, and "1" means its left person was chosen.

@@ -162,8 +162,8 @@ std::string WriteChart(const Summary& summary, const fs::path& file, const CodeP
     axis = texts::ChartScaleAxis;
   } else if (!summary.Experts.empty()) {
     const ExpertResult& expert = summary.Experts.front();
-    for (std::size_t k = 0; k < expert.Roster->size(); ++k) {
-      bars.push_back({texts::Printable((*expert.Roster)[k], codePage), double(expert.Statistics.Wins[k]), std::nullopt});
+    for (std::size_t k = 0; k < expert.Fields.Names->size(); ++k) {
+      bars.push_back({texts::Printable((*expert.Fields.Names)[k], codePage), double(expert.Statistics.Wins[k]), std::nullopt});
     }
     title = std::string(texts::ChartWinsTitle) + texts::Printable(expert.Fields.ExpertCode, codePage) + ", " +
             texts::Printable(expert.Fields.ExpertName, codePage);

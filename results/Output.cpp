@@ -205,10 +205,9 @@ struct RosterColumns {
     return std::string_view(Heads).substr(begin, HeadEnds[row] - begin);
   }
 };
-const RosterColumns& ColumnsOf(const std::shared_ptr<const std::vector<std::string>>& names,
-                               const CodePage& codePage) {
+const RosterColumns& ColumnsOf(const analysis::SharedNames& names, const CodePage& codePage) {
   thread_local const CodePage* converter = nullptr;
-  thread_local std::shared_ptr<const std::vector<std::string>> roster;
+  thread_local analysis::SharedNames roster;
   thread_local RosterColumns laidOut;
   if (converter != &codePage || !roster || (roster != names && *roster != *names)) {
     const std::vector<std::string> printable = texts::Utf8Lines(*names, codePage, true);
@@ -247,8 +246,8 @@ const RosterColumns& ColumnsOf(const std::shared_ptr<const std::vector<std::stri
 std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   const analysis::ReportFields& f = expert.Fields;
   const ExpertStatistics& s = expert.Statistics;
-  const RosterColumns& roster = ColumnsOf(expert.Roster, codePage);
-  const std::size_t persons = expert.Roster->size();
+  const RosterColumns& roster = ColumnsOf(expert.Fields.Names, codePage);
+  const std::size_t persons = expert.Fields.Names->size();
   // The table: the roster's heads, then the wins and the rank of each person, right-aligned in
   // columns as wide as their longest. The numbers are converted first, each into its own room in
   // a buffer the thread keeps (ASCII: a character a byte), to know the widths.
@@ -392,8 +391,8 @@ class Utf8Rosters {
  public:
   explicit Utf8Rosters(const CodePage& codePage) : codePage_(codePage) {}
   const std::vector<std::string>& Of(const ExpertResult& expert) {
-    auto [at, added] = converted_.try_emplace(expert.Roster.get());
-    if (added) at->second = texts::Utf8Lines(*expert.Roster, codePage_, false);
+    auto [at, added] = converted_.try_emplace(expert.Fields.Names.get());
+    if (added) at->second = texts::Utf8Lines(*expert.Fields.Names, codePage_, false);
     return at->second;
   }
 

@@ -165,7 +165,7 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
                   const CodePage& codePage, const std::function<void(std::size_t, const ExpertResult*)>& eachFile,
                   const std::function<void(const Summary&)>& whileJoint, bool keepExperts) {
   // Which roster an expert is over is found by the thread that read the expert: each thread keeps
-  // the rosters it has met, each with the choices of its experts who may take part in the joint
+  // the rosters it has met in a book, each with the choices of its experts who may take part in the joint
   // analysis summed as they are read (which roster the joint analysis takes is known only once
   // every file is read). Comparing rosters name by name afterwards, a thousand experts over
   // again on one thread, cost as much as the joint analysis.
@@ -173,13 +173,12 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   struct Slot {
     std::optional<ExpertResult> Expert;  // when kept
     std::string Error;
-    std::shared_ptr<const std::vector<std::string>> Names;  // once the file is read
+    analysis::SharedNames Names;  // once the file is read
     std::size_t Thread = 0;
     std::size_t Roster = NoRoster;  // among the thread's rosters; none when left out of the joint analysis
   };
   struct ThreadRosters {
-    std::map<std::vector<std::string>, std::size_t> Index;
-    std::vector<std::shared_ptr<const std::vector<std::string>>> Names;
+    analysis::RosterBook Book;
     std::vector<std::optional<analysis::ChoiceSums>> Sums;  // once an expert who takes part is over the roster
   };
   std::vector<Slot> slots(files.size());
@@ -191,7 +190,8 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
       if (eachFile) eachFile(k, nullptr);
       return;
     }
-    analysis::ReportReading reading = analysis::ReadStoredReport(content.Bytes, key);
+    ThreadRosters& rosters = threadRosters[thread];
+    analysis::ReportReading reading = analysis::ReadStoredReport(content.Bytes, key, &rosters.Book);
     if (const auto* problem = std::get_if<analysis::ReportProblem>(&reading)) {
       slots[k].Error = Located(files[k], texts::DescribeProblem(*problem, codePage)) + ". " +
                        std::string(texts::ReportAdvice);
@@ -202,27 +202,21 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
     expert.File = files[k];
     expert.Fields = std::get<analysis::ReportFields>(std::move(reading));
     expert.Statistics = analysis::AnalyseExpert(analysis::WinsOf(expert.Fields));
-    ThreadRosters& rosters = threadRosters[thread];
-    const auto [at, added] = rosters.Index.try_emplace(expert.Fields.Names, rosters.Names.size());
-    if (added) {
-      rosters.Names.push_back(std::make_shared<const std::vector<std::string>>(std::move(expert.Fields.Names)));
-      rosters.Sums.emplace_back();
-    }
-    expert.Roster = rosters.Names[at->second];
-    std::vector<std::string>().swap(expert.Fields.Names);
+    const std::size_t roster = *rosters.Book.NumberOf(expert.Fields.Names);
+    rosters.Sums.resize(rosters.Book.Size());
     if (!(dropRandom && expert.Statistics.Random)) {
-      std::optional<analysis::ChoiceSums>& sums = rosters.Sums[at->second];
+      std::optional<analysis::ChoiceSums>& sums = rosters.Sums[roster];
       if (!sums) sums.emplace(expert.Fields.Persons);
       sums->Add(expert.Fields);
       slots[k].Thread = thread;
-      slots[k].Roster = at->second;
+      slots[k].Roster = roster;
     }
     std::string().swap(expert.Fields.Choices);
     if (const auto seconds = analysis::ElapsedSeconds(expert.Fields)) {
       expert.SecondsPerPair = static_cast<double>(*seconds) / expert.Fields.Pairs;
     }
     if (eachFile) eachFile(k, &expert);
-    slots[k].Names = expert.Roster;
+    slots[k].Names = expert.Fields.Names;
     if (keepExperts) slots[k].Expert = std::move(expert);
   });
 
@@ -231,8 +225,9 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   std::map<std::vector<std::string>, std::size_t> allRosters;
   std::vector<std::vector<std::size_t>> rosterNumbers(threadRosters.size());
   for (std::size_t t = 0; t < threadRosters.size(); ++t) {
-    for (const auto& names : threadRosters[t].Names) {
-      rosterNumbers[t].push_back(allRosters.try_emplace(*names, allRosters.size()).first->second);
+    const analysis::RosterBook& book = threadRosters[t].Book;
+    for (std::size_t r = 0; r < book.Size(); ++r) {
+      rosterNumbers[t].push_back(allRosters.try_emplace(*book.NamesOf(r), allRosters.size()).first->second);
     }
   }
 
@@ -310,8 +305,10 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
 
   analysis::ChoiceSums sums(static_cast<int>(joint.Names.size()));
   for (std::size_t t = 0; t < threadRosters.size(); ++t) {
-    for (std::size_t r = 0; r < rosterNumbers[t].size(); ++r) {
-      if (rosterNumbers[t][r] == jointRoster && threadRosters[t].Sums[r]) sums.Merge(*threadRosters[t].Sums[r]);
+    // A book may end in rosters of reports that failed after their names: no sums for those.
+    const auto& threadSums = threadRosters[t].Sums;
+    for (std::size_t r = 0; r < threadSums.size(); ++r) {
+      if (rosterNumbers[t][r] == jointRoster && threadSums[r]) sums.Merge(*threadSums[r]);
     }
   }
   std::vector<ThreadRosters>().swap(threadRosters);

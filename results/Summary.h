@@ -51,12 +51,10 @@ std::string CannotReadLine(const std::filesystem::path& path, std::error_code er
 
 struct ExpertResult {
   std::filesystem::path File;
-  // The choice digits are dropped once the wins and the joint sums hold them, and the names once
-  // Roster holds them.
+  // The choice digits are dropped once the wins and the joint sums hold them. The names are
+  // shared: one copy for the experts over the same roster that a thread read, rather than 255
+  // names kept for each of a thousand experts.
   analysis::ReportFields Fields;
-  // The names, Windows-1251, byte for byte: one copy for the experts over the same roster that a
-  // thread read, rather than 255 names kept for each of a thousand experts.
-  std::shared_ptr<const std::vector<std::string>> Roster;
   analysis::ExpertStatistics Statistics;
   std::optional<double> SecondsPerPair;
 };

@@ -38,7 +38,7 @@ std::string Joined(const ReportFields& f) {
     text += *line + "\r\n";
   }
   text += std::to_string(f.Persons) + "\r\n" + std::to_string(f.Pairs) + "\r\n";
-  for (const std::string& name : f.Names) text += name + "\r\n";
+  for (const std::string& name : *f.Names) text += name + "\r\n";
   return text + f.Choices;
 }
 
@@ -56,7 +56,7 @@ void CheckAccepted(const ReportFields& fields, std::string_view plain) {
   Require(fields.Persons >= static_cast<int>(zorq::MinRosterNames) &&
               fields.Persons <= static_cast<int>(zorq::MaxRosterNames),
           "a report of too few or too many persons is accepted");
-  Require(fields.Names.size() == static_cast<std::size_t>(fields.Persons), "N is not the number of names");
+  Require(fields.Names->size() == static_cast<std::size_t>(fields.Persons), "N is not the number of names");
   Require(fields.Pairs == fields.Persons * (fields.Persons - 1) / 2, "M is not N(N-1)/2");
   Require(fields.Choices.size() == static_cast<std::size_t>(fields.Pairs), "not M choice digits");
   Require(fields.Choices.find_first_not_of("01") == std::string::npos, "a choice other than 0 or 1");
@@ -114,5 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static constexpr std::string_view Ends[] = {"\r\n", "\n", ""};
   stored += Ends[size % 3];
   Require(Same(zorq::analysis::ReadStoredReport(stored, Key), reading), "the stored report reads otherwise");
+
+  // Read with a book that has met the rosters of the inputs before: the same as without one.
+  static zorq::analysis::RosterBook book;
+  if (book.Size() > 64) book = {};  // a few rosters at a time, as a reader meets them
+  Require(Same(zorq::analysis::ParseReport(plain, &book), reading), "the report reads otherwise with a book");
   return 0;
 }
