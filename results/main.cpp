@@ -1,5 +1,6 @@
 // zorq-results: reads the stored results of ZORQ.Pair back, checks them and analyses them.
 
+#include <cstdio>
 #include <iostream>
 
 #include "Commands.h"
@@ -7,5 +8,10 @@
 
 int main(int argc, char** argv) {
   zorq::results::PrepareHeapForThreads();
+  // The experts' texts, a dozen kilobytes each, go out in large writes rather than two system
+  // calls each; the commands flush before they write errors, so that the two streams keep their
+  // order on one terminal.
+  static char output[1 << 16];
+  std::setvbuf(stdout, output, _IOFBF, sizeof output);
   return zorq::results::RunResults(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }
