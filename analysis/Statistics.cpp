@@ -306,20 +306,23 @@ class BradleyTerryModel {
     return gradient;
   }
   // The observed information (minus the Hessian), I_ii = sum_j N_ij p_ij p_ji and
-  // I_ij = -N_ij p_ij p_ji, plus 1/n in every entry; a row at a time, the rows in parts on the
-  // team when there is one.
+  // I_ij = -N_ij p_ij p_ji, plus 1/n in every entry: row i.
+  void InformationPlusMeanRow(const std::vector<double>& theta, std::size_t i, std::vector<double>& row) const {
+    row.assign(n_, 1.0 / static_cast<double>(n_));
+    for (std::size_t j = 0; j < n_; ++j) {
+      if (i == j) continue;
+      const double p = 1 / (1 + std::exp(theta[j] - theta[i]));
+      const double information = Comparisons(i, j) * p * (1 - p);
+      row[j] -= information;
+      row[i] += information;
+    }
+  }
+  // The whole matrix, the rows in parts on the team when there is one.
   std::vector<std::vector<double>> InformationPlusMean(const std::vector<double>& theta, Team* team) const {
     std::vector<std::vector<double>> a(n_);
     RunParts(team, Parts(n_), [&](std::size_t part) {
       for (std::size_t i = part * PartRows; i < std::min(n_, (part + 1) * PartRows); ++i) {
-        a[i].assign(n_, 1.0 / static_cast<double>(n_));
-        for (std::size_t j = 0; j < n_; ++j) {
-          if (i == j) continue;
-          const double p = 1 / (1 + std::exp(theta[j] - theta[i]));
-          const double information = Comparisons(i, j) * p * (1 - p);
-          a[i][j] -= information;
-          a[i][i] += information;
-        }
+        InformationPlusMeanRow(theta, i, a[i]);
       }
     });
     return a;
@@ -347,69 +350,83 @@ double ShiftToMeanZero(const std::vector<double>& theta, std::vector<double>& sh
   return change;
 }
 
-// Replaces the lower triangle of a positive definite matrix by its Cholesky factor L.
+// The rows of a positive definite matrix replaced by those of its Cholesky factor L, in the
+// lower triangle.
 //
 // Row by row: L_ij = (a_ij - sum over k < j of L_ik L_jk) / L_jj, then L_ii = the root of
 // a_ii - sum over k < i of L_ik^2, each sum taken in the order k = 0, 1, ..., so that the factor
 // is the same to the last bit however the rows are shared out. Four rows at a time: four sums
 // that need not wait on one another. On the team each group of four rows is a part, and takes
 // its entry j once row j is done; the rows are done in order, since each needs the one before.
-void CholeskyInPlace(std::vector<std::vector<double>>& a, Team* team) {
+// `done` counts the rows done.
+constexpr std::size_t GroupRows = 4;
+std::size_t Groups(std::size_t rows) { return (rows + GroupRows - 1) / GroupRows; }
+
+// Waits until `done` passes `row`; `known` is what the caller last saw of it.
+void AwaitRow(const std::atomic<std::size_t>& done, std::size_t row, std::size_t& known) {
+  for (unsigned spins = 1; known <= row; ++spins) {
+    known = done.load(std::memory_order_acquire);
+    if (known > row) break;
+    Relax();
+    if (spins % 4096 == 0) std::this_thread::yield();
+  }
+}
+
+// Rows GroupRows * group and the following of the factor, once the rows before them are done.
+void CholeskyGroup(std::vector<std::vector<double>>& a, std::size_t group, std::atomic<std::size_t>& done) {
   const std::size_t n = a.size();
-  std::atomic<std::size_t> done{0};  // rows 0 to done - 1 are finished
-  RunParts(team, (n + 3) / 4, [&](std::size_t part) {
-    const std::size_t top = 4 * part;
-    const std::size_t rows = std::min<std::size_t>(4, n - top);
-    std::size_t known = 0;  // rows known to be done
-    for (std::size_t j = 0; j < top; ++j) {
-      for (unsigned spins = 1; known <= j; ++spins) {
-        known = done.load(std::memory_order_acquire);
-        if (known > j) break;
-        Relax();
-        if (spins % 4096 == 0) std::this_thread::yield();
+  static_assert(GroupRows == 4, "the group's sums are written out for four rows");
+  const std::size_t top = GroupRows * group;
+  const std::size_t rows = std::min(GroupRows, n - top);
+  std::size_t known = 0;  // rows known to be done
+  for (std::size_t j = 0; j < top; ++j) {
+    AwaitRow(done, j, known);
+    const double* lj = a[j].data();
+    const double pivot = lj[j];
+    if (rows == 4) {
+      double* r0 = a[top].data();
+      double* r1 = a[top + 1].data();
+      double* r2 = a[top + 2].data();
+      double* r3 = a[top + 3].data();
+      double v0 = r0[j], v1 = r1[j], v2 = r2[j], v3 = r3[j];
+      for (std::size_t k = 0; k < j; ++k) {
+        v0 -= r0[k] * lj[k];
+        v1 -= r1[k] * lj[k];
+        v2 -= r2[k] * lj[k];
+        v3 -= r3[k] * lj[k];
       }
-      const double* lj = a[j].data();
-      const double pivot = lj[j];
-      if (rows == 4) {
-        double* r0 = a[top].data();
-        double* r1 = a[top + 1].data();
-        double* r2 = a[top + 2].data();
-        double* r3 = a[top + 3].data();
-        double v0 = r0[j], v1 = r1[j], v2 = r2[j], v3 = r3[j];
-        for (std::size_t k = 0; k < j; ++k) {
-          v0 -= r0[k] * lj[k];
-          v1 -= r1[k] * lj[k];
-          v2 -= r2[k] * lj[k];
-          v3 -= r3[k] * lj[k];
-        }
-        r0[j] = v0 / pivot;
-        r1[j] = v1 / pivot;
-        r2[j] = v2 / pivot;
-        r3[j] = v3 / pivot;
-      } else {
-        for (std::size_t i = top; i < top + rows; ++i) {
-          double* ri = a[i].data();
-          double value = ri[j];
-          for (std::size_t k = 0; k < j; ++k) value -= ri[k] * lj[k];
-          ri[j] = value / pivot;
-        }
-      }
-    }
-    // The group's own rows, one after the other.
-    for (std::size_t i = top; i < top + rows; ++i) {
-      double* ri = a[i].data();
-      for (std::size_t j = top; j < i; ++j) {
-        const double* lj = a[j].data();
+      r0[j] = v0 / pivot;
+      r1[j] = v1 / pivot;
+      r2[j] = v2 / pivot;
+      r3[j] = v3 / pivot;
+    } else {
+      for (std::size_t i = top; i < top + rows; ++i) {
+        double* ri = a[i].data();
         double value = ri[j];
         for (std::size_t k = 0; k < j; ++k) value -= ri[k] * lj[k];
-        ri[j] = value / lj[j];
+        ri[j] = value / pivot;
       }
-      double diagonal = ri[i];
-      for (std::size_t k = 0; k < i; ++k) diagonal -= ri[k] * ri[k];
-      ri[i] = std::sqrt(diagonal);
-      done.store(i + 1, std::memory_order_release);
     }
-  });
+  }
+  // The group's own rows, one after the other.
+  for (std::size_t i = top; i < top + rows; ++i) {
+    double* ri = a[i].data();
+    for (std::size_t j = top; j < i; ++j) {
+      const double* lj = a[j].data();
+      double value = ri[j];
+      for (std::size_t k = 0; k < j; ++k) value -= ri[k] * lj[k];
+      ri[j] = value / lj[j];
+    }
+    double diagonal = ri[i];
+    for (std::size_t k = 0; k < i; ++k) diagonal -= ri[k] * ri[k];
+    ri[i] = std::sqrt(diagonal);
+    done.store(i + 1, std::memory_order_release);
+  }
+}
+
+void CholeskyInPlace(std::vector<std::vector<double>>& a, Team* team) {
+  std::atomic<std::size_t> done{0};
+  RunParts(team, Groups(a.size()), [&](std::size_t group) { CholeskyGroup(a, group, done); });
 }
 
 // Solves L L^T x = b.
@@ -426,21 +443,39 @@ std::vector<double> CholeskySolve(const std::vector<std::vector<double>>& l, std
   return b;
 }
 
-// Diagonal of (L L^T)^-1: entry c is the squared length of L^-1 e_c, found by forward
-// substitution (its first c entries are 0).
+// The diagonal of (I + J/n)^-1, I the model's information at theta, in one pass over the team.
+// Each group of rows is made and then factored (CholeskyGroup); each group of four columns of
+// the inverse follows the factor down, taking row r once it is done: column c of L^-1 comes
+// from forward substitution (its first c entries are 0), and the entry is its squared length.
+// Made, factored and inverted one after the other, each waited for the slowest thread of the
+// one before.
 //
 // Four columns at a time, all four from the first one's row: the rows above a column's own start
 // hold 0 and add only zeros, so that each entry comes out as alone to the last bit, and the four
 // sums need not wait on one another.
 //
-// The groups of four columns need nothing of one another: on the team, each is a part.
-std::vector<double> CholeskyInverseDiagonal(const std::vector<std::vector<double>>& l, Team* team) {
-  const std::size_t n = l.size();
+// The parts are claimed in order: every group of rows has a thread before a group of columns
+// waits for it.
+std::vector<double> InverseInformationDiagonal(const BradleyTerryModel& model, const std::vector<double>& theta,
+                                               Team* team) {
+  const std::size_t n = theta.size();
+  std::vector<std::vector<double>> l(n);
   std::vector<double> diagonal(n, 0);
-  RunParts(team, n / 4, [&](std::size_t part) {
-    const std::size_t c = 4 * part;
+  std::atomic<std::size_t> done{0};  // rows 0 to done - 1 of L are finished
+  const std::size_t rowGroups = Groups(n);
+  RunParts(team, rowGroups + n / 4, [&](std::size_t part) {
+    if (part < rowGroups) {
+      for (std::size_t i = GroupRows * part; i < std::min(n, GroupRows * (part + 1)); ++i) {
+        model.InformationPlusMeanRow(theta, i, l[i]);
+      }
+      CholeskyGroup(l, part, done);
+      return;
+    }
+    const std::size_t c = 4 * (part - rowGroups);
+    std::size_t known = 0;
     std::vector<double> x0(n), x1(n), x2(n), x3(n);
     for (std::size_t r = c; r < n; ++r) {
+      AwaitRow(done, r, known);
       const double* lr = l[r].data();
       double v0 = r == c ? 1.0 : 0.0;
       double v1 = r == c + 1 ? 1.0 : 0.0;
@@ -462,6 +497,7 @@ std::vector<double> CholeskyInverseDiagonal(const std::vector<std::vector<double
       diagonal[c + 3] += x3[r] * x3[r];
     }
   });
+  // The last few columns, the factor done.
   std::vector<double> x0(n);
   for (std::size_t c = n - n % 4; c < n; ++c) {
     for (std::size_t r = c; r < n; ++r) {
@@ -724,9 +760,7 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
 
   // Standard errors: the covariance under the mean-0 constraint is the pseudo-inverse of the
   // information, (I + J/n)^-1 - J/n.
-  std::vector<std::vector<double>> factor = model.InformationPlusMean(theta, helpers);
-  CholeskyInPlace(factor, helpers);
-  const std::vector<double> inverseDiagonal = CholeskyInverseDiagonal(factor, helpers);
+  const std::vector<double> inverseDiagonal = InverseInformationDiagonal(model, theta, helpers);
   for (std::size_t i = 0; i < n; ++i) {
     fit.ScaleError[i] = std::sqrt(std::max(inverseDiagonal[i] - 1.0 / static_cast<double>(n), 0.0));
   }
