@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
-#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -110,7 +109,7 @@ inline void Relax() {
 #endif
 }
 
-// A few threads kept for one fit, to share the loops over the persons whose results do not
+// A few threads kept for the fits, to share the loops over the persons whose results do not
 // depend on one another: each person's sums are still taken in the same order as on one thread,
 // so that the figures come out the same to the last bit whoever takes a part. The calling
 // thread takes parts too; the parts are claimed as the threads come to them, so that a thread
@@ -214,6 +213,25 @@ class Team {
   std::uint64_t generation_ = 0;
   std::vector<std::jthread> helpers_;  // last: joined before the members they use go
 };
+
+// Below TeamPersons persons a fit's helpers would cost more than they share.
+constexpr std::size_t TeamPersons = 64;
+
+// The helpers of the fits of large rosters: up to seven (the sixteen parts of the largest roster
+// two to a thread; more threads cost more to start than they share). Made once and kept for the
+// life of the process, so that a fit does not wait for its threads to end (a fifth to a third of
+// a millisecond here) nor, after the first, for them to start. One fit uses them at a time.
+struct FitHelpers {
+  static constexpr std::size_t Most = 7;
+  std::mutex InUse;
+  Team Helpers{std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, Most)};
+};
+
+FitHelpers& SharedFitHelpers() {
+  // Never destroyed: its threads wait in it until the process ends.
+  static FitHelpers* const helpers = new FitHelpers;
+  return *helpers;
+}
 
 // Runs work(part) for parts 0 .. parts - 1, on the team when there is one.
 template <class Work>
@@ -657,17 +675,15 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
   if (n < 2) return fit;
 
   // A large roster's sweeps and its information matrix take milliseconds on one core: they are
-  // shared with up to seven helpers (the sixteen parts of the largest roster two to a thread;
-  // more threads cost more to start than they share). Below TeamPersons the threads would cost
-  // more than they share. The helpers start while the model is made.
-  constexpr std::size_t TeamPersons = 64;
-  constexpr std::size_t MostHelpers = 7;
-  std::optional<Team> team;
+  // shared with the fits' helpers. While another fit has them, this one runs alone, to the same
+  // figures.
+  Team* helpers = nullptr;
+  std::unique_lock<std::mutex> inUse;
   if (n >= TeamPersons) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    team.emplace(std::min({cores - 1, Parts(n) - 1, MostHelpers}));
+    FitHelpers& shared = SharedFitHelpers();
+    inUse = std::unique_lock(shared.InUse, std::try_to_lock);
+    if (inUse && shared.Helpers.Size() > 0) helpers = &shared.Helpers;
   }
-  Team* const helpers = team && team->Size() > 0 ? &*team : nullptr;
   BradleyTerryModel model(wins, prior, helpers);
   std::vector<double>& theta = fit.Scale;
   fit.Converged = false;

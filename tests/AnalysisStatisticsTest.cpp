@@ -6,6 +6,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -506,8 +507,8 @@ TEST(BradleyTerry, ConvergesOnTheLargestRoster) {
 // Rosters large enough for the fit to be shared among threads, in sizes that leave parts and
 // groups of columns short at the end: the scale meets the likelihood equations
 // (W_i = sum_j N_ij p_ij, the prior counted in), each error is the diagonal of (I + J/n)^-1 - J/n
-// solved here apart for columns at both ends and in the middle, and fitting again gives the
-// same figures to the last bit.
+// solved here apart for columns at both ends and in the middle, and fitting again, alone or
+// beside other fits, gives the same figures to the last bit.
 TEST(BradleyTerry, ALargeRosterMeetsTheLikelihoodEquationsAndTheInformation) {
   for (const int n : {64, 70, 131}) {
     SCOPED_TRACE(std::to_string(n) + " persons");
@@ -548,9 +549,17 @@ TEST(BradleyTerry, ALargeRosterMeetsTheLikelihoodEquationsAndTheInformation) {
       const double variance = Solve(information, unit)[c] - 1.0 / n;
       EXPECT_NEAR(fit.ScaleError[c], std::sqrt(variance), 1e-9) << "person " << c;
     }
-    const BradleyTerryFit again = FitBradleyTerry(a, prior);
-    EXPECT_EQ(again.Scale, fit.Scale);
-    EXPECT_EQ(again.ScaleError, fit.ScaleError);
+    // Again, and on four threads at once, of which one at a time has the fits' helpers and the
+    // others run alone.
+    std::vector<BradleyTerryFit> again(4);
+    {
+      std::vector<std::jthread> threads;
+      for (BradleyTerryFit& each : again) threads.emplace_back([&] { each = FitBradleyTerry(a, prior); });
+    }
+    for (const BradleyTerryFit& each : again) {
+      EXPECT_EQ(each.Scale, fit.Scale);
+      EXPECT_EQ(each.ScaleError, fit.ScaleError);
+    }
   }
 }
 
