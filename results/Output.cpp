@@ -249,21 +249,28 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   const RosterColumns& roster = ColumnsOf(expert.Fields.Names, codePage);
   const std::size_t persons = expert.Fields.Names->size();
   // The table: the roster's heads, then the wins and the rank of each person, right-aligned in
-  // columns as wide as their longest. The numbers are converted first, each into its own room in
-  // a buffer the thread keeps (ASCII: a character a byte), to know the widths.
+  // columns as wide as their longest. The numbers are converted first, one after the other into a
+  // buffer the thread keeps (ASCII: a character a byte), to know the widths: a few kilobytes,
+  // which stay in the cache beside the heads and the text (a room of NumberRoom bytes for each
+  // number made them sixteen).
   thread_local std::string numbers;
-  thread_local std::vector<std::uint8_t> lengths;
-  numbers.resize(2 * NumberRoom * persons);
-  lengths.resize(2 * persons);
+  thread_local std::vector<std::uint32_t> starts;  // where each number's text starts, then the end
+  numbers.resize(2 * NumberRoom * persons + Slack);
+  starts.resize(2 * persons + 1);
   std::size_t winsWidth = Columns(texts::Wins), rankWidth = Columns(texts::Rank);
+  char* const first = numbers.data();
+  char* end = first;
   for (std::size_t k = 0; k < persons; ++k) {
-    char* const wins = numbers.data() + 2 * NumberRoom * k;
-    char* const rank = wins + NumberRoom;
-    lengths[2 * k] = static_cast<std::uint8_t>(IntegerChars(wins, s.Wins[k]) - wins);
-    lengths[2 * k + 1] = static_cast<std::uint8_t>(RankChars(rank, s.Ranks[k]) - rank);
-    winsWidth = std::max<std::size_t>(winsWidth, lengths[2 * k]);
-    rankWidth = std::max<std::size_t>(rankWidth, lengths[2 * k + 1]);
+    char* const wins = end;
+    char* const rank = IntegerChars(wins, s.Wins[k]);
+    end = RankChars(rank, s.Ranks[k]);
+    starts[2 * k] = static_cast<std::uint32_t>(wins - first);
+    starts[2 * k + 1] = static_cast<std::uint32_t>(rank - first);
+    winsWidth = std::max<std::size_t>(winsWidth, static_cast<std::size_t>(rank - wins));
+    rankWidth = std::max<std::size_t>(rankWidth, static_cast<std::size_t>(end - rank));
   }
+  starts[2 * persons] = static_cast<std::uint32_t>(end - first);
+  auto number = [&](std::size_t k) { return std::string_view(first + starts[k], starts[k + 1] - starts[k]); };
   const std::string_view winsHeading = texts::Wins, rankHeading = texts::Rank;
   const std::size_t tableBytes = roster.Heads.size() + (persons + 1) * (winsWidth + CellGap + rankWidth + 1) +
                                  winsHeading.size() + rankHeading.size();
@@ -286,7 +293,8 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
   char* const begin = text.data();
   char* at = begin + start;
   // A row: the roster's head, then each number right-aligned after the gap before it. The
-  // numbers' room in `numbers` and the slack after the heads and the text let every copy run over.
+  // numbers that follow in `numbers` and the slack after them, the heads and the text let every
+  // copy run over.
   auto row = [&](std::size_t head, std::string_view wins, std::string_view rank) {
     char* const rowStart = at;
     const std::string_view laidOut = roster.Head(head);
@@ -304,10 +312,7 @@ std::string ExpertText(const ExpertResult& expert, const CodePage& codePage) {
     at = PutCell(PutGap(at), rankHeading, Columns(rankHeading), rankWidth, false);
     at = EndRow(rowStart, at);
   }
-  for (std::size_t k = 0; k < persons; ++k) {
-    const char* const wins = numbers.data() + 2 * NumberRoom * k;
-    row(k + 1, std::string_view(wins, lengths[2 * k]), std::string_view(wins + NumberRoom, lengths[2 * k + 1]));
-  }
+  for (std::size_t k = 0; k < persons; ++k) row(k + 1, number(2 * k), number(2 * k + 1));
   text.resize(static_cast<std::size_t>(at - begin));
   text += '\n';
   (text += texts::CircularTriads) += ": " + NumberText(s.CircularTriads) + "; ";
