@@ -21,13 +21,20 @@ std::optional<std::string> QtCodePage::Utf8ToCp1251(std::string_view utf8) const
 std::string QtCodePage::Cp1251ToUtf8(std::string_view bytes) const {
   // Each byte's character as UTF-8 (at most three bytes, then the count), asked of the system's
   // converter once: a single-byte code page decodes byte by byte, and opening a converter for
-  // each call cost more than the conversion, which the summary makes for every expert.
+  // each call cost more than the conversion, which the summary makes for every expert. All 256
+  // bytes in one call: a converter for each byte took 0.3 to 0.4 ms, one for them all 0.14 ms,
+  // and every reading thread of a summary waits for the table.
   using Character = std::array<char, 4>;
   static const std::array<Character, 256> characters = [] {
     std::array<Character, 256> table{};
+    std::array<char, 256> bytes{};
+    for (std::size_t b = 0; b < bytes.size(); ++b) bytes[b] = static_cast<char>(b);
+    const QString all = DecodeCp1251(std::string_view(bytes.data(), bytes.size()));
     for (std::size_t b = 0; b < table.size(); ++b) {
-      const char byte = static_cast<char>(b);
-      const QByteArray utf8 = DecodeCp1251(std::string_view(&byte, 1)).toUtf8();
+      // A character a byte, as a single-byte code page has; byte by byte otherwise.
+      const QByteArray utf8 = all.size() == static_cast<qsizetype>(bytes.size())
+                                  ? QString(all[static_cast<qsizetype>(b)]).toUtf8()
+                                  : DecodeCp1251(std::string_view(&bytes[b], 1)).toUtf8();
       const auto size = std::min<std::size_t>(static_cast<std::size_t>(utf8.size()), 3);
       std::copy_n(utf8.constData(), size, table[b].begin());
       table[b][3] = static_cast<char>(size);
