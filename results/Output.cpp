@@ -147,13 +147,36 @@ char* IntegerChars(char* out, Integer value) {
   return std::to_chars(out, out + NumberRoom, value).ptr;
 }
 
+// The texts of the ranks of a roster, 0.5 to 255.5 by halves, from their halves: each in its
+// first bytes, its length in the last.
+constexpr std::array<std::array<char, 8>, 2 * SmallIntegers.size()> HalfRanks = [] {
+  std::array<std::array<char, 8>, 2 * SmallIntegers.size()> texts{};
+  for (std::size_t halves = 1; halves < texts.size(); ++halves) {
+    const auto& whole = SmallIntegers[halves / 2];
+    std::size_t length = static_cast<std::size_t>(whole[3]);
+    for (std::size_t k = 0; k < length; ++k) texts[halves][k] = whole[k];
+    if (halves % 2 != 0) {
+      texts[halves][length++] = '.';
+      texts[halves][length++] = '5';
+    }
+    texts[halves][7] = static_cast<char>(length);
+  }
+  return texts;
+}();
+
 // A rank, whole or with one decimal, written at `out` (room for NumberRoom characters); the end
 // of its text. The ranks are whole or halves (the mean of two whole ranks), and such a rank is
 // written from its halves, the text the general conversion gives it: that conversion, a rank for
-// every person of every expert, cost about a fortieth of the summary's processor time. Any other
-// value still goes through it (nothing written when it does not fit).
+// every person of every expert, cost about a fortieth of the summary's processor time. A roster's
+// ranks come from a table. Any other value still goes through the conversion (nothing written
+// when it does not fit).
 char* RankChars(char* out, double rank) {
   const double halves = 2 * rank;
+  if (rank > 0 && halves < static_cast<double>(HalfRanks.size()) && std::floor(halves) == halves) {
+    const auto& text = HalfRanks[static_cast<std::size_t>(halves)];
+    std::memcpy(out, text.data(), text.size());
+    return out + text[7];
+  }
   if (rank > 0 && halves < 1e15 && std::floor(halves) == halves) {
     const auto whole = static_cast<std::uint64_t>(halves);
     char* end = IntegerChars(out, whole / 2);
