@@ -368,15 +368,7 @@ double ShiftToMeanZero(const std::vector<double>& theta, std::vector<double>& sh
   return change;
 }
 
-// The rows of a positive definite matrix replaced by those of its Cholesky factor L, in the
-// lower triangle.
-//
-// Row by row: L_ij = (a_ij - sum over k < j of L_ik L_jk) / L_jj, then L_ii = the root of
-// a_ii - sum over k < i of L_ik^2, each sum taken in the order k = 0, 1, ..., so that the factor
-// is the same to the last bit however the rows are shared out. Four rows at a time: four sums
-// that need not wait on one another. On the team each group of four rows is a part, and takes
-// its entry j once row j is done; the rows are done in order, since each needs the one before.
-// `done` counts the rows done.
+// The Cholesky factor's rows are made in groups of GroupRows.
 constexpr std::size_t GroupRows = 4;
 std::size_t Groups(std::size_t rows) { return (rows + GroupRows - 1) / GroupRows; }
 
@@ -390,7 +382,15 @@ void AwaitRow(const std::atomic<std::size_t>& done, std::size_t row, std::size_t
   }
 }
 
-// Rows GroupRows * group and the following of the factor, once the rows before them are done.
+// Replaces rows GroupRows * group and the following of a positive definite matrix by those of
+// its Cholesky factor L, in the lower triangle, once `done`, the count of rows done, has passed
+// the rows before them; counts its own rows in `done`.
+//
+// Row by row: L_ij = (a_ij - sum over k < j of L_ik L_jk) / L_jj, then L_ii = the root of
+// a_ii - sum over k < i of L_ik^2, each sum taken in the order k = 0, 1, ..., so that the factor
+// is the same to the last bit however the rows are shared out. Four rows at a time: four sums
+// that need not wait on one another. On the team each group is a part, and takes its entry j
+// once row j is done; the rows are done in order, since each needs the one before.
 void CholeskyGroup(std::vector<std::vector<double>>& a, std::size_t group, std::atomic<std::size_t>& done) {
   const std::size_t n = a.size();
   static_assert(GroupRows == 4, "the group's sums are written out for four rows");
@@ -442,6 +442,7 @@ void CholeskyGroup(std::vector<std::vector<double>>& a, std::size_t group, std::
   }
 }
 
+// Replaces the lower triangle of a positive definite matrix by its Cholesky factor L.
 void CholeskyInPlace(std::vector<std::vector<double>>& a, Team* team) {
   std::atomic<std::size_t> done{0};
   RunParts(team, Groups(a.size()), [&](std::size_t group) { CholeskyGroup(a, group, done); });
@@ -465,8 +466,8 @@ std::vector<double> CholeskySolve(const std::vector<std::vector<double>>& l, std
 // Each group of rows is made and then factored (CholeskyGroup); each group of four columns of
 // the inverse follows the factor down, taking row r once it is done: column c of L^-1 comes
 // from forward substitution (its first c entries are 0), and the entry is its squared length.
-// Made, factored and inverted one after the other, each waited for the slowest thread of the
-// one before.
+// (Made, factored and inverted one step after the other, each step would wait for the slowest
+// thread of the one before.)
 //
 // Four columns at a time, all four from the first one's row: the rows above a column's own start
 // hold 0 and add only zeros, so that each entry comes out as alone to the last bit, and the four

@@ -165,10 +165,10 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
                   const CodePage& codePage, const std::function<void(std::size_t, const ExpertResult*)>& eachFile,
                   const std::function<void(const Summary&)>& whileJoint, bool keepExperts) {
   // Which roster an expert is over is found by the thread that read the expert: each thread keeps
-  // the rosters it has met in a book, each with the choices of its experts who may take part in the joint
-  // analysis summed as they are read (which roster the joint analysis takes is known only once
-  // every file is read). Comparing rosters name by name afterwards, a thousand experts over
-  // again on one thread, cost as much as the joint analysis.
+  // the rosters it has met in a book, each with the choices of its experts who may take part in
+  // the joint analysis summed as they are read (which roster the joint analysis takes is known
+  // only once every file is read). Comparing rosters name by name afterwards, a thousand experts
+  // over again on one thread, cost as much as the joint analysis.
   constexpr std::size_t NoRoster = static_cast<std::size_t>(-1);
   struct Slot {
     std::optional<ExpertResult> Expert;  // when kept

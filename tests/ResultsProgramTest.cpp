@@ -219,6 +219,23 @@ TEST_F(ResultsProgramTest, ExpertsOverAnotherRosterAreLeftOutOfTheJointAnalysis)
   EXPECT_NE(run.out.find("Общий анализ: Экспертов: 3, Лиц: 6"), std::string::npos) << run.out;
 }
 
+// A file that fails after its names leaves their roster among those its reading thread has met,
+// with no expert's choices when the thread read no other file over it: the joint analysis of the
+// others over that roster is made all the same.
+TEST_F(ResultsProgramTest, AFileThatFailsAfterItsNamesLeavesTheJointAnalysisWhole) {
+  const fs::path cut = Store("A-0", "Нулевой", InOrder, 0);
+  Store("A-1", "Первый", InOrder, 1);
+  Store("A-2", "Второй", Reversed, 2);
+  const std::string letters = ReadAll(cut);
+  WriteFile(cut, letters.substr(0, letters.size() - 2 - 20) + "\r\n");
+  const Run run = Results({"summary", Output().string()});
+  EXPECT_EQ(run.status, SomeFileFailed);
+  EXPECT_NE(run.err.find(cut.string() + ": неверный ключ или файл повреждён: в строке выборов"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.out.find("Общий анализ: Экспертов: 2, Лиц: 6"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Прочитано файлов: 2 / 3"), std::string::npos) << run.out;
+}
+
 // Without --csv, --json, --xlsx or --chart the experts are let go once their texts are made:
 // what is printed is the same as when they are kept for the files, over a folder with an
 // expert over another roster and a damaged file, with and without --drop-random; and two experts
