@@ -115,17 +115,15 @@ inline void Relax() {
 // thread takes parts too; the parts are claimed as the threads come to them, so that a thread
 // the system keeps waiting holds up no more than the part it took. Between parts the helpers
 // wait awake for a while (the fit hands out parts every few microseconds, and waking a thread
-// takes longer than that), then asleep.
+// takes longer than that), then asleep. A team lasts as long as the process: its helpers wait
+// for work until it ends.
 class Team {
  public:
   explicit Team(std::size_t helpers) {
     helpers_.reserve(helpers);
     for (std::size_t k = 0; k < helpers; ++k) helpers_.emplace_back([this] { Help(); });
   }
-  ~Team() {
-    word_.store(StopWord);
-    Wake();
-  }
+  ~Team() = delete;
   Team(const Team&) = delete;
   Team& operator=(const Team&) = delete;
 
@@ -154,7 +152,6 @@ class Team {
   // The word: the generation (24 bits), the number of parts (20) and the next part to claim (20).
   static constexpr std::uint64_t GenerationMask = (std::uint64_t{1} << 24) - 1;
   static constexpr std::uint64_t FieldMask = (std::uint64_t{1} << 20) - 1;
-  static constexpr std::uint64_t StopWord = ~std::uint64_t{0};
   static std::uint64_t Parts(std::uint64_t word) { return word >> 20 & FieldMask; }
   static std::uint64_t Next(std::uint64_t word) { return word & FieldMask; }
 
@@ -162,7 +159,7 @@ class Team {
   // returned yet (it waits for that part), so that call_ and context_ are still its own.
   void TakeParts() {
     std::uint64_t word = word_.load(std::memory_order_acquire);
-    while (word != StopWord && Next(word) < Parts(word)) {
+    while (Next(word) < Parts(word)) {
       if (word_.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
         call_(context_, static_cast<std::size_t>(Next(word)));
         finished_.fetch_add(1, std::memory_order_release);
@@ -174,7 +171,6 @@ class Team {
   void Help() {
     for (;;) {
       const std::uint64_t word = word_.load(std::memory_order_acquire);
-      if (word == StopWord) return;
       if (Next(word) < Parts(word)) {
         TakeParts();
         continue;
@@ -211,7 +207,7 @@ class Team {
   void (*call_)(void*, std::size_t) = nullptr;
   void* context_ = nullptr;
   std::uint64_t generation_ = 0;
-  std::vector<std::jthread> helpers_;  // last: joined before the members they use go
+  std::vector<std::thread> helpers_;
 };
 
 // Below TeamPersons persons a fit's helpers would cost more than they share.
@@ -221,14 +217,14 @@ constexpr std::size_t TeamPersons = 64;
 // two to a thread; more threads cost more to start than they share). Made once and kept for the
 // life of the process, so that a fit does not wait for its threads to end (a fifth to a third of
 // a millisecond here) nor, after the first, for them to start. One fit uses them at a time.
+// Neither is ever destroyed: the threads wait in them until the process ends.
 struct FitHelpers {
   static constexpr std::size_t Most = 7;
   std::mutex InUse;
-  Team Helpers{std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, Most)};
+  Team& Helpers = *new Team(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, Most));
 };
 
 FitHelpers& SharedFitHelpers() {
-  // Never destroyed: its threads wait in it until the process ends.
   static FitHelpers* const helpers = new FitHelpers;
   return *helpers;
 }
@@ -335,16 +331,6 @@ class BradleyTerryModel {
       row[i] += information;
     }
   }
-  // The whole matrix, the rows in parts on the team when there is one.
-  std::vector<std::vector<double>> InformationPlusMean(const std::vector<double>& theta, Team* team) const {
-    std::vector<std::vector<double>> a(n_);
-    RunParts(team, Parts(n_), [&](std::size_t part) {
-      for (std::size_t i = part * PartRows; i < std::min(n_, (part + 1) * PartRows); ++i) {
-        InformationPlusMeanRow(theta, i, a[i]);
-      }
-    });
-    return a;
-  }
 
  private:
   static double LogOnePlusExp(double x) { return x > 0 ? x + std::log1p(std::exp(-x)) : std::log1p(std::exp(x)); }
@@ -442,10 +428,24 @@ void CholeskyGroup(std::vector<std::vector<double>>& a, std::size_t group, std::
   }
 }
 
-// Replaces the lower triangle of a positive definite matrix by its Cholesky factor L.
-void CholeskyInPlace(std::vector<std::vector<double>>& a, Team* team) {
+// Makes rows GroupRows * group and the following of the model's information plus J/n at theta
+// in `l`, then replaces them by those of its Cholesky factor (CholeskyGroup).
+void FactorGroup(const BradleyTerryModel& model, const std::vector<double>& theta,
+                 std::vector<std::vector<double>>& l, std::size_t group, std::atomic<std::size_t>& done) {
+  for (std::size_t i = GroupRows * group; i < std::min(l.size(), GroupRows * (group + 1)); ++i) {
+    model.InformationPlusMeanRow(theta, i, l[i]);
+  }
+  CholeskyGroup(l, group, done);
+}
+
+// The Cholesky factor L of the model's information plus J/n at theta, in the lower triangle; the
+// groups of rows in parts on the team when there is one.
+std::vector<std::vector<double>> FactoredInformation(const BradleyTerryModel& model, const std::vector<double>& theta,
+                                                     Team* team) {
+  std::vector<std::vector<double>> l(theta.size());
   std::atomic<std::size_t> done{0};
-  RunParts(team, Groups(a.size()), [&](std::size_t group) { CholeskyGroup(a, group, done); });
+  RunParts(team, Groups(l.size()), [&](std::size_t group) { FactorGroup(model, theta, l, group, done); });
+  return l;
 }
 
 // Solves L L^T x = b.
@@ -463,7 +463,7 @@ std::vector<double> CholeskySolve(const std::vector<std::vector<double>>& l, std
 }
 
 // The diagonal of (I + J/n)^-1, I the model's information at theta, in one pass over the team.
-// Each group of rows is made and then factored (CholeskyGroup); each group of four columns of
+// Each group of rows is made and then factored (FactorGroup); each group of four columns of
 // the inverse follows the factor down, taking row r once it is done: column c of L^-1 comes
 // from forward substitution (its first c entries are 0), and the entry is its squared length.
 // (Made, factored and inverted one step after the other, each step would wait for the slowest
@@ -484,10 +484,7 @@ std::vector<double> InverseInformationDiagonal(const BradleyTerryModel& model, c
   const std::size_t rowGroups = Groups(n);
   RunParts(team, rowGroups + n / 4, [&](std::size_t part) {
     if (part < rowGroups) {
-      for (std::size_t i = GroupRows * part; i < std::min(n, GroupRows * (part + 1)); ++i) {
-        model.InformationPlusMeanRow(theta, i, l[i]);
-      }
-      CholeskyGroup(l, part, done);
+      FactorGroup(model, theta, l, part, done);
       return;
     }
     const std::size_t c = 4 * (part - rowGroups);
@@ -760,9 +757,8 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
     ++fit.Iterations;
     // The information is singular along (1, ..., 1); adding J/n fixes that direction without
     // changing the step, since the gradient sums to 0.
-    std::vector<std::vector<double>> factor = model.InformationPlusMean(theta, helpers);
-    CholeskyInPlace(factor, helpers);
-    const std::vector<double> delta = CholeskySolve(factor, model.Gradient(theta));
+    const std::vector<double> delta =
+        CholeskySolve(FactoredInformation(model, theta, helpers), model.Gradient(theta));
     double length = 1;
     for (int halving = 0; halving < 60; ++halving, length /= 2) {
       for (std::size_t i = 0; i < n; ++i) next[i] = theta[i] + length * delta[i];

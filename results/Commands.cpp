@@ -253,14 +253,16 @@ int Summarise(const Options& options, std::string_view key, std::ostream& out, s
         expertTexts.Done(file, expert ? std::optional(ExpertText(*expert, codePage)) : std::nullopt);
       },
       [&](const Summary& read) {
-        out.flush();
         errors.insert(errors.end(), read.Errors.begin(), read.Errors.end());
         for (const std::string& error : errors) err << "zorq-results: " << error << '\n';
       },
       keepExperts);
   WriteJointText(summary, out, codePage);
   out << '\n' << texts::Summary << summary.Read << " / " << files.size() << '\n';
-  out.flush();  // before any error about the files below
+  // Before what the libraries that write the files below may print to the standard error
+  // themselves (the program's own errors flush the output as they go: the error stream is tied
+  // to it).
+  out.flush();
 
   bool written = true;
   if (options.Csv) written &= WriteFile(*options.Csv, SummaryCsv(summary, codePage), err, codePage);

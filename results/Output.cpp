@@ -165,23 +165,16 @@ constexpr std::array<std::array<char, 8>, 2 * SmallIntegers.size()> HalfRanks = 
 }();
 
 // A rank, whole or with one decimal, written at `out` (room for NumberRoom characters); the end
-// of its text. The ranks are whole or halves (the mean of two whole ranks), and such a rank is
-// written from its halves, the text the general conversion gives it: that conversion, a rank for
-// every person of every expert, cost about a fortieth of the summary's processor time. A roster's
-// ranks come from a table. Any other value still goes through the conversion (nothing written
-// when it does not fit).
+// of its text. The ranks are whole or halves (the mean of two whole ranks), and those of a roster
+// come from the table of their halves, the texts the general conversion gives them: that
+// conversion, a rank for every person of every expert, cost about a fortieth of the summary's
+// processor time. Any other value goes through it (nothing written when it does not fit).
 char* RankChars(char* out, double rank) {
   const double halves = 2 * rank;
   if (rank > 0 && halves < static_cast<double>(HalfRanks.size()) && std::floor(halves) == halves) {
     const auto& text = HalfRanks[static_cast<std::size_t>(halves)];
     std::memcpy(out, text.data(), text.size());
     return out + text[7];
-  }
-  if (rank > 0 && halves < 1e15 && std::floor(halves) == halves) {
-    const auto whole = static_cast<std::uint64_t>(halves);
-    char* end = IntegerChars(out, whole / 2);
-    if (whole % 2 != 0) end = std::copy_n(".5", 2, end);
-    return end;
   }
   const auto [end, error] =
       std::to_chars(out, out + NumberRoom, rank, std::chars_format::fixed, std::floor(rank) == rank ? 0 : 1);

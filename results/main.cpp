@@ -9,8 +9,8 @@
 int main(int argc, char** argv) {
   zorq::results::PrepareHeapForThreads();
   // The experts' texts, a dozen kilobytes each, go out in large writes rather than two system
-  // calls each; the commands flush before they write errors, so that the two streams keep their
-  // order on one terminal.
+  // calls each. The two streams keep their order on one terminal: std::cerr, tied to std::cout,
+  // flushes it before each error.
   static char output[1 << 16];
   std::setvbuf(stdout, output, _IOFBF, sizeof output);
   return zorq::results::RunResults(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
