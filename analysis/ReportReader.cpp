@@ -242,26 +242,28 @@ ReportReading Parse(std::string_view plain, std::string* buffer, RosterBook* boo
   fields.Pairs = pairs;
 
   const auto names = static_cast<std::size_t>(fields.Persons);
-  if (const auto known = book != nullptr ? book->Begins(lines.Rest(), names) : std::nullopt) {
+  const std::string_view nameLines = lines.Rest();
+  std::vector<std::string> roster;  // a roster not met before
+  if (const auto known = book != nullptr ? book->Begins(nameLines, names) : std::nullopt) {
     // Lines the same, byte for byte, as a roster's that were checked before.
     lines.Skip(fields.Persons, known->Bytes);
     fields.Names = book->NamesOf(known->Roster);
   } else {
-    const std::string_view first = lines.Rest();
-    std::vector<std::string> roster(names);
+    roster.resize(names);
     for (std::string& name : roster) {
       if (!take(name)) return *problem;
-    }
-    if (book != nullptr) {
-      fields.Names = book->NamesOf(book->Add(first.substr(0, first.size() - lines.Rest().size()), std::move(roster)));
-    } else {
-      fields.Names = std::make_shared<const std::vector<std::string>>(std::move(roster));
     }
   }
 
   const std::string_view digits = plain.substr(plain.size() - lines.Rest().size());
   if (digits.size() != static_cast<std::size_t>(pairs) || !AllChoiceDigits(digits)) {
     return ChoicesProblem(digits, static_cast<std::size_t>(pairs), lines.Number() + 1, fields.Persons);
+  }
+  if (!fields.Names) {
+    // The book keeps the rosters of the reports read, not of those refused.
+    fields.Names = book != nullptr
+                       ? book->NamesOf(book->Add(nameLines.substr(0, nameLines.size() - digits.size()), std::move(roster)))
+                       : std::make_shared<const std::vector<std::string>>(std::move(roster));
   }
   if (buffer != nullptr) {
     buffer->erase(0, buffer->size() - digits.size());

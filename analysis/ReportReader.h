@@ -63,7 +63,7 @@ inline constexpr std::size_t FoundLimit = 40;
 
 using ReportReading = std::variant<ReportFields, ReportProblem>;
 
-// The rosters met in the reports one reader has read, each kept with its name lines as they
+// The rosters of the reports one reader has read, each kept with its name lines as they
 // stand in a report: a report over a roster met before is told by one comparison of those lines,
 // and takes that roster's names rather than a copy of them (a thousand reports over one roster
 // of 255 names would otherwise make and compare 255 names each). One book for each thread.
@@ -96,7 +96,7 @@ class RosterBook {
 };
 
 // Checks a plain report and splits it into its fields; with a book, the names are the book's
-// when they are a roster met before, and the roster is added to it when they are not.
+// when they are a roster met before, and a report that reads adds its roster when they are not.
 ReportReading ParseReport(std::string_view plain, RosterBook* book = nullptr);
 
 // The plain text of a stored file's content (letters, then the line end the program writes, or

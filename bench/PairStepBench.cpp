@@ -92,7 +92,7 @@ double ThreadCpuUs() {
   return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
-std::string LoadAverage() { return "load " + zorq::bench::LoadAverages(); }
+using zorq::bench::LoadAverage;
 
 struct Figures {
   double Median = 0, P99 = 0, Max = 0;

@@ -16,6 +16,9 @@ inline std::string LoadAverages() {
   return file ? one + " " + five + " " + fifteen : "unknown";
 }
 
+// The same, as the benches print it beside a figure: "load 0.52 1.05 1.43".
+inline std::string LoadAverage() { return "load " + LoadAverages(); }
+
 // Whether a file whose path holds `name` is mapped into this process (a loaded library).
 inline bool MappedIntoThisProcess(std::string_view name) {
   std::ifstream maps("/proc/self/maps");

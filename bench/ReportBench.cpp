@@ -47,7 +47,10 @@ void BM_ReportOf255Names(benchmark::State& state) {
     std::string().swap(record.Report);  // each report starts from no storage, as at the finish
     zorq::WriteReportHeader(record.Report, record.ExpertCode, record.ExpertName, calendar.Now(), calendar);
     record.State = zorq::AssessmentState::Comparing;  // so that the same record finishes again
-    zorq::FinishAssessment(record, calendar);
+    if (!zorq::FinishAssessment(record, calendar)) {
+      state.SkipWithError("the assessment did not finish");
+      break;
+    }
     size = record.Report.size();
     benchmark::DoNotOptimize(record.Report.data());
   }

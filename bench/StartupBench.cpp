@@ -59,8 +59,7 @@ struct Sample {
   bool Sound = false;
 };
 
-// The load averages over 1, 5 and 15 minutes, as /proc/loadavg gives them.
-std::string LoadAverage() { return "load " + zorq::bench::LoadAverages(); }
+using zorq::bench::LoadAverage;
 
 struct ProbeRun {
   std::optional<Sample> Result;

@@ -31,10 +31,8 @@ std::string QtCodePage::Cp1251ToUtf8(std::string_view bytes) const {
     for (std::size_t b = 0; b < bytes.size(); ++b) bytes[b] = static_cast<char>(b);
     const QString all = DecodeCp1251(std::string_view(bytes.data(), bytes.size()));
     for (std::size_t b = 0; b < table.size(); ++b) {
-      // A character a byte, as a single-byte code page has; byte by byte otherwise.
-      const QByteArray utf8 = all.size() == static_cast<qsizetype>(bytes.size())
-                                  ? QString(all[static_cast<qsizetype>(b)]).toUtf8()
-                                  : DecodeCp1251(std::string_view(&bytes[b], 1)).toUtf8();
+      // A character a byte: the code page is a single-byte one (none when there is no converter).
+      const QByteArray utf8 = all.mid(static_cast<qsizetype>(b), 1).toUtf8();
       const auto size = std::min<std::size_t>(static_cast<std::size_t>(utf8.size()), 3);
       std::copy_n(utf8.constData(), size, table[b].begin());
       table[b][3] = static_cast<char>(size);

@@ -441,23 +441,28 @@ std::string SummaryCsv(const Summary& summary, const CodePage& codePage) {
     const analysis::ReportFields& f = expert.Fields;
     const ExpertStatistics& s = expert.Statistics;
     const std::vector<std::string>& names = rosters.Of(expert);
+    // What every row of the expert repeats, converted once.
     const std::string file = expert.File.string(), code = codePage.Cp1251ToUtf8(f.ExpertCode),
-                      name = codePage.Cp1251ToUtf8(f.ExpertName), date = codePage.Cp1251ToUtf8(f.Date);
+                      name = codePage.Cp1251ToUtf8(f.ExpertName), date = codePage.Cp1251ToUtf8(f.Date),
+                      triads = NumberText(s.CircularTriads), maxTriads = NumberText(s.MaxCircularTriads),
+                      consistency = NumberText(s.Consistency), expected = NumberText(s.ExpectedCircularTriads),
+                      pValue = NumberText(s.PValue), seconds = optional(expert.SecondsPerPair);
     for (std::size_t k = 0; k < names.size(); ++k) {
-      row({"expert", file, code, name, date, std::to_string(k + 1), names[k],
-           std::to_string(s.Wins[k]), NumberText(s.Ranks[k]), "", "", NumberText(s.CircularTriads),
-           NumberText(s.MaxCircularTriads), NumberText(s.Consistency), NumberText(s.ExpectedCircularTriads),
-           NumberText(s.PValue), s.Random ? "true" : "false", optional(expert.SecondsPerPair), "", "", "", ""});
+      row({"expert", file, code, name, date, std::to_string(k + 1), names[k], std::to_string(s.Wins[k]),
+           NumberText(s.Ranks[k]), "", "", triads, maxTriads, consistency, expected, pValue,
+           s.Random ? "true" : "false", seconds, "", "", "", ""});
     }
   }
   if (summary.Joint) {
     const JointStatistics& s = summary.Joint->Statistics;
     const std::vector<std::string> names = texts::Utf8Lines(summary.Joint->Names, codePage, false);
+    const std::string pValue = optional(s.PValue), experts = std::to_string(s.Experts),
+                      agreement = NumberText(s.Agreement), chi2 = optional(s.ChiSquare),
+                      df = optional(s.DegreesOfFreedom);
     for (std::size_t k = 0; k < names.size(); ++k) {
-      row({"joint", "", "", "", "", std::to_string(k + 1), names[k],
-           std::to_string(s.Wins[k]), NumberText(s.Ranks[k]), NumberText(s.Scale[k]), NumberText(s.ScaleError[k]),
-           "", "", "", "", optional(s.PValue), "", "", std::to_string(s.Experts), NumberText(s.Agreement),
-           optional(s.ChiSquare), optional(s.DegreesOfFreedom)});
+      row({"joint", "", "", "", "", std::to_string(k + 1), names[k], std::to_string(s.Wins[k]),
+           NumberText(s.Ranks[k]), NumberText(s.Scale[k]), NumberText(s.ScaleError[k]), "", "", "", "", pValue,
+           "", "", experts, agreement, chi2, df});
     }
   }
   return csv;

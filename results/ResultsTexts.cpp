@@ -152,13 +152,10 @@ std::string Printable(std::string_view bytes, const CodePage& codePage) {
 }
 
 std::vector<std::string> Utf8Lines(const std::vector<std::string>& lines, const CodePage& codePage, bool printable) {
-  std::string joined;
-  for (const std::string& line : lines) (joined += line) += '\n';
-  const std::string utf8 = codePage.Cp1251ToUtf8(joined);
   std::vector<std::string> converted;
   converted.reserve(lines.size());
-  for (std::size_t at = 0, end; (end = utf8.find('\n', at)) != std::string::npos; at = end + 1) {
-    converted.push_back(printable ? EscapeControls(utf8.substr(at, end - at)) : utf8.substr(at, end - at));
+  for (const std::string& line : lines) {
+    converted.push_back(printable ? Printable(line, codePage) : codePage.Cp1251ToUtf8(line));
   }
   return converted;
 }

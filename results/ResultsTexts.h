@@ -109,8 +109,7 @@ std::string Printable(std::string_view bytes, const CodePage& codePage);
 // Printable, in the quotation marks the messages set report bytes in.
 std::string Quoted(std::string_view bytes, const CodePage& codePage);
 
-// Lines that hold no line end (roster names), converted to UTF-8 in one pass of the converter;
-// with `printable`, control characters as \xNN.
+// Lines (roster names) converted to UTF-8; with `printable`, control characters as \xNN.
 std::vector<std::string> Utf8Lines(const std::vector<std::string>& lines, const CodePage& codePage, bool printable);
 
 }  // namespace zorq::results::texts

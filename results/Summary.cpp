@@ -305,10 +305,8 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
 
   analysis::ChoiceSums sums(static_cast<int>(joint.Names.size()));
   for (std::size_t t = 0; t < threadRosters.size(); ++t) {
-    // A book may end in rosters of reports that failed after their names: no sums for those.
-    const auto& threadSums = threadRosters[t].Sums;
-    for (std::size_t r = 0; r < threadSums.size(); ++r) {
-      if (rosterNumbers[t][r] == jointRoster && threadSums[r]) sums.Merge(*threadSums[r]);
+    for (std::size_t r = 0; r < rosterNumbers[t].size(); ++r) {
+      if (rosterNumbers[t][r] == jointRoster && threadRosters[t].Sums[r]) sums.Merge(*threadRosters[t].Sums[r]);
     }
   }
   std::vector<ThreadRosters>().swap(threadRosters);

@@ -15,10 +15,12 @@ inline std::string ReadAll(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Makes the file at `path` hold exactly `content`, its folder made when it is missing.
-inline void WriteFile(const std::filesystem::path& path, std::string_view content) {
+// Makes the file at `path` hold exactly `content`, its folder made when it is missing; false
+// when it could not be written.
+inline bool WriteFile(const std::filesystem::path& path, std::string_view content) {
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  return static_cast<bool>(file << content);
 }
 
 }  // namespace zorq::test

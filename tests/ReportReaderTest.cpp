@@ -170,6 +170,8 @@ TEST(ReportReader, RefusesEveryDamagedReport) {
       EXPECT_EQ(problem->Found.substr(0, c.found.size()), c.found) << c.what;
     }
   }
+  // A report refused, even after whole names, leaves no roster in the book.
+  EXPECT_EQ(book.Size(), 1u);
 }
 
 // The plain report of an assessment over `names` names "P1", "P2", ..., each pair's left person

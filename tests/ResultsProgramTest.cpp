@@ -180,6 +180,37 @@ TEST_F(ResultsProgramTest, SummaryOfAFolderGivesEachExpertAndTheJointAnalysis) {
   EXPECT_NE(run.out.find("Прочитано файлов: 3 / 3"), std::string::npos) << run.out;
 }
 
+// A whole expert's table, as the terminal shows it: positions of two digits right-aligned, names
+// of Latin and Cyrillic letters aligned left by their characters on screen (not their bytes),
+// wins and ranks right-aligned, shared ranks with their half, two spaces between the columns and
+// none at the end of a row.
+TEST_F(ResultsProgramTest, AnExpertsTableIsLaidOutInColumns) {
+  const std::vector<std::string> roster = {"Ан", "Lee J.", "Иванова-Петрова А.", "X", "Орлов Е.", "Бо",
+                                           "Сидоров", "Q", "Ким", "Wu", "Яковлева Н."};
+  // Wins 8, 7, 6, 7, 6, 5, 4, 3, 4, 3, 2: pairs of persons share the ranks between them.
+  const Choosing choose = [](int left, int right) { return (left + right) % 5 == 0 ? left > right : left < right; };
+  Store("T-1", "Табличный", choose, 1, roster);
+  const Run run = Results({"summary", Output().string()});
+  EXPECT_EQ(run.status, AllRead) << run.err;
+  const std::size_t table = run.out.find(" №");
+  ASSERT_NE(table, std::string::npos) << run.out;
+  const std::size_t end = run.out.find("\n\n", table);
+  EXPECT_EQ(run.out.substr(table, end - table),
+            " №  Фамилия             Побед  Ранг\n"
+            " 1  Ан                      8     1\n"
+            " 2  Lee J.                  7   2.5\n"
+            " 3  Иванова-Петрова А.      6   4.5\n"
+            " 4  X                       7   2.5\n"
+            " 5  Орлов Е.                6   4.5\n"
+            " 6  Бо                      5     6\n"
+            " 7  Сидоров                 4   7.5\n"
+            " 8  Q                       3   9.5\n"
+            " 9  Ким                     4   7.5\n"
+            "10  Wu                      3   9.5\n"
+            "11  Яковлева Н.             2    11")
+      << run.out;
+}
+
 TEST_F(ResultsProgramTest, AFailedFileIsNamedAndTheOthersAreStillRead) {
   const fs::path good = Store("A-1", "Первый", InOrder, 1);
   const fs::path wrongKey = Store("A-2", "Второй", InOrder, 2, Roster, Cp1251("Другой-ключ-2026"));
@@ -219,9 +250,8 @@ TEST_F(ResultsProgramTest, ExpertsOverAnotherRosterAreLeftOutOfTheJointAnalysis)
   EXPECT_NE(run.out.find("Общий анализ: Экспертов: 3, Лиц: 6"), std::string::npos) << run.out;
 }
 
-// A file that fails after its names leaves their roster among those its reading thread has met,
-// with no expert's choices when the thread read no other file over it: the joint analysis of the
-// others over that roster is made all the same.
+// A file that fails after its names, read first: the joint analysis of the others over its
+// roster is made all the same.
 TEST_F(ResultsProgramTest, AFileThatFailsAfterItsNamesLeavesTheJointAnalysisWhole) {
   const fs::path cut = Store("A-0", "Нулевой", InOrder, 0);
   Store("A-1", "Первый", InOrder, 1);

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QPushButton>
 #include <QTest>
 
@@ -12,6 +11,7 @@
 
 #include "About.h"
 #include "Files.h"
+#include "PathText.h"
 #include "ReportKey.h"
 #include "UnitPC1.h"
 #include "ZORQPairEvalUnit.h"
@@ -69,9 +69,7 @@ void PassGate(Rig& rig) {
 }
 
 inline void WriteFile(const QString& path, const QByteArray& content) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(content);
+  QVERIFY(WriteFile(ui::TextToPath(path), std::string_view(content.constData(), static_cast<std::size_t>(content.size()))));
 }
 
 // The letters of `report` enciphered with the build's key.
