@@ -17,6 +17,12 @@
 // The latencies are timed here, beside every measurement: chains of dependent adds, of dependent
 // multiplies and of loads each indexed by the value the one before gave, as the deciphering
 // table is read. An add takes one cycle, so the add chain also gives the clock.
+//
+// Beside deciphering, the bench also times its chain's own instructions alone, over a table of the
+// same shape and with nothing else in the loop (no products of the carried word, no cipher bytes
+// read or plain bytes written): what this CPU makes of the chain itself. Four loads by one
+// freshly made index come back later than one load does, so this floor lies above the sum of
+// the latencies.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -41,7 +47,8 @@ const std::string Key = "\xCF\xE0\xF0\xE0-Key#2026\xCE\xCA!";
 
 // Keeps `x` in a register and makes the compiler forget what it holds, so that every operation
 // of a chain is carried out, one after the other.
-inline void Opaque(std::uint32_t& x) {
+template <class Word>
+inline void Opaque(Word& x) {
 #if defined(__GNUC__)
   asm("" : "+r"(x));
 #else
@@ -53,6 +60,7 @@ struct Latencies {
   double addSeconds = 0;  // one cycle
   double mulSeconds = 0;
   double loadSeconds = 0;
+  double decipherChainSeconds = 0;  // a byte's chain alone, per byte
 };
 
 // A chain through 256 entries: each holds the index of the next, in an order that visits all.
@@ -63,6 +71,55 @@ const std::array<std::uint64_t, 256>& ChainTable() {
     return next;
   }();
   return table;
+}
+
+// Four tables of 256 words, as the deciphering table's four pairs of words.
+using FourRows = std::array<std::array<std::uint64_t, 256>, 4>;
+
+const FourRows& ChainRows() {
+  static const FourRows rows = [] {
+    std::mt19937_64 random(20261222);
+    FourRows words{};
+    for (auto& row : words) {
+      for (std::uint64_t& word : row) word = random() & 0x0000FFFF0000FFFFu;
+    }
+    return words;
+  }();
+  return rows;
+}
+
+// The xor of the low byte of `value` into `index`, below 256, as deciphering makes its next
+// index: one byte-wide xor where the compiler takes inline assembly for x86.
+inline std::uint32_t XorLowByte(std::uint32_t value, std::uint32_t index) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  asm("xorb %b1, %b0" : "+q"(index) : "q"(value));
+  return index;
+#else
+  return (value ^ index) & 0xFF;
+#endif
+}
+
+// `bytes` steps of deciphering's chain alone: the four words of the row an index picks, each
+// added to a word ready beforehand, two levels of xors, the fold of the halves and the
+// byte-wide xor into the next index; returns the seconds it took.
+double TimeDecipherChain(int bytes, std::uint32_t start) {
+  const FourRows& rows = ChainRows();
+  std::uint64_t w0 = 0x1234, w1 = 0x5678'0000'9ABC, w2 = 0xDEF0, w3 = 0x0F1E'0000'2D3C;
+  Opaque(w0), Opaque(w1), Opaque(w2), Opaque(w3);
+  std::uint32_t index = start % 256;
+  const auto begin = std::chrono::steady_clock::now();
+  for (int k = 0; k < bytes; ++k) {
+    std::uint64_t a = (w0 + rows[0][index]) ^ (w1 + rows[1][index]);
+    std::uint64_t b = (w2 + rows[2][index]) ^ (w3 + rows[3][index]);
+    Opaque(a), Opaque(b);  // two xors side by side, as deciphering has them
+    const std::uint64_t v = a ^ b;
+    std::uint64_t low = v ^ v >> 8, high = v >> 32 ^ v >> 40;
+    Opaque(low), Opaque(high);
+    index = XorLowByte(static_cast<std::uint32_t>(low ^ high), index ^ 0x5A);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  benchmark::DoNotOptimize(index);
+  return seconds;
 }
 
 Latencies TimeLatencies() {
@@ -86,7 +143,8 @@ Latencies TimeLatencies() {
   benchmark::DoNotOptimize(at);
   return {std::chrono::duration<double>(added - start).count() / Operations,
           std::chrono::duration<double>(multiplied - added).count() / Operations,
-          std::chrono::duration<double>(loaded - multiplied).count() / Operations};
+          std::chrono::duration<double>(loaded - multiplied).count() / Operations,
+          TimeDecipherChain(Operations, static_cast<std::uint32_t>(at)) / Operations};
 }
 
 // What lies on the chain carried from byte to byte.
@@ -112,6 +170,7 @@ void AgainstTheLimit(benchmark::State& state, std::size_t bytes, ChainPerByte ch
     sum.addSeconds += now.addSeconds;
     sum.mulSeconds += now.mulSeconds;
     sum.loadSeconds += now.loadSeconds;
+    sum.decipherChainSeconds += now.decipherChainSeconds;
   }
   const double iterations = static_cast<double>(state.iterations());
   const double cycle = sum.addSeconds / iterations;
@@ -123,7 +182,10 @@ void AgainstTheLimit(benchmark::State& state, std::size_t bytes, ChainPerByte ch
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["GHz"] = 1e-9 / cycle;
   state.counters["mul_cycles"] = multiply;
-  if (chain.loads != 0) state.counters["load_cycles"] = load;
+  if (chain.loads != 0) {
+    state.counters["load_cycles"] = load;
+    state.counters["chain_alone_cycles/B"] = sum.decipherChainSeconds / iterations / cycle;
+  }
   state.counters["cycles/B"] = cyclesPerByte;
   state.counters["limit_cycles/B"] = limitCycles;
   state.counters["MiB/s"] = static_cast<double>(bytes) * iterations / workSeconds / MiB;

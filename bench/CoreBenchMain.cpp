@@ -27,6 +27,12 @@ class LimitReporter : public benchmark::ConsoleReporter {
                     run.benchmark_name().c_str(), limit->second.value, run.counters.at("limit_cycles/B").value,
                     measured->second.value, run.counters.at("cycles/B").value, ratio->second.value);
       GetOutputStream() << line;
+      const auto alone = run.counters.find("chain_alone_cycles/B");
+      if (alone == run.counters.end()) continue;
+      std::snprintf(line, sizeof(line),
+                    "    the chain's own instructions alone, timed beside it: %.1f cycles a byte, %.2f of the limit\n",
+                    alone->second.value, run.counters.at("limit_cycles/B").value / alone->second.value);
+      GetOutputStream() << line;
     }
   }
 };

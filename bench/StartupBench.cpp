@@ -202,7 +202,9 @@ void PrintRow(const Variant& variant) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 15;
+  // Each side's runs fall into a fast and a slow group here (about 20 and about 30 ms), so a
+  // median of 15 moved by up to 0.15 x from one bench run to the next; of 41, by a few hundredths.
+  int runs = 41;
   bool x11 = false;
   for (int k = 1; k < argc; ++k) {
     if (std::strcmp(argv[k], "--runs") == 0 && k + 1 < argc) {
