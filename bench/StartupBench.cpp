@@ -202,8 +202,9 @@ void PrintRow(const Variant& variant) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Each side's runs fall into a fast and a slow group here (about 20 and about 30 ms), so a
-  // median of 15 moved by up to 0.15 x from one bench run to the next; of 41, by a few hundredths.
+  // The same start takes from about 20 to about 30 ms of processor time here, as the machine
+  // goes, on either side: a median of 15 runs moved by up to 0.15 x from one bench run to the
+  // next, so the default takes 41.
   int runs = 41;
   bool x11 = false;
   for (int k = 1; k < argc; ++k) {
