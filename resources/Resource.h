@@ -16,7 +16,8 @@ namespace zorq::resources {
 
 // The ":/zorq/..." path of the named resource, for QFile, QPixmap or QImage: the sounds
 // ID_START and ID_FINISH (.wav), the bitmaps CHECKBOX, UNCHECKBOX, BTN_ENTER, BTN_EXIT and
-// BTN_CONTINUE (.bmp), and MAINICON (.png). Empty for an unknown name.
+// BTN_CONTINUE (.bmp), and MAINICON (.rgba: 32 x 32 pixels of four bytes, red, green, blue and
+// alpha, rows from the top). Empty for an unknown name.
 QString ResourcePath(std::string_view name);
 
 // The same resource as a "qrc:/zorq/..." URL, as QSoundEffect takes it. Empty for an unknown

@@ -341,12 +341,19 @@ def ico(images):
 DESKTOP_ICON_SIZES = (48, 64, 128, 256)
 
 
+def rgba(rows):
+    """The bare pixels, four bytes each (red, green, blue, alpha), rows from top to bottom: the
+    program takes its window icon from these, with no image reader to find first."""
+    return b"".join(bytes(c for pixel in row for c in pixel) for row in rows)
+
+
 def make_icon():
     os.makedirs(IMAGES, exist_ok=True)
     large = render_emblem(32)
     small = render_emblem(16)
     write_file(os.path.join(IMAGES, "MAINICON.ico"), ico([large, small]))
     write_file(os.path.join(IMAGES, "MAINICON.png"), png(large))
+    write_file(os.path.join(IMAGES, "MAINICON.rgba"), rgba(large))
     for size in DESKTOP_ICON_SIZES:
         write_file(os.path.join(IMAGES, "MAINICON-%d.png" % size), png(render_emblem(size)))
 

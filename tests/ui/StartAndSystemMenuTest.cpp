@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -71,6 +73,10 @@ void StartAndSystemMenuTest::startScreenIsAnEmptyWindowAndTheWorkstationIsSetUp(
   QCOMPARE(form.gbQuestions->geometry(), QRect(8, 432, 1008, 201));
   QCOMPARE(form.meTitle->geometry(), QRect(38, 336, 940, 81));
   QCOMPARE(form.sbShotInstr->geometry(), QRect(0, form.height() - 22, form.width(), 22));
+  // The window's icon is the emblem as drawn for the desktop, pixel for pixel.
+  const QImage emblem(QStringLiteral(ZORQ_RESOURCE_IMAGES "/MAINICON.png"));
+  QCOMPARE(emblem.size(), QSize(32, 32));
+  QCOMPARE(form.windowIcon().pixmap(QSize(32, 32)).toImage(), QPixmap::fromImage(emblem).toImage());
   QVERIFY(!rig.about->isVisible());
   QVERIFY(rig.errors.Messages.isEmpty());
 }
