@@ -32,6 +32,7 @@
 #include <string>
 
 #include "UnitPC1.h"
+#include "XorLowByte.h"
 
 namespace {
 
@@ -88,17 +89,6 @@ const FourRows& ChainRows() {
   return rows;
 }
 
-// The xor of the low byte of `value` into `index`, below 256, as deciphering makes its next
-// index: one byte-wide xor where the compiler takes inline assembly for x86.
-inline std::uint32_t XorLowByte(std::uint32_t value, std::uint32_t index) {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-  asm("xorb %b1, %b0" : "+q"(index) : "q"(value));
-  return index;
-#else
-  return (value ^ index) & 0xFF;
-#endif
-}
-
 // `bytes` steps of deciphering's chain alone: the four words of the row an index picks, each
 // added to a word ready beforehand, two levels of xors, the fold of the halves and the
 // byte-wide xor into the next index; returns the seconds it took.
@@ -115,7 +105,7 @@ double TimeDecipherChain(int bytes, std::uint32_t start) {
     const std::uint64_t v = a ^ b;
     std::uint64_t low = v ^ v >> 8, high = v >> 32 ^ v >> 40;
     Opaque(low), Opaque(high);
-    index = XorLowByte(static_cast<std::uint32_t>(low ^ high), index ^ 0x5A);
+    index = zorq::XorLowByte(static_cast<std::uint32_t>(low ^ high), index ^ 0x5A);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   benchmark::DoNotOptimize(index);
