@@ -85,7 +85,7 @@ QImage ReadImage(std::string_view name) {
 QImage ClearBackgroundImage(std::string_view name) {
   QImage image = ReadImage(name);
   if (image.isNull()) return {};
-  image = image.convertToFormat(QImage::Format_RGBA8888);
+  image = image.convertToFormat(QImage::Format_ARGB32);
   const QRgb transparent = image.pixel(0, image.height() - 1);
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));

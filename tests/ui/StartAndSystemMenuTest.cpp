@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "ErrorBox.h"
+#include "Resource.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
 #include "WindowTestClass.h"
@@ -34,6 +35,7 @@ class StartAndSystemMenuTest : public QObject {
   void systemMenuOpensTheAboutBoxOnce();
   void systemMenuKeysAndClose();
   void errorBoxIsCaptionedWithTheApplicationTitle();
+  void iconAndGlyphsAreThePicturesAsDrawn();
 };
 
 void StartAndSystemMenuTest::startScreenIsAnEmptyWindowAndTheWorkstationIsSetUp() {
@@ -73,10 +75,6 @@ void StartAndSystemMenuTest::startScreenIsAnEmptyWindowAndTheWorkstationIsSetUp(
   QCOMPARE(form.gbQuestions->geometry(), QRect(8, 432, 1008, 201));
   QCOMPARE(form.meTitle->geometry(), QRect(38, 336, 940, 81));
   QCOMPARE(form.sbShotInstr->geometry(), QRect(0, form.height() - 22, form.width(), 22));
-  // The window's icon is the emblem as drawn for the desktop, pixel for pixel.
-  const QImage emblem(QStringLiteral(ZORQ_RESOURCE_IMAGES "/MAINICON.png"));
-  QCOMPARE(emblem.size(), QSize(32, 32));
-  QCOMPARE(form.windowIcon().pixmap(QSize(32, 32)).toImage(), QPixmap::fromImage(emblem).toImage());
   QVERIFY(!rig.about->isVisible());
   QVERIFY(rig.errors.Messages.isEmpty());
 }
@@ -155,5 +153,34 @@ void StartAndSystemMenuTest::errorBoxIsCaptionedWithTheApplicationTitle() {
 }
 
 ZORQ_WINDOW_TEST_CLASS(StartAndSystemMenuTest)
+
+void StartAndSystemMenuTest::iconAndGlyphsAreThePicturesAsDrawn() {
+  const QString images = QStringLiteral(ZORQ_RESOURCE_IMAGES "/");
+  // The window's icon is the emblem as drawn for the desktop, pixel for pixel.
+  WindowRig rig;
+  const QImage emblem(images + "MAINICON.png");
+  QCOMPARE(emblem.size(), QSize(32, 32));
+  QCOMPARE(rig.form->windowIcon().pixmap(QSize(32, 32)).toImage(), QPixmap::fromImage(emblem).toImage());
+
+  // A glyph is its bitmap with every pixel of the bitmap's bottom-left colour made clear (a grey
+  // one and an olive one).
+  for (const char* name : {"CHECKBOX", "BTN_ENTER"}) {
+    const QImage bitmap = QImage(images + name + ".bmp").convertToFormat(QImage::Format_ARGB32);
+    const QImage glyph = zorq::resources::LoadGlyph(name).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY2(!bitmap.isNull(), name);
+    QCOMPARE(glyph.size(), bitmap.size());
+    const QRgb back = bitmap.pixel(0, bitmap.height() - 1);
+    int clear = 0;
+    for (int y = 0; y < bitmap.height(); ++y) {
+      for (int x = 0; x < bitmap.width(); ++x) {
+        const bool isBack = bitmap.pixel(x, y) == back;
+        clear += isBack ? 1 : 0;
+        const QRgb expected = isBack ? qRgba(0, 0, 0, 0) : bitmap.pixel(x, y);
+        QVERIFY2(glyph.pixel(x, y) == expected, qPrintable(QStringLiteral("%1 at %2, %3").arg(name).arg(x).arg(y)));
+      }
+    }
+    QVERIFY2(clear > 0 && clear < bitmap.width() * bitmap.height(), name);
+  }
+}
 
 #include "StartAndSystemMenuTest.moc"
