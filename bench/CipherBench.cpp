@@ -32,7 +32,7 @@
 #include <string>
 
 #include "UnitPC1.h"
-#include "XorLowByte.h"
+#include "DecipherSteps.h"
 
 namespace {
 
@@ -102,10 +102,7 @@ double TimeDecipherChain(int bytes, std::uint32_t start) {
     std::uint64_t a = (w0 + rows[0][index]) ^ (w1 + rows[1][index]);
     std::uint64_t b = (w2 + rows[2][index]) ^ (w3 + rows[3][index]);
     Opaque(a), Opaque(b);  // two xors side by side, as deciphering has them
-    const std::uint64_t v = a ^ b;
-    std::uint64_t low = v ^ v >> 8, high = v >> 32 ^ v >> 40;
-    Opaque(low), Opaque(high);
-    index = zorq::XorLowByte(static_cast<std::uint32_t>(low ^ high), index ^ 0x5A);
+    index = zorq::XorLowByte(zorq::FoldHalves(a ^ b), index ^ 0x5A);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   benchmark::DoNotOptimize(index);

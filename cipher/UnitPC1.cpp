@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "Wipe.h"
-#include "XorLowByte.h"
+#include "DecipherSteps.h"
 
 namespace zorq {
 
@@ -206,16 +206,6 @@ inline std::size_t CipherBytes(std::string_view letters, char* out) {
   return 4 * k;
 }
 
-// Makes the compiler forget what `value` holds, so that the xors around it are done in the order
-// written. No instruction comes of it.
-inline void Keep(std::uint64_t& value) {
-#if defined(__GNUC__)
-  asm("" : "+r"(value));
-#else
-  (void)value;
-#endif
-}
-
 // Deciphering learns each plain byte, and with it the next byte's working key, only at the end
 // of the byte's chain. But a plain byte changes the first key word by the byte in both halves,
 // so over a text the first word is the one it started from xor q * 0x0101, q the xor of the
@@ -253,15 +243,6 @@ struct DecipherTable {
   // e | (the low byte xor the high byte of the xor of the eight x1a0 words) << 32
   std::array<std::uint64_t, 256> eAndX1a0;
 };
-
-// The low byte xor the high byte of each 32-bit half of `v`, all four xor'd.
-inline std::uint32_t FoldHalves(std::uint64_t v) {
-  std::uint64_t low = v ^ v >> 8;
-  std::uint64_t high = v >> 32 ^ v >> 40;
-  Keep(low);  // two xors side by side, not three in a row
-  Keep(high);
-  return static_cast<std::uint32_t>(low ^ high);
-}
 
 // What a row of the table holds, for the working key with the first word `first` and the others
 // `relative` to it (or for several side by side): d, e and the fold of the x1a0 words.

@@ -291,10 +291,17 @@ def render_emblem(size, samples=8):
     return rows
 
 
+def rgba(rows):
+    """The bare pixels, four bytes each (red, green, blue, alpha), rows from top to bottom: the
+    program takes its window icon from these, with no image reader to find first, and a PNG
+    holds them a row at a time."""
+    return b"".join(bytes(c for pixel in row for c in pixel) for row in rows)
+
+
 def png(rows):
     """A PNG, 8-bit RGBA, no filtering, of RGBA rows from top to bottom."""
     height, width = len(rows), len(rows[0])
-    raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in rows)
+    raw = b"".join(b"\x00" + rgba([row]) for row in rows)
 
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data
@@ -339,12 +346,6 @@ def ico(images):
 # The sizes of the desktop's icon theme besides the 32 x 32 of MAINICON.png, drawn at each size
 # rather than scaled, for the installed program's menu entry and software centre.
 DESKTOP_ICON_SIZES = (48, 64, 128, 256)
-
-
-def rgba(rows):
-    """The bare pixels, four bytes each (red, green, blue, alpha), rows from top to bottom: the
-    program takes its window icon from these, with no image reader to find first."""
-    return b"".join(bytes(c for pixel in row for c in pixel) for row in rows)
 
 
 def make_icon():
