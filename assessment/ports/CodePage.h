@@ -1,6 +1,6 @@
 #pragma once
 // Conversion between UTF-8 and Windows-1251, for the core's texts. The core holds no code table
-// of its own: the program passes the toolkit's converter (platform/QtCodePage.h), and tests pass
+// of its own: the program passes the toolkit's converter (platform/qt/QtCodePage.h), and tests pass
 // the same one.
 
 #include <optional>
