@@ -57,6 +57,7 @@
 #include <vector>
 
 #include "About.h"
+#include "Assessment.h"
 #include "FixedCalendar.h"
 #include "JournalFile.h"
 #include "Fonts.h"
@@ -315,8 +316,9 @@ int main(int argc, char** argv) {
   zorq::test::RecordingQuestionBox questions;
   zorq::test::FixedCalendar calendar({zorq::test::At(2026, 12, 22, 9, 0, 0), zorq::test::At(2026, 12, 22, 10, 0, 0)});
   NoJournalFiles noJournal;
-  zorq::ui::TForm1 form1(*workstation, errors, questions, calendar, zorq::ui::TextToPath(folder.path()),
-                         journal ? zorq::platform::SystemJournalFileStore() : noJournal);
+  zorq::program::Assessment assessment(*workstation, calendar, zorq::ui::TextToPath(folder.path()),
+                                       journal ? zorq::platform::SystemJournalFileStore() : noJournal);
+  zorq::ui::TForm1 form1(*workstation, errors, questions, assessment.session);
   zorq::ui::TAboutBox aboutBox(&form1);
   zorq::ui::ConnectWindows(form1, aboutBox);
   form1.ShowOnWorkstation();

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "About.h"
+#include "Assessment.h"
 #include "ErrorBox.h"
 #include "PathText.h"
 #include "ProgramFolders.h"
@@ -65,7 +66,8 @@ int RunProgram(int& argc, char** argv, ShownHook onShown) {
           std::filesystem::path(platform::PackageFolderName));
 
   ui::MessageQuestionBox questionBox;
-  ui::TForm1 form1(*workstation, errorBox, questionBox, calendar, programFolder);
+  Assessment assessment(*workstation, calendar, programFolder);
+  ui::TForm1 form1(*workstation, errorBox, questionBox, assessment.session);
   ui::TAboutBox aboutBox(&form1);
   ui::ConnectWindows(form1, aboutBox);
   form1.ShowOnWorkstation();

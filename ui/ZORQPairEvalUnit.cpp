@@ -34,14 +34,11 @@
 #include "GlyphButton.h"
 #include "GroupBoxStyle.h"
 #include "PathText.h"
-#include "QtCodePage.h"
 #include "QuestionBox.h"
-#include "ReportKey.h"
 #include "ReportStore.h"
 #include "Resource.h"
 #include "RosterFile.h"
 #include "SystemReason.h"
-#include "UnitPC1.h"
 #include "WindowTexts.h"
 #include "Workstation.h"
 
@@ -205,22 +202,6 @@ QString TemporaryResultsMessage(const TemporaryResults& found) {
   return parts.join(QStringLiteral("\n\n"));
 }
 
-// The build's report key and the PC1 cipher.
-class BuildKeyCipher final : public ReportCipher {
- public:
-  std::string Encipher(std::string_view report) override {
-    const ReportKeyBytes key = ReportKey();
-    return cipher_.Crypt(key.View(), report);
-  }
-  void WithKey(const std::function<void(std::string_view key)>& use) override {
-    const ReportKeyBytes key = ReportKey();
-    use(key.View());
-  }
-
- private:
-  UnitPC1 cipher_;
-};
-
 constexpr int NameBoxPoints = 16;
 
 // The width in which a line edit draws its text: its contents as its style lays them out, less
@@ -264,14 +245,12 @@ QLineEdit* MakeField(QGroupBox* parent) {
 }  // namespace
 
 TForm1::TForm1(platform::Workstation& workstation, ErrorBox& errorBox, QuestionBox& questionBox,
-               const ReportCalendar& calendar, std::filesystem::path programFolder,
-               platform::JournalFileStore& files, QWidget* parent)
+               AssessmentSession& session, QWidget* parent)
     : QWidget(parent),
       workstation_(workstation),
       errorBox_(errorBox),
       questionBox_(questionBox),
-      cipher_(std::make_unique<BuildKeyCipher>()),
-      session_(workstation, calendar, files, platform::Cp1251CodePage(), *cipher_, std::move(programFolder)),
+      session_(session),
       progressPanelWidth_(ProgressPanelWidth) {
   setObjectName("Form1");
   setWindowTitle(texts::MainCaption);

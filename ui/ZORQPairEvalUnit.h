@@ -48,11 +48,10 @@ class TForm1 final : public QWidget {
   Q_OBJECT
 
  public:
-  // `programFolder` holds Input/Persons.txt and receives Output/, the results and the journal,
-  // through `files`.
-  TForm1(platform::Workstation& workstation, ErrorBox& errorBox, QuestionBox& questionBox,
-         const ReportCalendar& calendar, std::filesystem::path programFolder,
-         platform::JournalFileStore& files = platform::SystemJournalFileStore(), QWidget* parent = nullptr);
+  // Shows and drives `session`, which the program builds over the program folder, the report key
+  // and the cipher.
+  TForm1(platform::Workstation& workstation, ErrorBox& errorBox, QuestionBox& questionBox, AssessmentSession& session,
+         QWidget* parent = nullptr);
   ~TForm1() override;
 
   // Shows the window as the workstation wants it: full screen, or maximized.
@@ -154,8 +153,7 @@ class TForm1 final : public QWidget {
   platform::Workstation& workstation_;
   ErrorBox& errorBox_;
   QuestionBox& questionBox_;
-  const std::unique_ptr<ReportCipher> cipher_;
-  AssessmentSession session_;
+  AssessmentSession& session_;
   // What the start found of an interrupted storing, told once the window is on screen.
   QString startMessage_;
   // The check buttons' two glyphs, made once, with the first pair controls: a fresh pixmap per

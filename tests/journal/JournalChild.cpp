@@ -25,6 +25,7 @@
 #include <string>
 
 #include "About.h"
+#include "Assessment.h"
 #include "FixedCalendar.h"
 #include "PathText.h"
 #include "RecordingErrorBox.h"
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
   zorq::test::RecordingErrorBox errors;
   // No answer scripted: each question gets its default, as Enter on the box gives.
   zorq::test::RecordingQuestionBox questions;
-  zorq::ui::TForm1 form(workstation, errors, questions, calendar, zorq::ui::TextToPath(folder));
+  zorq::program::Assessment assessment(workstation, calendar, zorq::ui::TextToPath(folder));
+  zorq::ui::TForm1 form(workstation, errors, questions, assessment.session);
   zorq::ui::TAboutBox about(&form);
   zorq::ui::ConnectWindows(form, about);
   form.show();

@@ -143,8 +143,8 @@ class ModalErrorBox final : public zorq::ui::ErrorBox {
 // A main window and its About box whose error box is the real modal one.
 struct ModalRig {
   ModalRig()
-      : form(std::make_unique<zorq::ui::TForm1>(workstation, errors, questions, calendar,
-                                                zorq::ui::TextToPath(folder.path()))),
+      : assessment(workstation, calendar, zorq::ui::TextToPath(folder.path())),
+        form(std::make_unique<zorq::ui::TForm1>(workstation, errors, questions, assessment.session)),
         about(std::make_unique<zorq::ui::TAboutBox>(form.get())) {
     zorq::ui::ConnectWindows(*form, *about);
   }
@@ -158,6 +158,7 @@ struct ModalRig {
   ModalErrorBox errors;
   zorq::test::RecordingQuestionBox questions;
   zorq::test::FixedCalendar calendar{{}};
+  zorq::program::Assessment assessment;
   std::unique_ptr<zorq::ui::TForm1> form;
   std::unique_ptr<zorq::ui::TAboutBox> about;
 };

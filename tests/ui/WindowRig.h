@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "About.h"
+#include "Assessment.h"
 #include "Cp1251Text.h"
 #include "FakeWorkstation.h"
 #include "FixedCalendar.h"
@@ -44,6 +45,7 @@ struct WindowRig {
   ~WindowRig() {
     about.reset();
     form.reset();
+    assessment.reset();
   }
 
   QString Path(const QString& relative) const { return folder.filePath(relative); }
@@ -52,6 +54,7 @@ struct WindowRig {
   void Restart() {
     about.reset();
     form.reset();
+    assessment.reset();
     Start();
   }
 
@@ -62,6 +65,8 @@ struct WindowRig {
   RecordingErrorBox errors;
   RecordingQuestionBox questions;
   FixedCalendar calendar;
+  // The session with the build's report key, as the program builds it.
+  std::unique_ptr<program::Assessment> assessment;
   std::unique_ptr<ui::TForm1> form;
   std::unique_ptr<ui::TAboutBox> about;
 
@@ -69,7 +74,8 @@ struct WindowRig {
   platform::JournalFileStore& files_;
 
   void Start() {
-    form = std::make_unique<ui::TForm1>(workstation, errors, questions, calendar, ui::TextToPath(folder.path()), files_);
+    assessment = std::make_unique<program::Assessment>(workstation, calendar, ui::TextToPath(folder.path()), files_);
+    form = std::make_unique<ui::TForm1>(workstation, errors, questions, assessment->session);
     about = std::make_unique<ui::TAboutBox>(form.get());
     ui::ConnectWindows(*form, *about);
   }
