@@ -67,10 +67,10 @@
 #include "RecordingQuestionBox.h"
 #include "Resource.h"
 #include "SoundModule.h"
+#include "SystemWorkstation.h"
 #include "WindowRig.h"
 #include "WindowTexts.h"
 #include "WindowWiring.h"
-#include "Workstation.h"
 #include "ZORQPairEvalUnit.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "QtNotices.h"
 #include "QuestionBox.h"
 #include "SystemCalendar.h"
+#include "SystemWorkstation.h"
 #include "WindowTexts.h"
 #include "WindowWiring.h"
-#include "Workstation.h"
 #include "ZORQPairEvalUnit.h"
 
 namespace zorq::program {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Workstation.h"
+#include "SystemWorkstation.h"
 
 namespace zorq::platform {
 namespace {

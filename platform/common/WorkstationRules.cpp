@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Workstation.h"
+#include "SystemWorkstation.h"
 
 namespace zorq::platform {
 

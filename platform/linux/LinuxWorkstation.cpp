@@ -17,7 +17,7 @@
 
 #include "Resource.h"
 #include "SoundQueue.h"
-#include "Workstation.h"
+#include "SystemWorkstation.h"
 
 namespace zorq::platform {
 namespace {

@@ -13,7 +13,7 @@
 #include <cstdio>
 #endif
 
-#include "Workstation.h"
+#include "SystemWorkstation.h"
 
 namespace zorq::platform {
 namespace {

@@ -11,8 +11,8 @@
 #include "Cp1251.h"
 #include "Cp1251Text.h"
 #include "SystemCalendar.h"
+#include "SystemWorkstation.h"
 #include "WindowTestClass.h"
-#include "Workstation.h"
 
 using zorq::ClockTime;
 using zorq::ui::SystemCalendar;

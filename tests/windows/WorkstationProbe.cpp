@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-#include "Workstation.h"
+#include "SystemWorkstation.h"
 
 namespace {
 

@@ -1,0 +1,34 @@
+#pragma once
+// The workstation of the system the program is built for (LinuxWorkstation.cpp,
+// WindowsWorkstation.cpp), and the rules both implementations share (WorkstationRules.cpp).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Workstation.h"
+
+namespace zorq::platform {
+
+// The workstation of the system the program was built for.
+std::unique_ptr<Workstation> MakeWorkstation();
+
+// Why the program cannot open a window here (no display to show it on), as one line for the
+// terminal; nothing when a window can be opened.
+std::optional<std::string> MissingDisplay();
+
+// An absolute mouse coordinate, 0 to 65535 across the screen, for the screen pixel `pixel` of a
+// screen `screenExtent` pixels wide (or high): 65535 / extent * pixel, rounded to the nearest
+// whole number. 0 for a screen without extent.
+std::int32_t AbsoluteMouseCoordinate(std::uint16_t pixel, int screenExtent);
+
+// The X keyboard layout name ("us", "ru") of a layout identifier; empty when unknown.
+std::string_view XkbLayoutOf(std::string_view layoutId);
+
+// The 0-based group of `layout` in a comma-separated X keyboard layout list such as "us,ru" or
+// "de,us(intl),ru"; a variant in parentheses is ignored. -1 when the list lacks the layout.
+int KeyboardGroupOf(std::string_view layoutList, std::string_view layout);
+
+}  // namespace zorq::platform
