@@ -180,8 +180,8 @@ std::variant<JournalReading, JournalProblem> ReadLetters(std::string_view conten
   // A power cut can leave the file longer than what reached it, the rest zero bytes.
   const std::size_t written = letters.find_last_not_of('\0');
   letters = letters.substr(0, written == std::string_view::npos ? 0 : written + 1);
-  for (std::size_t k = 0; k < letters.size(); ++k) {
-    if (letters[k] < 'a' || letters[k] > 'p') return JournalProblem{Kind::NotLetters, part.LettersAt + k};
+  if (const std::size_t at = FirstNonLetter(letters); at != letters.size()) {
+    return JournalProblem{Kind::NotLetters, part.LettersAt + at};
   }
   const std::size_t headerLetters = 2 * part.Plain.HeaderBytes;
   if (letters.size() < headerLetters) return JournalProblem{Kind::HeaderCut};

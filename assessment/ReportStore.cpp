@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "FileRead.h"
+#include "UnitPC1.h"
 
 namespace zorq {
 namespace {
@@ -213,8 +214,7 @@ ReportStoreResult StoreReport(const std::filesystem::path& outputFolder, Moment 
 bool IsWholeResult(std::string_view content) {
   if (!content.ends_with("\r\n")) return false;
   const std::string_view letters = content.substr(0, content.size() - 2);
-  return !letters.empty() && letters.size() % 2 == 0 &&
-         std::all_of(letters.begin(), letters.end(), [](char c) { return c >= 'a' && c <= 'p'; });
+  return !letters.empty() && letters.size() % 2 == 0 && FirstNonLetter(letters) == letters.size();
 }
 
 TemporaryResults NameTemporaryResults(const std::filesystem::path& outputFolder, FileStore& files) {

@@ -50,24 +50,22 @@ class Pc1Stream {
   // Deciphers `letters` and appends the bytes to `plain`, whose buffer, when it has to grow, is
   // wiped before it goes back. A piece holds whole bytes, two letters each. A piece with a
   // character outside "a" to "p" (Position within the piece) or an odd count is refused
-  // whole: nothing is appended and the stream stays where it was.
+  // whole: nothing is appended and the stream stays where it was. A piece of TableFrom bytes
+  // or more is deciphered through a table of the 256 working keys a text can reach, a shorter
+  // one byte by byte as enciphering goes; both give the same bytes.
   std::optional<DecipherError> Decipher(std::string_view letters, std::string& plain);
+  static constexpr std::size_t TableFrom = 256;
+
+  // The state between two bytes: the working key, which every plain byte changes, and the two
+  // words the generator carries from byte to byte.
+  struct State {
+    std::array<std::uint8_t, KeyLength> cle{};
+    std::uint16_t x1a2 = 0;
+    std::uint16_t si = 0;
+  };
 
  private:
-  // The working key, eight 16-bit words (big-endian pairs of key bytes), and the two words the
-  // generator carries from byte to byte. A plain byte changes every word of the working key
-  // alike, so the key is held as its first word and the others relative to it (xor the first),
-  // which stay as they are for the whole text.
-  struct Words {
-    std::uint32_t first = 0;
-    std::array<std::uint32_t, 8> relative{};  // relative[0] is 0
-    std::uint32_t x1a2 = 0;
-    std::uint32_t si = 0;
-  };
-  // Takes the carried words back from the local copies a call worked on, cut to 16 bits.
-  void KeepWords(std::uint32_t first, std::uint32_t x1a2, std::uint32_t si);
-
-  Words words_;
+  State state_;
 };
 
 class UnitPC1 {
@@ -85,6 +83,10 @@ class UnitPC1 {
  private:
   std::string cryptBuffer_;
 };
+
+// The position of the first character of `text` that is not a letter "a" to "p", or
+// text.size() when every one is.
+std::size_t FirstNonLetter(std::string_view text);
 
 // The deciphered bytes, or why the letters were refused.
 using DecipherResult = std::variant<std::string, DecipherError>;

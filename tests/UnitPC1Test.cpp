@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <random>
 #include <type_traits>
 #include <variant>
 
@@ -277,6 +278,35 @@ TEST(Pc1Stream, LongAndShortPiecesDecipherInTurnAndEncipheringGoesOnAfterThem) {
   std::string letters = whole.substr(0, 2 * at);
   stream.Encipher(std::string_view(text).substr(at), letters);
   EXPECT_EQ(letters, whole);
+}
+
+// A piece of TableFrom bytes or more is deciphered through the table of working keys, a shorter
+// one byte by byte. On random keys (zero bytes among them) and random letters, not only letters
+// that Crypt made, both give the same bytes and leave the stream in the same state, which the
+// letters enciphered after them show.
+TEST(Pc1Stream, TheTableGivesWhatDecipheringByteByByteGives) {
+  std::mt19937 random(20270104);
+  std::uniform_int_distribution<int> byte(0, 255), letter('a', 'p');
+  std::uniform_int_distribution<std::size_t> size(Pc1Stream::TableFrom, 3 * Pc1Stream::TableFrom);
+  for (int round = 0; round < 200; ++round) {
+    std::string key(16, '\0');
+    for (char& c : key) c = static_cast<char>(byte(random));
+    if (round % 4 == 0) key[static_cast<std::size_t>(byte(random)) % key.size()] = '\0';
+    std::string letters(2 * size(random), 'a');
+    for (char& c : letters) c = static_cast<char>(letter(random));
+
+    Pc1Stream whole(key), oneByOne(key);
+    std::string fromTable, fromBytes;
+    ASSERT_FALSE(whole.Decipher(letters, fromTable));
+    for (std::size_t at = 0; at < letters.size(); at += 2) {
+      ASSERT_FALSE(oneByOne.Decipher(std::string_view(letters).substr(at, 2), fromBytes));
+    }
+    ASSERT_EQ(fromTable, fromBytes) << "round " << round;
+    std::string after, afterBytes;
+    whole.Encipher(fromTable, after);
+    oneByOne.Encipher(fromTable, afterBytes);
+    ASSERT_EQ(after, afterBytes) << "round " << round;
+  }
 }
 
 TEST(Pc1Stream, AfterDecipheringAStreamGoesOnEnciphering) {
