@@ -1,7 +1,6 @@
 #include "UnitPC1.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 #include "Wipe.h"
@@ -83,63 +82,68 @@ std::uint8_t DecipherByte(State& s, std::uint8_t cipher) {
 }
 
 // Deciphers `size` (at least 1) cipher bytes in place, giving the bytes DecipherByte gives one
-// by one, about four times as fast. Over a text the working key is the key it started from with
-// every byte xor q, q the xor of the plain bytes so far: there are only 256 working keys, and the
-// table holds what their key schedules give. Each step is x1a2' = x1a2 * 0x4E35 + (a word of the
-// schedule, and for step 0 the si carried in), so with z = x1a2 * 0x4E35 + si as the byte before
-// left them, step k leaves
+// by one, several times as fast. Over a text the working key is the key it started from with
+// every byte xor q, q the xor of the plain bytes so far: there are only 256 working keys, and
+// the table holds what their key schedules give. Each step is x1a2' = x1a2 * 0x4E35 + (a word of
+// the schedule, and for step 0 the si carried in), so with z = x1a2 * 0x4E35 + si as the byte
+// before left them, step k leaves
 //   x1a2After[k] = 0x4E35^k * z + d[k],
 // d[k] the word it leaves when x1a2 and si come in as 0, and the next byte's z is
 // 0x4E35^8 * z + e, e = d[7] * 0x4E35 + si after the byte. The products are ready before q is,
-// so a byte waits for the one before through a load, an add and the xors, where DecipherByte
-// waits for the key schedule's multiplies, one after the other.
-struct Row {
-  std::uint32_t d[8];  // 16-bit words held in 32 bits, which the sums need no widening for
-  std::uint16_t e;
-  std::uint16_t x1a0Sum;
-  std::uint16_t si;
+// so a byte waits for the one before only through a load, an add and the xors; DecipherByte
+// waits for the key schedule's multiplies, one after the other. Steps k and k + 4 share a 64-bit
+// word, k in the low half: z and the words are below 2^16, so (2^16 - 1)^2 + 2^16 - 1 < 2^32
+// and nothing carries into the high half. The keystream byte is a fold of the xor of all the
+// words, and a fold of a xor is the xor of the folds, so the x1a0 words' part is folded ahead.
+struct Table {
+  std::uint64_t d[4][256];  // d[k] | d[k + 4] << 32, by q
+  std::uint16_t e[256];
+  std::uint16_t si[256];
+  std::uint8_t x1a0Fold[256];
 };
 
-// 0x4E35^k for k = 0 to 8, cut to 16 bits.
-constexpr std::array<std::uint32_t, 9> Powers = [] {
-  std::array<std::uint32_t, 9> power{1};
-  for (std::size_t k = 1; k < power.size(); ++k) power[k] = power[k - 1] * Bx & 0xFFFF;
-  return power;
-}();
+// 0x4E35^k and 0x4E35^(k + 4) side by side, as the words d[k] | d[k + 4] << 32 are.
+constexpr std::uint64_t PowerPair(std::size_t k) {
+  std::uint64_t power = 1;
+  for (std::size_t j = 0; j < k; ++j) power = power * Bx & 0xFFFF;
+  std::uint64_t higher = power;
+  for (std::size_t j = 0; j < 4; ++j) higher = higher * Bx & 0xFFFF;
+  return power | higher << 32;
+}
+constexpr std::uint64_t Power8 = PowerPair(4) >> 32;
 
 void DecipherWithTable(State& s, std::uint8_t* bytes, std::size_t size) {
-  Row table[256];
+  Table t;
   for (std::uint32_t q = 0; q < 256; ++q) {
     State key = s;
     MoveKeyOn(key, static_cast<std::uint8_t>(q));
     std::uint16_t x1a2 = 0, si = 0;
     const Assembled a = Assemble(key, x1a2, si);
-    std::copy(std::begin(a.x1a2After), std::end(a.x1a2After), table[q].d);
-    table[q].e = static_cast<std::uint16_t>(x1a2 * Bx + si);
-    table[q].x1a0Sum = a.x1a0Sum;
-    table[q].si = si;
+    for (std::size_t k = 0; k < 4; ++k) t.d[k][q] = a.x1a2After[k] | std::uint64_t{a.x1a2After[k + 4]} << 32;
+    t.e[q] = static_cast<std::uint16_t>(x1a2 * Bx + si);
+    t.si[q] = si;
+    t.x1a0Fold[q] = Fold(a.x1a0Sum);
     WipeBytes(&key, sizeof(key));
   }
 
-  std::uint32_t z = (s.x1a2 * Bx + s.si) & 0xFFFF, lastZ = z;
-  std::uint8_t q = 0, lastQ = 0;
+  std::uint64_t z = (s.x1a2 * Bx + s.si) & 0xFFFF, lastZ = z;
+  std::uint32_t q = 0, lastQ = 0;
   for (std::size_t n = 0; n < size; ++n) {
-    const Row& row = table[q];
-    std::uint32_t x[8];
-    for (std::size_t k = 0; k < 8; ++k) x[k] = Powers[k] * z + row.d[k];
-    // A tree of xors, not a row of them: the eight words are ready at once.
-    const std::uint32_t inter = ((x[0] ^ x[1]) ^ (x[2] ^ x[3])) ^ ((x[4] ^ x[5]) ^ (x[6] ^ x[7])) ^ row.x1a0Sum;
-    const std::uint8_t plain = bytes[n] ^ Fold(static_cast<std::uint16_t>(inter));
-    bytes[n] = plain;
+    const std::uint64_t x = ((z * PowerPair(0) + t.d[0][q]) ^ (z * PowerPair(1) + t.d[1][q])) ^
+                            ((z * PowerPair(2) + t.d[2][q]) ^ (z * PowerPair(3) + t.d[3][q]));
+    const std::uint32_t known = bytes[n] ^ t.x1a0Fold[q];
+    // The fold of both halves of x: the high byte xor the low byte of each.
+    const auto keystream = static_cast<std::uint32_t>((x ^ x >> 8) ^ (x >> 32 ^ x >> 40)) & 0xFF;
+    bytes[n] = static_cast<std::uint8_t>(keystream ^ known);
     lastZ = z, lastQ = q;
-    z = (Powers[8] * z + row.e) & 0xFFFF;
-    q ^= plain;
+    z = (Power8 * z + t.e[q]) & 0xFFFF;
+    q = keystream ^ (q ^ known);
   }
-  // x1a2 as the last byte's last step left it, and si.
-  s.x1a2 = static_cast<std::uint16_t>(Powers[7] * lastZ + table[lastQ].d[7]);
-  s.si = table[lastQ].si;
-  MoveKeyOn(s, q);
-  WipeBytes(table, sizeof(table));
+  // x1a2 as the last step of the last byte left it (step 7, the high half of pair 3), and si.
+  s.x1a2 = static_cast<std::uint16_t>((lastZ * PowerPair(3) + t.d[3][lastQ]) >> 32);
+  s.si = t.si[lastQ];
+  MoveKeyOn(s, static_cast<std::uint8_t>(q));
+  WipeBytes(&t, sizeof(t));
 }
 
 }  // namespace
