@@ -302,6 +302,23 @@ TEST_F(JournalTest, JournalOfAnotherKeyIsNotOfferedNorReadable) {
   EXPECT_TRUE(Find(OtherKey));
 }
 
+TEST_F(JournalTest, ACharacterOtherThanTheLettersIsNamedWhereItStandsInTheFile) {
+  const std::string content = ReadAll(Written("1011"));
+  const std::size_t lettersAt = PlainHeader().size();
+  ASSERT_EQ(content.substr(0, lettersAt), PlainHeader());
+  // The first, a middle and the last letter; zero bytes at the end are what a power cut leaves.
+  for (const std::size_t at : {lettersAt, lettersAt + 7, content.size() - 1}) {
+    for (const char wrong : {'q', 'A', '\r'}) {
+      std::string damaged = content;
+      damaged[at] = wrong;
+      auto reading = ReadJournal(damaged + std::string(3, '\0'), Key);
+      ASSERT_TRUE(std::holds_alternative<JournalProblem>(reading)) << at;
+      EXPECT_EQ(std::get<JournalProblem>(reading).What, JournalProblem::Kind::NotLetters) << at;
+      EXPECT_EQ(std::get<JournalProblem>(reading).Position, at) << at;
+    }
+  }
+}
+
 TEST_F(JournalTest, MoreChoicesThanPairsAreRefused) {
   Written(std::string(15, '1'));  // all 15 pairs of six names
   auto found = Find();
