@@ -23,6 +23,11 @@ AssessmentSession::AssessmentSession(platform::Workstation& workstation, const R
       programFolder_(std::move(programFolder)) {}
 
 TemporaryResults AssessmentSession::Begin() {
+  // Another program's assessment in this folder: nothing here is touched, and the program stops.
+  if (JournalInUseIn(OutputFolder(programFolder_), files_)) {
+    folderInUse_ = true;
+    return {};
+  }
   workstation_.PlayWave(StartSound);
   workstation_.ActivateKeyboardLayout(platform::UsEnglishLayout);
   workstation_.HideTaskbar();
@@ -81,7 +86,7 @@ std::optional<std::string> AssessmentSession::ResumeQuestionFor(std::string_view
   if (record_.State != AssessmentState::Identification) return std::nullopt;
   const RosterFile roster = Roster();
   cipher_.WithKey([&](std::string_view key) {
-    found_ = FindJournal(OutputFolder(programFolder_), roster, expertCode, expertName, key);
+    found_ = FindJournal(OutputFolder(programFolder_), roster, expertCode, expertName, key, files_);
   });
   if (!found_) return std::nullopt;
   return ResumeQuestion(found_->Reading.Choices.size(), PairCountFor(record_.RosterNames.size()));
@@ -117,11 +122,16 @@ ContinueOutcome AssessmentSession::Resume() {
 
 void AssessmentSession::DeclineResume() {
   if (!found_) return;
-  // Should the rename fail, the journal stays where it is; the new start's journal is the
-  // later one and is what a later search offers.
-  AbandonJournal(found_->Path, files_);
+  NoteSetAside(found_->Path, AbandonJournal(found_->Path, files_));
   found_.reset();
 }
+
+void AssessmentSession::NoteSetAside(const std::filesystem::path& path, std::error_code error) {
+  // The journal stays where it is, and the operator is told.
+  if (error) setAsideFailure_ = JournalError{path, error, JournalError::Step::SetAside};
+}
+
+std::optional<JournalError> AssessmentSession::TakeSetAsideFailure() { return std::exchange(setAsideFailure_, std::nullopt); }
 
 bool AssessmentSession::Start(std::string expertCode, std::string expertName) {
   found_.reset();
@@ -133,11 +143,11 @@ bool AssessmentSession::Start(std::string expertCode, std::string expertName) {
 
 void AssessmentSession::OpenJournal(UtcMoment startUtc) {
   if (journal_) {
-    journal_->Abandon();
+    NoteSetAside(journal_->Path(), journal_->Abandon());
     journal_.reset();
   }
   if (!unopenedJournal_.empty()) {
-    AbandonJournal(unopenedJournal_, files_);
+    NoteSetAside(unopenedJournal_, AbandonJournal(unopenedJournal_, files_));
     unopenedJournal_.clear();
   }
   journalFailure_.reset();

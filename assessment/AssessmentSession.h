@@ -97,8 +97,13 @@ class AssessmentSession {
                     std::filesystem::path programFolder);
 
   // Start of the program: the start sound, the US layout and the taskbar hidden; then the
-  // whole temporary results a stop while storing left are given their names.
+  // whole temporary results a stop while storing left are given their names. Where another
+  // program runs an assessment in the same folder, nothing of this is done (FolderInUse).
   TemporaryResults Begin();
+  // True when Begin found another program's assessment running in the output folder: this
+  // program must say so and close, touching nothing there.
+  bool FolderInUse() const { return folderInUse_; }
+  std::filesystem::path OutputFolderPath() const { return OutputFolder(programFolder_); }
 
   const AssessmentRecord& Record() const { return record_; }
   AssessmentState State() const { return record_.State; }
@@ -132,6 +137,9 @@ class AssessmentSession {
   ContinueOutcome Resume();
   // The answer "Нет": the interrupted assessment's journal is put aside as abandoned, never deleted.
   void DeclineResume();
+  // Why the last journal to be set aside (by "Нет" or a restart) could not be; once told, it
+  // is gone.
+  std::optional<JournalError> TakeSetAsideFailure();
 
   // Starts (or starts again) from the first pair; false when refused.
   bool Start(std::string expertCode, std::string expertName);
@@ -174,6 +182,8 @@ class AssessmentSession {
   RosterFile Roster() const;
   // The journal of a new start; an open one is put aside as abandoned first.
   void OpenJournal(UtcMoment startUtc);
+  // Keeps the failure `error` of setting aside the journal at `path` for the operator.
+  void NoteSetAside(const std::filesystem::path& path, std::error_code error);
   ContinueOutcome Continue();
   void Finish();
   void Store();
@@ -194,6 +204,8 @@ class AssessmentSession {
   std::optional<ReportStoreError> storeFailure_;
   std::unique_ptr<Journal> journal_;
   std::optional<JournalError> journalFailure_;
+  std::optional<JournalError> setAsideFailure_;
+  bool folderInUse_ = false;
   // The journal of an assessment taken up that could not be opened again: it holds the choices
   // up to the interruption, and goes once the result is stored, as an open one would.
   std::filesystem::path unopenedJournal_;

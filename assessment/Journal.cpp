@@ -7,9 +7,9 @@
 
 #include "AssessmentRecord.h"
 #include "FileRead.h"
-#include "ReportStore.h"
 #include "RosterFile.h"
 #include "Sha256.h"
+#include "StoreNames.h"
 #include "SystemReason.h"
 #include "Texts.h"
 #include "Wipe.h"
@@ -24,11 +24,8 @@ using platform::JournalFileStore;
 constexpr std::string_view CrLf = "\r\n";
 constexpr std::string_view FormatTag = "ZORQ-JOURNAL ";
 constexpr std::string_view FormatVersion = "1";
-constexpr std::string_view JournalSuffix = ".journal";
-constexpr std::string_view AbandonedSuffix = ".abandoned";
 // A journal of the largest roster with the longest code and name takes far less.
 constexpr std::uintmax_t MaxJournalSize = 4u << 20;
-constexpr int MaxSerial = 9999;
 // The report header's lines: date, code, name, start label, start time.
 constexpr int HeaderLines = 5;
 
@@ -144,17 +141,14 @@ std::optional<std::vector<std::string_view>> HeaderLinesOf(std::string_view head
   return lines;
 }
 
-// .ZORQ-YYYYMMDD-HHMMSS.journal for `start`, with -serial before the extension from 2 on.
-std::string JournalName(Moment start, int serial) {
-  std::string stem(1, '.');
-  stem.append(ReportFileStem(start));
-  return NameWithSerial(stem, serial, JournalSuffix);
+bool IsJournalFileName(std::string_view fileName) {
+  const auto name = RecogniseStoreFileName(fileName);
+  return name && name->Kind == StoreFileKind::Journal;
 }
 
-bool Missing(std::error_code error) {
-  return error == std::errc::invalid_argument || error == std::errc::function_not_supported ||
-         error == std::errc::operation_not_supported || error == std::errc::operation_not_permitted ||
-         error == std::errc::cross_device_link;
+// The name of the journal of `start`, with a serial from 2 on.
+std::string JournalName(Moment start, int serial) {
+  return MakeStoreFileName({StoreFileKind::Journal, StoreMomentText(start), serial});
 }
 
 // The plain header as it stands in the file, the empty line included.
@@ -246,13 +240,12 @@ std::variant<JournalReading, JournalProblem> ReadJournal(std::string_view conten
 
 std::optional<FoundJournal> FindJournal(const fs::path& outputFolder, const RosterFile& roster,
                                         std::string_view expertCode, std::string_view expertName,
-                                        std::string_view key) {
+                                        std::string_view key, JournalFileStore& files) {
   const std::string digest = RosterDigest(roster);
   std::optional<FoundJournal> found;
   std::error_code error;
   for (fs::directory_iterator entry(outputFolder, error), end; !error && entry != end; entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    if (!name.starts_with(".ZORQ-") || !name.ends_with(JournalSuffix)) continue;
+    if (!IsJournalFileName(entry->path().filename().string())) continue;
     platform::SmallFile file = platform::ReadSmallRegularFile(entry->path(), MaxJournalSize);
     if (file.What != platform::SmallFile::Outcome::Read) continue;
     // The digest first: a journal of another roster is never deciphered.
@@ -265,6 +258,8 @@ std::optional<FoundJournal> FindJournal(const fs::path& outputFolder, const Rost
     auto reading = ReadLetters(file.Bytes, *part, key);
     auto* read = std::get_if<JournalReading>(&reading);
     if (read == nullptr || read->ExpertCode != expertCode || read->ExpertName != expertName) continue;
+    // Another program's live journal.
+    if (files.InUse(entry->path())) continue;
     if (found && std::tuple(found->Reading.Plain.StartUtc, found->Reading.Choices.size(), found->Path) >
                      std::tuple(read->Plain.StartUtc, read->Choices.size(), entry->path())) {
       continue;
@@ -284,37 +279,53 @@ std::string ResumeQuestion(std::size_t done, std::int32_t pairs) {
 }
 
 std::string JournalErrorText(const JournalError& error, std::string_view pathText) {
-  std::string text(error.Reopening ? texts::JournalCannotReopen : texts::JournalCannotCreate);
+  const bool settingAside = error.What == JournalError::Step::SetAside;
+  std::string text(settingAside                                  ? texts::JournalCannotSetAside
+                   : error.What == JournalError::Step::Continue ? texts::JournalCannotReopen
+                                                                 : texts::JournalCannotCreate);
   text += pathText;
   text += ": ";
   text += SystemReason(error.Error);
   text += ".\n";
-  text += texts::JournalUnprotected;
+  text += settingAside ? texts::JournalStaysOffered : texts::JournalUnprotected;
   return text;
 }
 
-std::error_code AbandonJournal(const fs::path& path, JournalFileStore& files) {
-  std::string stem = path.filename().string();
-  if (stem.ends_with(JournalSuffix)) stem.resize(stem.size() - JournalSuffix.size());
-  bool renameOffered = true;
+std::string FolderInUseText(std::string_view folderText) {
+  std::string text(texts::FolderInUse);
+  text += folderText;
+  text += texts::FolderInUseAdvice;
+  return text;
+}
+
+bool JournalInUseIn(const fs::path& outputFolder, JournalFileStore& files) {
   std::error_code error;
-  for (int serial = 1; serial <= MaxSerial; ++serial) {
-    const fs::path abandoned = path.parent_path() / NameWithSerial(stem, serial, AbandonedSuffix);
-    if (renameOffered) {
-      error = files.RenameNoReplace(path, abandoned);
-      if (error && Missing(error)) renameOffered = false;
-    }
-    if (!renameOffered) {
-      error = files.Link(path, abandoned);
-      if (!error) files.Remove(path);
-    }
-    if (!error) {
-      files.SyncFolder(path.parent_path());
-      return {};
-    }
-    if (error != std::errc::file_exists) return error;
+  for (fs::directory_iterator entry(outputFolder, error), end; !error && entry != end; entry.increment(error)) {
+    if (IsJournalFileName(entry->path().filename().string()) && files.InUse(entry->path())) return true;
   }
-  return error;
+  return false;
+}
+
+std::error_code AbandonJournal(const fs::path& path, JournalFileStore& files) {
+  const auto name = RecogniseStoreFileName(path.filename().string());
+  if (!name || name->Kind != StoreFileKind::Journal) return std::make_error_code(std::errc::invalid_argument);
+  if (files.InUse(path)) return std::make_error_code(std::errc::device_or_resource_busy);
+  // What the copy takes where the volume has no other way of naming.
+  const platform::SmallFile content = platform::ReadSmallRegularFile(path, MaxJournalSize);
+  if (content.What == platform::SmallFile::Outcome::TooLarge) return std::make_error_code(std::errc::file_too_large);
+  if (content.What != platform::SmallFile::Outcome::Read) {
+    return content.Error ? content.Error : std::make_error_code(std::errc::invalid_argument);
+  }
+  NamingWay way = NamingWay::Link;
+  for (int serial = 1; serial <= MaxSerial; ++serial) {
+    const fs::path abandoned =
+        path.parent_path() / MakeStoreFileName({StoreFileKind::Abandoned, name->Moment, serial});
+    const NamingOutcome named = NameWithoutReplacing(files, way, path, abandoned, content.Bytes);
+    if (named.Error == std::errc::file_exists) continue;
+    if (!named.Error) files.SyncFolder(path.parent_path());
+    return named.Error ? named.Error : named.OldNameLeft;
+  }
+  return std::make_error_code(std::errc::file_exists);
 }
 
 JournalOpening Journal::Create(const fs::path& outputFolder, const RosterFile& roster, const JournalStart& start,
@@ -332,6 +343,12 @@ JournalOpening Journal::Create(const fs::path& outputFolder, const RosterFile& r
     if (error != std::errc::file_exists) break;
   }
   if (error) return JournalError{wanted, error};
+  // Locked before anything is written, so that no other program ever offers it.
+  if ((error = files.Lock(file))) {
+    files.Close(file);
+    files.Remove(path);
+    return JournalError{path, error};
+  }
 
   std::unique_ptr<Journal> journal(new Journal(path, files, file, key));
   journal->pending_ = FormatJournalPlain(
@@ -348,7 +365,7 @@ JournalOpening Journal::Create(const fs::path& outputFolder, const RosterFile& r
 JournalOpening Journal::Continue(const FoundJournal& found, std::string_view key, JournalFileStore& files) {
   FileHandle file = -1;
   if (const std::error_code error = files.OpenToContinue(found.Path, found.Reading.WholeSize, file)) {
-    return JournalError{found.Path, error, true};
+    return JournalError{found.Path, error, JournalError::Step::Continue};
   }
   std::unique_ptr<Journal> journal(new Journal(found.Path, files, file, key));
   // The cipher's state as the letters already there left it.

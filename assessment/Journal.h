@@ -141,29 +141,43 @@ struct FoundJournal {
 // The unfinished journal in `outputFolder` of this roster (same digest and size) and this expert
 // (same code and name, compared byte for byte after deciphering with `key`), with no more
 // choices than the roster has pairs; of several, the latest start (then the most choices). A journal of another key or
-// a damaged one is not offered, and nothing in the folder is changed.
+// a damaged one is not offered, nor one that another program holds open, and nothing in the
+// folder is changed.
 std::optional<FoundJournal> FindJournal(const std::filesystem::path& outputFolder, const RosterFile& roster,
                                         std::string_view expertCode, std::string_view expertName,
-                                        std::string_view key);
+                                        std::string_view key,
+                                        platform::JournalFileStore& files = platform::SystemJournalFileStore());
+
+// True when a journal of `outputFolder` is held open: another program runs an assessment there.
+bool JournalInUseIn(const std::filesystem::path& outputFolder,
+                    platform::JournalFileStore& files = platform::SystemJournalFileStore());
 
 // "Найдена прерванная оценка: выполнено k из M. Продолжить?", Windows-1251.
 std::string ResumeQuestion(std::size_t done, std::int32_t pairs);
 
-// Why the journal could not be created (or opened again).
+// Why the journal could not be created, opened again, or set aside.
 struct JournalError {
+  enum class Step { Create, Continue, SetAside };
   std::filesystem::path Path;
   std::error_code Error;
-  bool Reopening = false;  // true when a found journal could not be opened again (Continue)
+  Step What = Step::Create;
 };
 
 // "Не удалось создать журнал оценки <path>: <reason>." (for Continue "Не удалось открыть для
-// продолжения журнал оценки ..."), then what it means and what to do,
-// Windows-1251; `pathText` stands for the path (the caller gives it in Windows-1251).
+// продолжения журнал оценки ...", for setting aside "Не удалось отложить журнал оценки ..."),
+// then what it means and what to do, Windows-1251; `pathText` stands for the path (the caller
+// gives it in Windows-1251).
 std::string JournalErrorText(const JournalError& error, std::string_view pathText);
 
+// "В папке <folder> уже идёт оценка в другой программе ZORQ.Pair ...": what a second program
+// started in a folder where one runs says before it closes, Windows-1251.
+std::string FolderInUseText(std::string_view folderText);
+
 // Renames the journal at `path` as abandoned, .ZORQ-YYYYMMDD-HHMMSS.abandoned (-2, -3 ... when
-// taken), never replacing a file and never deleting it; where the volume has no such move, by a
-// hard link and then the old name's removal. On a failure the journal stays as it is.
+// taken), never replacing a file and never deleting it, in the way NameWithoutReplacing names
+// files. A journal that another program holds open is refused (device_or_resource_busy). On a
+// failure the journal stays where it is; the error also when a copy was made but the journal's
+// own name could not go.
 std::error_code AbandonJournal(const std::filesystem::path& path,
                                platform::JournalFileStore& files = platform::SystemJournalFileStore());
 

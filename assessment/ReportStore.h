@@ -4,9 +4,10 @@
 // before the extension when that name is taken. The content is the letters and CR LF. The file
 // is written to a hidden temporary file .ZORQ-YYYYMMDD-HHMMSS-n.tmp, synced to the disk and
 // then given its name, so that a stored file is always whole; an existing file is never
-// overwritten. The name is given by a hard link; where the volume has none (FAT, exFAT, many
-// network shares) by a move that refuses a taken name, and where that is missing too by an
-// exclusive create of the name, written and synced before the temporary file goes.
+// overwritten. The name is given as NameWithoutReplacing gives it: by a hard link; where the
+// volume has none (FAT, exFAT, many network shares) by a move that refuses a taken name, and
+// where that is missing too by an exclusive create of the name, written and synced before the
+// temporary file goes.
 //
 // A program stopped while storing can leave the temporary file behind, at worst as the only
 // copy of the result; the next start gives a whole one its name, in place of the beginning of
@@ -21,6 +22,7 @@
 
 #include "FileStore.h"
 #include "ReportCalendar.h"
+#include "StoreNames.h"
 
 namespace zorq {
 
@@ -36,16 +38,6 @@ using ReportStoreResult = std::variant<std::filesystem::path, ReportStoreError>;
 
 // programFolder/Output.
 std::filesystem::path OutputFolder(const std::filesystem::path& programFolder);
-
-// ZORQ-YYYYMMDD-HHMMSS for `moment`: the stem of the names of stored results and journals.
-std::string ReportFileStem(Moment moment);
-
-// `stem`, then -serial for a `serial` of 2 or more, then `extension`: how the names of results,
-// journals and abandoned journals give way to a name that is taken.
-std::string NameWithSerial(std::string_view stem, int serial, std::string_view extension);
-
-// ZORQ-YYYYMMDD-HHMMSS.txt for `finish`; for a `serial` of 2 or more ZORQ-YYYYMMDD-HHMMSS-serial.txt.
-std::string ReportFileName(Moment finish, int serial = 1);
 
 // Stores `letters` in a new file of `outputFolder`, creating the folder when it is missing. On
 // a failure nothing of it is left in the folder.

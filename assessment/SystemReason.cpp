@@ -22,6 +22,7 @@ std::string_view RussianReason(std::error_code error) {
     case std::errc::no_such_device:
     case std::errc::no_such_device_or_address:
     case std::errc::io_error: return texts::ReasonDeviceGone;
+    case std::errc::device_or_resource_busy: return texts::ReasonBusy;
     default: return {};
   }
 }

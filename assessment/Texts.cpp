@@ -61,6 +61,7 @@ const std::string_view ReasonIsAFolder = "на месте файла стоит 
 const std::string_view ReasonDeviceGone = "устройство недоступно (извлечено или отключено)";
 const std::string_view ReasonCode = "код ошибки ";
 const std::string_view ReasonNotAFile = "на месте файла стоит канал, устройство или сокет";
+const std::string_view ReasonBusy = "файл занят другой программой";
 
 const std::string_view ResumeFound = "Найдена прерванная оценка: выполнено ";
 const std::string_view ResumeAsk = ". Продолжить?";
@@ -70,5 +71,13 @@ const std::string_view JournalUnprotected =
     "Оценку можно продолжать, но выбор, сделанный до сбоя или отключения питания, не сохранится. "
     "Чтобы оценка была защищена, освободите место на диске или дайте право записи в папку Output "
     "и начните оценку заново через \"О программе\".";
+const std::string_view JournalCannotSetAside = "Не удалось отложить журнал прерванной оценки ";
+const std::string_view JournalStaysOffered =
+    "Журнал остался на месте, и при следующем запуске эта оценка будет предложена снова. "
+    "Если продолжать её не нужно, перенесите этот файл из папки Output вручную.";
+const std::string_view FolderInUse = "В папке ";
+const std::string_view FolderInUseAdvice =
+    " уже идёт оценка в другой запущенной программе ZORQ.Pair. Закройте ту программу "
+    "или запустите эту из другой папки. Программа будет закрыта.";
 
 }  // namespace zorq::texts

@@ -53,6 +53,7 @@ extern const std::string_view ReasonDeviceGone;
 // Stands for a system text that is not plain ASCII; followed by the error's number.
 extern const std::string_view ReasonCode;
 extern const std::string_view ReasonNotAFile;
+extern const std::string_view ReasonBusy;
 
 // The journal of an assessment in progress.
 extern const std::string_view ResumeFound;          // followed by k, ProgressOf, M
@@ -60,5 +61,10 @@ extern const std::string_view ResumeAsk;
 extern const std::string_view JournalCannotCreate;  // followed by the path
 extern const std::string_view JournalCannotReopen;  // followed by the path
 extern const std::string_view JournalUnprotected;
+extern const std::string_view JournalCannotSetAside;  // followed by the path
+extern const std::string_view JournalStaysOffered;
+// A second program in a folder where one runs an assessment.
+extern const std::string_view FolderInUse;  // followed by the folder
+extern const std::string_view FolderInUseAdvice;
 
 }  // namespace zorq::texts

@@ -286,6 +286,10 @@ class NoJournalFiles final : public zorq::platform::JournalFileStoreOver {
                                  zorq::platform::FileHandle& file) override {
     return zorq::platform::SystemJournalFileStore().OpenToContinue(path, size, file);
   }
+  std::error_code Lock(zorq::platform::FileHandle file) override {
+    return zorq::platform::SystemJournalFileStore().Lock(file);
+  }
+  bool InUse(const std::filesystem::path& path) override { return zorq::platform::SystemJournalFileStore().InUse(path); }
 };
 
 int main(int argc, char** argv) {

@@ -14,6 +14,7 @@
 #endif
 
 #include "ResultsTexts.h"
+#include "StoreNames.h"
 #include "SystemReason.h"
 
 namespace zorq::results {
@@ -52,10 +53,6 @@ void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work
 }
 
 namespace {
-
-bool IsResultFileName(const std::string& name) {
-  return name.size() > 9 && name.starts_with("ZORQ-") && name.ends_with(".txt");
-}
 
 std::string Located(const fs::path& path, std::string_view what) {
   return path.string() + ": " + std::string(what);

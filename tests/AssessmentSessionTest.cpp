@@ -7,6 +7,7 @@
 
 #include "AssessmentSession.h"
 #include "Cp1251.h"
+#include "FakeFileStore.h"
 #include "Files.h"
 #include "FixedCalendar.h"
 #include "Journal.h"
@@ -63,77 +64,6 @@ class RecordingCipher final : public ReportCipher {
 
 bool IsJournalPath(const fs::path& path) { return path.extension() == ".journal"; }
 
-// The system's file operations, noting when a result is created and what the record held then,
-// when a result is synced, and when a journal is created and removed; creating a result, or a
-// journal, fails on request. The journal's syncer thread calls Sync and SyncFolder, which
-// therefore note nothing of a journal's file.
-class RecordingFiles final : public platform::JournalFileStore {
- public:
-  RecordingFiles(Log& log, const AssessmentSession*& session) : log_(log), session_(session) {}
-  std::error_code CreateNew(const fs::path& path, platform::FileHandle& file) override {
-    if (IsJournalPath(path)) {
-      if (JournalError != 0) return {JournalError, std::generic_category()};
-      log_.push_back("journal created");
-      const std::error_code error = system_.CreateNew(path, file);
-      const std::lock_guard lock(mutex_);
-      if (!error) journals_.push_back(file);
-      return error;
-    }
-    const bool wiped = session_->Record().Report.empty() && session_->Record().Choices.empty();
-    log_.push_back(std::string("store") + (wiped ? " (report wiped)" : " (report NOT wiped)"));
-    if (ResultError != 0) return {ResultError, std::generic_category()};
-    return system_.CreateNew(path, file);
-  }
-  std::error_code OpenToContinue(const fs::path& path, std::uint64_t size, platform::FileHandle& file) override {
-    if (ContinueError != 0) return {ContinueError, std::generic_category()};
-    const std::error_code error = system_.OpenToContinue(path, size, file);
-    const std::lock_guard lock(mutex_);
-    if (!error) journals_.push_back(file);
-    return error;
-  }
-  std::error_code Write(platform::FileHandle f, std::string_view d, std::size_t& w) override {
-    return system_.Write(f, d, w);
-  }
-  std::error_code Sync(platform::FileHandle f) override {
-    bool journal = false;
-    {
-      const std::lock_guard lock(mutex_);
-      journal = std::find(journals_.begin(), journals_.end(), f) != journals_.end();
-    }
-    if (!journal) log_.push_back("sync result");
-    return system_.Sync(f);
-  }
-  std::error_code Close(platform::FileHandle f) override {
-    {
-      const std::lock_guard lock(mutex_);
-      std::erase(journals_, f);
-    }
-    return system_.Close(f);
-  }
-  std::error_code Link(const fs::path& a, const fs::path& b) override { return system_.Link(a, b); }
-  std::error_code RenameNoReplace(const fs::path& a, const fs::path& b) override {
-    return system_.RenameNoReplace(a, b);
-  }
-  std::error_code Remove(const fs::path& p) override {
-    if (IsJournalPath(p)) log_.push_back("journal removed");
-    return system_.Remove(p);
-  }
-  void SyncFolder(const fs::path& f) override { system_.SyncFolder(f); }
-
-  // Creating a result, or a journal, fails with this error (0: it does not).
-  int ResultError = 0;
-  int JournalError = 0;
-  // Opening a journal again fails with this error (0: it does not).
-  int ContinueError = 0;
-
- private:
-  Log& log_;
-  const AssessmentSession*& session_;
-  platform::JournalFileStore& system_ = platform::SystemJournalFileStore();
-  std::mutex mutex_;
-  std::vector<platform::FileHandle> journals_;
-};
-
 class AssessmentSessionTest : public ::testing::Test {
  protected:
   AssessmentSessionTest()
@@ -142,8 +72,20 @@ class AssessmentSessionTest : public ::testing::Test {
                  ::testing::UnitTest::GetInstance()->current_test_info()->name())),
         calendar_({At(2026, 12, 22, 10, 0, 0), At(2026, 12, 22, 10, 5, 0), At(2026, 12, 22, 10, 9, 0)}),
         workstation_(log_),
-        cipher_(log_),
-        files_(log_, sessionView_) {
+        cipher_(log_) {
+    // The log notes when a result is created and what the record held then, when a result is
+    // synced, and when a journal is made and removed. The journal's syncer thread syncs the
+    // journal, which therefore is not noted.
+    files_.OnCall = [this](const std::string& operation, const fs::path& path, std::error_code failing) {
+      const bool journal = IsJournalPath(path);
+      if (operation == "create" && journal && !failing) log_.push_back("journal created");
+      if (operation == "create" && !journal) {
+        const bool wiped = sessionView_->Record().Report.empty() && sessionView_->Record().Choices.empty();
+        log_.push_back(std::string("store") + (wiped ? " (report wiped)" : " (report NOT wiped)"));
+      }
+      if (operation == "sync" && !journal) log_.push_back("sync result");
+      if (operation == "remove" && journal) log_.push_back("journal removed");
+    };
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     session_.emplace(workstation_, calendar_, files_, platform::Cp1251CodePage(), cipher_, folder_);
@@ -184,8 +126,11 @@ class AssessmentSessionTest : public ::testing::Test {
   Log log_;
   RecordingWorkstation workstation_;
   RecordingCipher cipher_;
+  // The session whose storing the log notes.
   const AssessmentSession* sessionView_ = nullptr;
-  RecordingFiles files_;
+  // Creating a result fails with Fail("create", ".tmp", error), a journal with Fail("create",
+  // ".journal", error), opening one again with Fail("continue", "", error).
+  test::FakeFileStore files_;
   std::optional<AssessmentSession> session_;
 };
 
@@ -458,9 +403,9 @@ class SessionJournalTest : public AssessmentSessionTest {
     const FixedCalendar calendar({StartAt, FinishAt}, {Steady(StartAt), Steady(FinishAt)}, {Utc(StartAt)});
     auto first = Run(calendar, folder_);
     ASSERT_TRUE(first->Start("E-17", "Name"));
-    files_.ResultError = choices.size() == 3 ? ENOSPC : 0;
+    if (choices.size() == 3) files_.Fail("create", ".tmp", ENOSPC);
     Walk(*first, choices);
-    files_.ResultError = 0;
+    files_.Heal("create");
     first.reset();
     ASSERT_EQ(FilesEnding(".journal"), std::vector<fs::path>{FirstJournal()});
   }
@@ -513,14 +458,14 @@ TEST_F(SessionJournalTest, FollowsEveryChoiceAndGoesOnceTheResultIsStored) {
 
 TEST_F(SessionJournalTest, StaysWhileStoringFailsAndGoesOnceItWorks) {
   LoadThree();
-  files_.ResultError = ENOSPC;
+  files_.Fail("create", ".tmp", ENOSPC);
   CompareThree();
   ASSERT_TRUE(session_->StoreFailure().has_value());
   EXPECT_EQ(Read(FirstJournal()).Choices, (std::vector<std::uint8_t>{1, 1, 1}));
   EXPECT_TRUE(session_->StoreAgain());
   EXPECT_TRUE(fs::exists(FirstJournal()));
 
-  files_.ResultError = 0;
+  files_.Heal("create");
   EXPECT_TRUE(session_->StoreAgain());
   EXPECT_FALSE(session_->StoreFailure().has_value());
   EXPECT_FALSE(fs::exists(FirstJournal()));
@@ -548,12 +493,12 @@ TEST_F(SessionJournalTest, RestartPutsTheJournalAsideAndOpensANewOne) {
 
 TEST_F(SessionJournalTest, OneThatCannotBeMadeIsToldAndTheAssessmentGoesOn) {
   LoadThree();
-  files_.JournalError = EACCES;
+  files_.Fail("create", ".journal", EACCES);
   ASSERT_TRUE(session_->Start("E-17", "Name"));
   ASSERT_TRUE(session_->JournalFailure().has_value());
   EXPECT_EQ(session_->JournalFailure()->Path, FirstJournal());
   EXPECT_EQ(session_->JournalFailure()->Error, std::error_code(EACCES, std::generic_category()));
-  EXPECT_FALSE(session_->JournalFailure()->Reopening);
+  EXPECT_EQ(session_->JournalFailure()->What, JournalError::Step::Create);
   EXPECT_TRUE(session_->JournalPath().empty());
   Walk(*session_, {1, 0, 1});
   EXPECT_EQ(session_->State(), AssessmentState::Finished);
@@ -563,7 +508,7 @@ TEST_F(SessionJournalTest, OneThatCannotBeMadeIsToldAndTheAssessmentGoesOn) {
   // The next start that can make one says nothing more.
   WriteRoster(ThreeNames);
   const FixedCalendar calendar({StartAt});
-  files_.JournalError = 0;
+  files_.Heal("create");
   auto next = Run(calendar, folder_);
   ASSERT_TRUE(next->Start("E-17", "Name"));
   EXPECT_FALSE(next->JournalFailure().has_value());
@@ -630,13 +575,13 @@ TEST_F(SessionJournalTest, ResumedAssessmentGivesTheReportOfAnUninterruptedOne) 
 TEST_F(SessionJournalTest, ResumedJournalThatCannotBeOpenedAgainIsToldAndGoesOnceStored) {
   const std::string uninterrupted = UninterruptedReport({1, 0, 0});
   Interrupt({1});
-  files_.ContinueError = EACCES;
+  files_.Fail("continue", "", EACCES);
   const FixedCalendar calendar = Resumed();
   auto second = Run(calendar, folder_);
   ASSERT_TRUE(second->ResumeQuestionFor("E-17", "Name").has_value());
   EXPECT_EQ(second->Resume(), ContinueOutcome::NextPair);
   ASSERT_TRUE(second->JournalFailure().has_value());
-  EXPECT_TRUE(second->JournalFailure()->Reopening);
+  EXPECT_EQ(second->JournalFailure()->What, JournalError::Step::Continue);
   EXPECT_EQ(second->JournalFailure()->Path, FirstJournal());
   EXPECT_TRUE(second->JournalPath().empty());
   // The assessment goes on unprotected; the journal of its first part stays until the result is stored.
@@ -724,17 +669,80 @@ TEST_F(SessionJournalTest, RestartOfAResumedAssessmentPutsItsJournalAside) {
     SCOPED_TRACE(reopenError);
     fs::remove_all(folder_);
     Interrupt({1});
-    files_.ContinueError = reopenError;
+    if (reopenError != 0) files_.Fail("continue", "", reopenError);
     const FixedCalendar calendar({ResumeAt}, {Steady(ResumeAt), Steady(ResumeAt)}, {Utc(ResumeAt), Utc(ResumeAt)});
     auto restarted = Run(calendar, folder_);
     ASSERT_TRUE(restarted->ResumeQuestionFor("E-17", "Name").has_value());
     EXPECT_EQ(restarted->Resume(), ContinueOutcome::NextPair);
     EXPECT_EQ(restarted->JournalFailure().has_value(), reopenError != 0);
-    files_.ContinueError = 0;
+    files_.Heal("continue");
     ASSERT_TRUE(restarted->Start("E-17", "Name"));
     EXPECT_EQ(FilesEnding(".abandoned"), std::vector<fs::path>{Output() / ".ZORQ-20261222-100000.abandoned"});
     EXPECT_EQ(FilesEnding(".journal"), std::vector<fs::path>{Output() / ".ZORQ-20261222-113000.journal"});
   }
+}
+
+// Two programs in one folder: the second is never offered the first one's live journal, and
+// when it starts while the first one's assessment runs it touches nothing and must stop.
+TEST_F(SessionJournalTest, AnotherProgramsLiveAssessmentIsNeverOfferedNorTouched) {
+  WriteRoster(ThreeNames);
+  const FixedCalendar first({StartAt, FinishAt}, {Steady(StartAt), Steady(FinishAt)}, {Utc(StartAt)});
+  auto running = Run(first, folder_);
+  ASSERT_TRUE(running->Start("E-17", "Name"));
+  Walk(*running, {1});
+  WriteFile(Output() / ".ZORQ-20261221-090000-1.tmp", "abcd\r\n");
+  const std::string journal = ReadAll(FirstJournal());
+
+  const FixedCalendar second({ResumeAt, FinishAt});
+  auto other = Run(second, folder_);
+  log_.clear();
+  EXPECT_TRUE(other->Begin().Named.empty());
+  EXPECT_TRUE(other->FolderInUse());
+  EXPECT_TRUE(log_.empty()) << log_.front();
+  EXPECT_TRUE(fs::exists(Output() / ".ZORQ-20261221-090000-1.tmp"));
+  // Even past the start, the live journal is not offered, and is still the first program's.
+  EXPECT_FALSE(other->ResumeQuestionFor("E-17", "Name").has_value());
+  Walk(*running, {0, 1});
+  EXPECT_EQ(running->State(), AssessmentState::Finished);
+  EXPECT_FALSE(running->StoredResult().empty());
+  EXPECT_NE(ReadAll(FirstJournal()), journal);  // still written by its own program
+
+  // Once it has closed, the folder is free again.
+  running.reset();
+  auto later = Run(second, folder_);
+  later->Begin();
+  EXPECT_FALSE(later->FolderInUse());
+  EXPECT_TRUE(fs::exists(Output() / "ZORQ-20261221-090000.txt"));
+}
+
+// A journal that cannot be set aside stays where it is, and the operator is told once.
+TEST_F(SessionJournalTest, AJournalThatCannotBeSetAsideIsTold) {
+  Interrupt({1});
+  files_.Fail("link", "", EACCES);
+  const FixedCalendar calendar({ResumeAt, FinishAt, FinishAt});
+  auto second = Run(calendar, folder_);
+  ASSERT_TRUE(second->ResumeQuestionFor("E-17", "Name").has_value());
+  second->DeclineResume();
+  auto failure = second->TakeSetAsideFailure();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->What, JournalError::Step::SetAside);
+  EXPECT_EQ(failure->Path, FirstJournal());
+  EXPECT_EQ(failure->Error, std::errc::permission_denied);
+  EXPECT_FALSE(second->TakeSetAsideFailure().has_value());
+  EXPECT_TRUE(fs::exists(FirstJournal()));
+  EXPECT_TRUE(FilesEnding(".abandoned").empty());
+  const std::string text = JournalErrorText(*failure, "J");
+  EXPECT_TRUE(text.starts_with(Cp1251("Не удалось отложить журнал прерванной оценки J: нет прав"))) << text;
+  EXPECT_NE(text.find(Cp1251("будет предложена снова")), std::string::npos) << text;
+
+  // A restart whose journal cannot be set aside: the same.
+  ASSERT_TRUE(second->Start("E-17", "Name"));
+  const fs::path started = second->JournalPath();
+  ASSERT_TRUE(second->Start("E-17", "Name"));
+  failure = second->TakeSetAsideFailure();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->Path, started);
+  EXPECT_TRUE(fs::exists(started));
 }
 
 }  // namespace

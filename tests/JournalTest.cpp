@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -11,6 +15,7 @@
 
 #include "AssessmentRecord.h"
 #include "Cp1251.h"
+#include "FakeFileStore.h"
 #include "Files.h"
 #include "FixedCalendar.h"
 #include "Journal.h"
@@ -26,7 +31,7 @@ namespace fs = std::filesystem;
 using test::ReadAll;
 using test::WriteFile;
 using namespace std::chrono_literals;
-using platform::FileHandle;
+using test::FakeFileStore;
 using test::At;
 using test::Cp1251;
 
@@ -61,72 +66,6 @@ TEST(RosterDigest, ChangesWithEveryNameAndTheTitle) {
     EXPECT_NE(RosterDigest(other), digest) << other.Names.size();
   }
 }
-
-// The system's journal operations with chosen ones failing, and every sync written down with
-// its thread and time.
-class RecordingFiles final : public platform::JournalFileStore {
- public:
-  struct SyncCall {
-    std::thread::id Thread;
-    std::chrono::steady_clock::time_point At;
-  };
-
-  // The next `count` writes fail with `error`.
-  std::atomic<int> FailWrites{0};
-  int WriteError = ENOSPC;
-  std::size_t MostPerWrite = static_cast<std::size_t>(-1);
-  // CreateNew fails with this (0: it does not).
-  int CreateError = 0;
-  // RenameNoReplace fails with this, as a volume without it does (0: it does not).
-  int RenameError = 0;
-  std::chrono::milliseconds SyncTakes{0};
-
-  std::vector<SyncCall> Syncs() const {
-    const std::lock_guard lock(mutex_);
-    return syncs_;
-  }
-  int Writes() const { return writes_; }
-
-  std::error_code CreateNew(const fs::path& path, FileHandle& file) override {
-    if (CreateError != 0) return {CreateError, std::generic_category()};
-    return system_.CreateNew(path, file);
-  }
-  std::error_code OpenToContinue(const fs::path& path, std::uint64_t size, FileHandle& file) override {
-    return system_.OpenToContinue(path, size, file);
-  }
-  std::error_code Write(FileHandle file, std::string_view data, std::size_t& written) override {
-    ++writes_;
-    if (FailWrites > 0) {
-      --FailWrites;
-      return {WriteError, std::generic_category()};
-    }
-    return system_.Write(file, data.substr(0, MostPerWrite), written);
-  }
-  std::error_code Sync(FileHandle file) override {
-    {
-      const std::lock_guard lock(mutex_);
-      syncs_.push_back({std::this_thread::get_id(), std::chrono::steady_clock::now()});
-    }
-    std::this_thread::sleep_for(SyncTakes);
-    return system_.Sync(file);
-  }
-  std::error_code Close(FileHandle file) override { return system_.Close(file); }
-  std::error_code Link(const fs::path& existing, const fs::path& name) override {
-    return system_.Link(existing, name);
-  }
-  std::error_code RenameNoReplace(const fs::path& from, const fs::path& to) override {
-    if (RenameError != 0) return {RenameError, std::generic_category()};
-    return system_.RenameNoReplace(from, to);
-  }
-  std::error_code Remove(const fs::path& path) override { return system_.Remove(path); }
-  void SyncFolder(const fs::path& folder) override { system_.SyncFolder(folder); }
-
- private:
-  platform::JournalFileStore& system_ = platform::SystemJournalFileStore();
-  mutable std::mutex mutex_;
-  std::vector<SyncCall> syncs_;
-  std::atomic<int> writes_{0};
-};
 
 const std::string_view Key = "0123456789abcdef";
 const std::string_view OtherKey = "fedcba9876543210";
@@ -367,16 +306,16 @@ TEST_F(JournalTest, NamesAreNeverTakenOver) {
 }
 
 TEST_F(JournalTest, FailedWriteIsRetriedWithTheNextChoice) {
-  RecordingFiles files;
+  FakeFileStore files;
   auto journal = Create(files);
-  files.FailWrites = 2;
+  files.Fail("write", "", ENOSPC, 2);
   EXPECT_EQ(journal->Append(1), std::errc::no_space_on_device);
   EXPECT_EQ(journal->Pending(), 2u);
   EXPECT_EQ(journal->Append(0), std::errc::no_space_on_device);
   EXPECT_EQ(journal->Pending(), 4u);
-  const int writesBefore = files.Writes();
+  const int writesBefore = files.Count("write");
   EXPECT_FALSE(journal->Append(1));
-  EXPECT_EQ(files.Writes(), writesBefore + 1);  // the pending letters and the new ones in one write
+  EXPECT_EQ(files.Count("write"), writesBefore + 1);  // the pending letters and the new ones in one write
   EXPECT_EQ(journal->Pending(), 0u);
   const fs::path path = journal->Path();
   journal.reset();
@@ -384,7 +323,7 @@ TEST_F(JournalTest, FailedWriteIsRetriedWithTheNextChoice) {
 }
 
 TEST_F(JournalTest, WritesThatTakePartOfTheLettersStillMakeAWholeJournal) {
-  RecordingFiles files;
+  FakeFileStore files;
   files.MostPerWrite = 1;
   auto journal = Create(files);
   for (const std::uint8_t choice : {1, 1, 0}) EXPECT_FALSE(journal->Append(choice));
@@ -394,8 +333,8 @@ TEST_F(JournalTest, WritesThatTakePartOfTheLettersStillMakeAWholeJournal) {
 }
 
 TEST_F(JournalTest, CreationFailureSaysWhatAndWhereAndLeavesNothing) {
-  RecordingFiles files;
-  files.CreateError = EACCES;
+  FakeFileStore files;
+  files.Fail("create", "", EACCES);
   JournalOpening opened = Journal::Create(folder_, roster_, {Start, StartUtc}, header_, Key, files);
   ASSERT_TRUE(std::holds_alternative<JournalError>(opened));
   const JournalError& error = std::get<JournalError>(opened);
@@ -404,8 +343,8 @@ TEST_F(JournalTest, CreationFailureSaysWhatAndWhereAndLeavesNothing) {
   EXPECT_TRUE(text.starts_with(Cp1251("Не удалось создать журнал оценки Output/.ZORQ: нет прав"))) << text;
   EXPECT_NE(text.find(Cp1251("Оценку можно продолжать")), std::string::npos);
 
-  files.CreateError = 0;
-  files.FailWrites = 1;
+  files.Heal("create");
+  files.Fail("write", "", ENOSPC, 1);
   opened = Journal::Create(folder_, roster_, {Start, StartUtc}, header_, Key, files);
   ASSERT_TRUE(std::holds_alternative<JournalError>(opened));
   EXPECT_EQ(std::get<JournalError>(opened).Error, std::errc::no_space_on_device);
@@ -444,28 +383,56 @@ TEST_F(JournalTest, AbandonRenamesAndNeverReplacesNorDeletes) {
   EXPECT_EQ(ReadAll(abandoned), "an earlier one");
   EXPECT_EQ(ReadAll(folder_ / ".ZORQ-20261222-100507-2.abandoned"), PlainHeader() + OneGo("1"));
 
-  RecordingFiles files;
-#ifndef _WIN32
-  // Where the volume has no move that refuses a taken name, a hard link does it. (The Windows
-  // store makes no links: its move never replaces a file, on every volume.)
-  files.RenameError = EINVAL;
-  journal = Create(files);
-  journal->Append(0);
-  EXPECT_FALSE(journal->Abandon());
-  journal.reset();
-  EXPECT_FALSE(fs::exists(folder_ / JournalName));
-  EXPECT_EQ(ReadAll(folder_ / ".ZORQ-20261222-100507-3.abandoned"), PlainHeader() + OneGo("0"));
-#endif
-
-  // A refusal leaves the journal where it is.
-  files.RenameError = EACCES;
+  // A refusal leaves the journal where it is, and says why.
+  FakeFileStore files;
+  files.Fail("link", "", EACCES);
   const fs::path kept = Written("1");
   EXPECT_EQ(AbandonJournal(kept, files), std::errc::permission_denied);
   EXPECT_EQ(ReadAll(kept), PlainHeader() + OneGo("1"));
 }
 
+// Setting aside takes the same ways as storing a result: a link, a move that refuses a taken
+// name, and a copy that is synced before the journal goes, each where the volume offers no way
+// before it (FAT and exFAT on FUSE refuse links with EPERM and RENAME_NOREPLACE with EINVAL).
+TEST_F(JournalTest, AbandonTakesTheFirstWayTheVolumeOffers) {
+  const struct {
+    const char* volume;
+    int linkError;
+    int renameError;
+    const char* lastWay;
+  } cases[] = {
+      {"links refused", EPERM, 0, "rename"},
+      {"links not supported", EOPNOTSUPP, 0, "rename"},
+      {"FAT and exFAT on FUSE", EPERM, EINVAL, "create .ZORQ-20261222-100507-2.abandoned"},
+      {"no renameat2 in the kernel", EPERM, ENOSYS, "create .ZORQ-20261222-100507-2.abandoned"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.volume);
+    SetUp();
+    WriteFile(folder_ / ".ZORQ-20261222-100507.abandoned", "an earlier one");
+    const fs::path path = Written("10");
+    FakeFileStore files;
+    files.Fail("link", "", c.linkError);
+    if (c.renameError != 0) files.Fail("rename", "", c.renameError);
+    EXPECT_FALSE(AbandonJournal(path, files));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(ReadAll(folder_ / ".ZORQ-20261222-100507.abandoned"), "an earlier one");
+    EXPECT_EQ(ReadAll(folder_ / ".ZORQ-20261222-100507-2.abandoned"), PlainHeader() + OneGo("10"));
+    const std::vector<std::string> calls = files.Calls();
+    EXPECT_NE(std::find_if(calls.begin(), calls.end(), [&](const std::string& call) { return call.starts_with(c.lastWay); }),
+              calls.end());
+    if (c.renameError != 0) {
+      // The copy is on the disk before the journal's name goes.
+      const auto sync = std::find(calls.begin(), calls.end(), "sync .ZORQ-20261222-100507-2.abandoned");
+      const auto remove = std::find(calls.begin(), calls.end(), std::string("remove ") + JournalName);
+      EXPECT_LT(sync, remove);
+      EXPECT_NE(remove, calls.end());
+    }
+  }
+}
+
 TEST_F(JournalTest, SyncsWithinASecondOfAnAppendAtMostOnceASecondAndNeverOnTheAppendingThread) {
-  RecordingFiles files;
+  FakeFileStore files;
   auto journal = Create(files);
   std::this_thread::sleep_for(300ms);  // the creation's own sync
   std::vector<std::chrono::steady_clock::time_point> appends;
@@ -494,7 +461,7 @@ TEST_F(JournalTest, SyncsWithinASecondOfAnAppendAtMostOnceASecondAndNeverOnTheAp
 }
 
 TEST_F(JournalTest, ASlowSyncDoesNotHoldUpAnAppendAndClosingSyncsOffTheCallersThread) {
-  RecordingFiles files;
+  FakeFileStore files;
   files.SyncTakes = 400ms;
   auto journal = Create(files);
   std::this_thread::sleep_for(50ms);  // the syncer is now inside the creation's sync
@@ -512,6 +479,92 @@ TEST_F(JournalTest, ASlowSyncDoesNotHoldUpAnAppendAndClosingSyncsOffTheCallersTh
   ASSERT_GT(syncs.size(), before);  // the last appends were synced as it closed
   for (const auto& sync : syncs) EXPECT_NE(sync.Thread, std::this_thread::get_id());
 }
+
+// An open journal is locked: while it is open it is never offered, set aside or opened again,
+// and the folder counts as in use; once it is closed, all of that is as before. The lock is the
+// open file's, so a second open in the same process stands for another program.
+TEST_F(JournalTest, AnOpenJournalIsNeitherOfferedNorSetAsideNorTakenUp) {
+  auto live = Create();
+  ASSERT_TRUE(live);
+  EXPECT_FALSE(live->Append(1));
+  const fs::path path = live->Path();
+  const std::string before = ReadAll(path);
+
+  EXPECT_TRUE(JournalInUseIn(folder_));
+  EXPECT_FALSE(Find());
+  EXPECT_EQ(AbandonJournal(path), std::errc::device_or_resource_busy);
+  // Found before it was opened, it is still not taken up, nor cut.
+  FoundJournal found{path, std::get<JournalReading>(ReadJournal(before, Key))};
+  found.Reading.WholeSize -= 2;
+  JournalOpening second = Journal::Continue(found, Key);
+  ASSERT_TRUE(std::holds_alternative<JournalError>(second));
+  EXPECT_EQ(std::get<JournalError>(second).Error, std::errc::device_or_resource_busy);
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+
+  // Looking does not take the lock from the journal: it goes on being written.
+  EXPECT_FALSE(live->Append(0));
+  live.reset();
+  EXPECT_FALSE(JournalInUseIn(folder_));
+  ASSERT_TRUE(Find());
+  EXPECT_EQ(Find()->Reading.Choices, (std::vector<std::uint8_t>{1, 0}));
+  auto continued = Journal::Continue(*Find(), Key);
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Journal>>(continued));
+  // Taken up, it is locked again.
+  EXPECT_TRUE(JournalInUseIn(folder_));
+  EXPECT_FALSE(Find());
+}
+
+#ifndef _WIN32
+// The same with another process holding the journal, as a second program in the folder sees
+// the first; the lock goes with the process, however it ends.
+TEST_F(JournalTest, AnotherProcesssJournalIsLockedUntilItEnds) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    {
+      auto journal = Create();
+      if (journal) journal->Append(1);
+      // The journal stays open while the process waits to be killed.
+      const char done = journal ? '1' : '0';
+      if (::write(ready[1], &done, 1) != 1) ::_exit(2);
+      for (;;) ::pause();
+    }
+  }
+  ::close(ready[1]);
+  // The child goes however the test ends.
+  struct Reaper {
+    pid_t Child;
+    ~Reaper() {
+      if (Child > 0) {
+        ::kill(Child, SIGKILL);
+        ::waitpid(Child, nullptr, 0);
+      }
+    }
+  } reaper{child};
+  char done = 0;
+  ASSERT_EQ(::read(ready[0], &done, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(done, '1');
+  const fs::path path = folder_ / JournalName;
+  EXPECT_TRUE(JournalInUseIn(folder_));
+  EXPECT_FALSE(Find());
+  EXPECT_EQ(AbandonJournal(path), std::errc::device_or_resource_busy);
+  EXPECT_TRUE(fs::exists(path));
+
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  reaper.Child = 0;
+  EXPECT_FALSE(JournalInUseIn(folder_));
+  const auto found = Find();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Reading.Choices, std::vector<std::uint8_t>{1});
+  EXPECT_FALSE(AbandonJournal(path));
+}
+#endif
 
 TEST(ResumeQuestion, SaysHowManyOfHowManyAreDone) {
   EXPECT_EQ(ResumeQuestion(30000, 32385), Cp1251("Найдена прерванная оценка: выполнено 30000 из 32385. Продолжить?"));

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <map>
 
+#include "FakeFileStore.h"
 #include "Files.h"
 #include "FixedCalendar.h"
 #include "ReportStore.h"
@@ -13,80 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadAll;
 using test::WriteFile;
-using platform::FileHandle;
 using test::At;
 
-// The system's file operations, with chosen ones failing and every call written down as
-// "operation file-name [second-name]".
-class ScriptedFileStore final : public platform::FileStore {
- public:
-  // Every `operation` ("create", "write", "sync", "close", "link", "rename") on a file whose name
-  // ends with `suffix` fails with `error`.
-  void Fail(const std::string& operation, const std::string& suffix, int error) {
-    failures_[operation + " " + suffix] = error;
-  }
-  // Writes at most this many bytes per call, as a device may.
-  std::size_t MostPerWrite = static_cast<std::size_t>(-1);
-  std::vector<std::string> Calls;
-
-  std::error_code CreateNew(const fs::path& path, FileHandle& file) override {
-    if (auto error = Call("create", path)) return error;
-    const std::error_code error = system_.CreateNew(path, file);
-    if (!error) open_[file] = path;
-    return error;
-  }
-  std::error_code Write(FileHandle file, std::string_view data, std::size_t& written) override {
-    if (auto error = Call("write", open_.at(file))) return error;
-    return system_.Write(file, data.substr(0, MostPerWrite), written);
-  }
-  std::error_code Sync(FileHandle file) override {
-    if (auto error = Call("sync", open_.at(file))) return error;
-    return system_.Sync(file);
-  }
-  std::error_code Close(FileHandle file) override {
-    const fs::path path = open_.at(file);
-    open_.erase(file);
-    // The file is closed even when the close reports an error, as the system does.
-    const std::error_code closed = system_.Close(file);
-    if (auto error = Call("close", path)) return error;
-    return closed;
-  }
-  std::error_code Link(const fs::path& existing, const fs::path& name) override {
-    if (auto error = Call("link", existing, name)) return error;
-    return system_.Link(existing, name);
-  }
-  std::error_code RenameNoReplace(const fs::path& from, const fs::path& to) override {
-    if (auto error = Call("rename", from, to)) return error;
-    return system_.RenameNoReplace(from, to);
-  }
-  std::error_code Remove(const fs::path& path) override {
-    Call("remove", path);
-    return system_.Remove(path);
-  }
-  void SyncFolder(const fs::path& folder) override {
-    Calls.push_back("sync-folder");
-    system_.SyncFolder(folder);
-  }
-
-  bool AllClosed() const { return open_.empty(); }
-
- private:
-  std::error_code Call(const std::string& operation, const fs::path& path, const fs::path& second = {}) {
-    const std::string name = path.filename().string();
-    Calls.push_back(operation + " " + name + (second.empty() ? "" : " " + second.filename().string()));
-    for (const auto& [rule, error] : failures_) {
-      const std::string prefix = operation + " ";
-      if (rule.starts_with(prefix) && name.ends_with(rule.substr(prefix.size()))) {
-        return {error, std::generic_category()};
-      }
-    }
-    return {};
-  }
-
-  platform::FileStore& system_ = platform::SystemFileStore();
-  std::map<std::string, int> failures_;
-  std::map<FileHandle, fs::path> open_;
-};
+using test::FakeFileStore;
 
 class ReportStoreTest : public ::testing::Test {
  protected:
@@ -114,19 +44,84 @@ const Moment Finish = At(2026, 12, 22, 10, 15, 30);
 constexpr const char* Temporary = ".ZORQ-20261222-101530-1.tmp";
 constexpr const char* Stored = "ZORQ-20261222-101530.txt";
 
-TEST(ReportFileName, IsTheFinishingMomentWithASerialWhenTaken) {
+TEST(StoreFileName, IsMadeFromTheMomentWithASerialWhenTaken) {
+  using Kind = StoreFileKind;
   const struct {
-    Moment finish;
+    Moment moment;
+    Kind kind;
     int serial;
     const char* name;
   } cases[] = {
-      {At(2026, 12, 22, 10, 15, 30), 1, "ZORQ-20261222-101530.txt"},
-      {At(2026, 1, 2, 3, 4, 5, 999), 1, "ZORQ-20260102-030405.txt"},
-      {At(2027, 1, 1, 0, 0, 0), 1, "ZORQ-20270101-000000.txt"},
-      {At(2026, 12, 22, 23, 59, 59), 2, "ZORQ-20261222-235959-2.txt"},
-      {At(2026, 12, 22, 23, 59, 59), 13, "ZORQ-20261222-235959-13.txt"},
+      {At(2026, 12, 22, 10, 15, 30), Kind::Result, 1, "ZORQ-20261222-101530.txt"},
+      {At(2026, 1, 2, 3, 4, 5, 999), Kind::Result, 1, "ZORQ-20260102-030405.txt"},
+      {At(2027, 1, 1, 0, 0, 0), Kind::Result, 1, "ZORQ-20270101-000000.txt"},
+      {At(2026, 12, 22, 23, 59, 59), Kind::Result, 2, "ZORQ-20261222-235959-2.txt"},
+      {At(2026, 12, 22, 23, 59, 59), Kind::Result, 13, "ZORQ-20261222-235959-13.txt"},
+      {At(2026, 12, 22, 10, 15, 30), Kind::Temporary, 1, ".ZORQ-20261222-101530-1.tmp"},
+      {At(2026, 12, 22, 10, 15, 30), Kind::Temporary, 7, ".ZORQ-20261222-101530-7.tmp"},
+      {At(2026, 12, 22, 10, 5, 7), Kind::Journal, 1, ".ZORQ-20261222-100507.journal"},
+      {At(2026, 12, 22, 10, 5, 7), Kind::Journal, 3, ".ZORQ-20261222-100507-3.journal"},
+      {At(2026, 12, 22, 10, 5, 7), Kind::Abandoned, 1, ".ZORQ-20261222-100507.abandoned"},
+      {At(2026, 12, 22, 10, 5, 7), Kind::Abandoned, 9999, ".ZORQ-20261222-100507-9999.abandoned"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ReportFileName(c.finish, c.serial), c.name);
+  for (const auto& c : cases) {
+    const StoreFileName name{c.kind, StoreMomentText(c.moment), c.serial};
+    EXPECT_EQ(MakeStoreFileName(name), c.name);
+    // What is made is recognised as what it was made from.
+    EXPECT_EQ(RecogniseStoreFileName(c.name), std::optional(name)) << c.name;
+  }
+}
+
+// Only the names the program makes are its own files; of a folder's other files, the analyst's
+// program takes ZORQ-*.txt as results (renamed copies among them), and no other.
+TEST(StoreFileName, OnlyTheProgramsOwnNamesAreRecognised) {
+  using Kind = StoreFileKind;
+  const struct {
+    const char* name;
+    std::optional<Kind> kind;
+    bool result;  // taken by the analyst's program
+  } cases[] = {
+      {"ZORQ-20261222-101530.txt", Kind::Result, true},
+      {"ZORQ-20261222-101530-2.txt", Kind::Result, true},
+      {".ZORQ-20261222-101530-1.tmp", Kind::Temporary, false},
+      {".ZORQ-20261222-101530.journal", Kind::Journal, false},
+      {".ZORQ-20261222-101530-2.abandoned", Kind::Abandoned, false},
+      // Copies an analyst renamed, and files named like results: read, and checked.
+      {"ZORQ-20261222-101530 (2).txt", std::nullopt, true},
+      {"ZORQ-20261222-101530-ws2.txt", std::nullopt, true},
+      {"ZORQ-notes.txt", std::nullopt, true},
+      {"ZORQ-20261222-101530-1.txt", std::nullopt, true},   // the first has no serial
+      {"ZORQ-20261222-101530-02.txt", std::nullopt, true},  // nor a leading zero
+      {"ZORQ-20261222-101530-0.txt", std::nullopt, true},
+      {"ZORQ-20261222-101530-10000.txt", std::nullopt, true},
+      {"ZORQ-20261222-1015.txt", std::nullopt, true},
+      {"ZORQ-2026122a-101530.txt", std::nullopt, true},
+      {"ZORQ-20261222_101530.txt", std::nullopt, true},
+      // Not results.
+      {"notes.txt", std::nullopt, false},
+      {"Persons.txt", std::nullopt, false},
+      {"README.txt", std::nullopt, false},
+      {"ZORQ-.txt", std::nullopt, false},
+      {"ZORQ.txt", std::nullopt, false},
+      {"ZORQ-20261222-101530.txt.bak", std::nullopt, false},
+      {"ZORQ-20261222-101530.TXT", std::nullopt, false},
+      {"zorq-20261222-101530.txt", std::nullopt, false},
+      {"Copy of ZORQ-20261222-101530.txt", std::nullopt, false},
+      {".ZORQ-20261222-101530.txt", std::nullopt, false},
+      // Nor the program's other files, unless exactly as it names them.
+      {"ZORQ-20261222-101530-1.tmp", std::nullopt, false},
+      {".ZORQ-20261222-101530.tmp", std::nullopt, false},  // a temporary file always has its serial
+      {".ZORQ-2026-1.tmp", std::nullopt, false},
+      {"ZORQ-20261222-101530.journal", std::nullopt, false},
+      {".ZORQ-20261222-101530-1.journal", std::nullopt, false},
+      {".ZORQ-20261222-101530.journal.abandoned", std::nullopt, false},
+      {"", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    const auto name = RecogniseStoreFileName(c.name);
+    EXPECT_EQ(name ? std::optional(name->Kind) : std::nullopt, c.kind) << c.name;
+    EXPECT_EQ(IsResultFileName(c.name), c.result) << c.name;
+  }
 }
 
 TEST_F(ReportStoreTest, StoresTheLettersAndALineEndInANewFolder) {
@@ -220,7 +215,7 @@ TEST_F(ReportStoreTest, NamesTheSyncedFileInTheFirstWayTheVolumeOffers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.volume);
     fs::remove_all(folder_ / "Output");
-    ScriptedFileStore files;
+    FakeFileStore files;
     if (c.linkError != 0) files.Fail("link", ".tmp", c.linkError);
     if (c.renameError != 0) files.Fail("rename", ".tmp", c.renameError);
     files.MostPerWrite = 5;
@@ -233,9 +228,9 @@ TEST_F(ReportStoreTest, NamesTheSyncedFileInTheFirstWayTheVolumeOffers) {
     EXPECT_TRUE(files.AllClosed());
 
     // Short writes are carried on until everything is written; the sync comes before any name.
-    std::vector<std::string> calls = files.Calls;
+    std::vector<std::string> calls = files.Calls();
     calls.erase(std::unique(calls.begin(), calls.end()), calls.end());
-    EXPECT_EQ(calls, join(join(written, c.naming), {"sync-folder"}));
+    EXPECT_EQ(calls, join(join(written, c.naming), {"sync-folder Output"}));
   }
 }
 
@@ -251,7 +246,7 @@ TEST_F(ReportStoreTest, EveryWayOfNamingTakesTheNextSerialAndOverwritesNothing) 
     fs::remove_all(output);
     fs::create_directories(output);
     WriteFile(output / Stored, "earlier\r\n");
-    ScriptedFileStore files;
+    FakeFileStore files;
     if (c.linkError != 0) files.Fail("link", ".tmp", c.linkError);
     if (c.renameError != 0) files.Fail("rename", ".tmp", c.renameError);
     const auto result = StoreReport(output, Finish, "bbbb", files);
@@ -293,7 +288,7 @@ TEST_F(ReportStoreTest, AFailureAnywhereLeavesNoFileAndSaysWhy) {
     SCOPED_TRACE(c.what);
     const fs::path output = OutputFolder(folder_);
     fs::remove_all(output);
-    ScriptedFileStore files;
+    FakeFileStore files;
     for (const Failure& f : c.failures) files.Fail(f.operation, f.suffix, f.error);
     const auto result = StoreReport(output, Finish, "abcd", files);
     ASSERT_TRUE(std::holds_alternative<ReportStoreError>(result));
@@ -303,7 +298,7 @@ TEST_F(ReportStoreTest, AFailureAnywhereLeavesNoFileAndSaysWhy) {
     // Neither the temporary file nor a partial copy under the name stays behind.
     EXPECT_EQ(FilesIn(output), std::vector<std::string>{});
     EXPECT_TRUE(files.AllClosed());
-    for (const std::string& call : files.Calls) EXPECT_FALSE(call.starts_with(c.neverCalled)) << call;
+    for (const std::string& call : files.Calls()) EXPECT_FALSE(call.starts_with(c.neverCalled)) << call;
   }
 }
 
@@ -388,7 +383,7 @@ TEST_F(ReportStoreTest, TheStartNamesWithoutLinksAndKeepsTheOnlyCopyWhenNamingFa
   {
     // exFAT: no links, no RENAME_NOREPLACE.
     WriteFile(output / Temporary, "abcd\r\n");
-    ScriptedFileStore files;
+    FakeFileStore files;
     files.Fail("link", ".tmp", EPERM);
     files.Fail("rename", ".tmp", EINVAL);
     const TemporaryResults found = NameTemporaryResults(output, files);
@@ -400,7 +395,7 @@ TEST_F(ReportStoreTest, TheStartNamesWithoutLinksAndKeepsTheOnlyCopyWhenNamingFa
     // The temporary file may be the only copy: a failure leaves it where it is.
     fs::remove(output / Stored);
     WriteFile(output / Temporary, "abcd\r\n");
-    ScriptedFileStore files;
+    FakeFileStore files;
     files.Fail("link", ".tmp", EACCES);
     const TemporaryResults found = NameTemporaryResults(output, files);
     EXPECT_TRUE(found.Named.empty());

@@ -434,16 +434,21 @@ void TForm1::FormCreate() {
   BuildSystemMenu();
   meTitle->clear();
   startMessage_ = TemporaryResultsMessage(session_.Begin());
+  if (session_.FolderInUse()) {
+    startMessage_ = FromCp1251(FolderInUseText(ToCp1251(ShownPath(session_.OutputFolderPath()))));
+  }
 }
 
 void TForm1::FormShow() {
-  // The window comes first; a message about an interrupted storing follows once it is up.
+  // The window comes first; a message about an interrupted storing follows once it is up. A
+  // program that found another one at work in its folder closes after its message.
   if (startMessage_.isEmpty()) return;
   QMetaObject::invokeMethod(
       this,
       [this] {
         const QString message = std::exchange(startMessage_, QString());
         if (!message.isEmpty()) errorBox_.Show(message);
+        if (session_.FolderInUse()) close();
       },
       Qt::QueuedConnection);
 }
@@ -624,10 +629,13 @@ void TForm1::ShowPairs() {
 }
 
 void TForm1::ShowJournalFailure() {
-  // Told once, at the start; the assessment goes on without the journal.
-  if (const std::optional<JournalError>& failure = session_.JournalFailure()) {
-    errorBox_.Show(FromCp1251(JournalErrorText(*failure, ToCp1251(ShownPath(failure->Path)))));
-  }
+  // An earlier journal that could not be set aside, and then one that could not be opened:
+  // told once, at the start; the assessment goes on.
+  auto show = [this](const JournalError& failure) {
+    errorBox_.Show(FromCp1251(JournalErrorText(failure, ToCp1251(ShownPath(failure.Path)))));
+  };
+  if (const std::optional<JournalError> failure = session_.TakeSetAsideFailure()) show(*failure);
+  if (const std::optional<JournalError>& failure = session_.JournalFailure()) show(*failure);
 }
 
 void TForm1::FitProgressPanel() {

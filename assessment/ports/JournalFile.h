@@ -1,7 +1,12 @@
 #pragma once
-// The file operations of the assessment journal: those of storing a result, and opening a
-// journal again to go on writing it after an interruption. One implementation per operating
-// system; tests pass one that fails, or records, where they choose. Plain C++, no Qt.
+// The file operations of the assessment journal: those of storing a result, the lock an open
+// journal holds, and opening a journal again to go on writing it after an interruption. One
+// implementation per operating system; tests pass one that fails, or records, where they choose.
+// Plain C++, no Qt.
+//
+// The lock (flock on Linux, LockFileEx on Windows) is held by the open file and goes when it is
+// closed or the program ends, however it ends. It tells a second program in the same folder
+// that a journal is live. Where a volume offers no locks, journals go unlocked.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,10 +20,16 @@ namespace zorq::platform {
 
 class JournalFileStore : public FileStore {
  public:
-  // Opens the existing `path` for writing, cuts it to its first `size` bytes (what follows is
-  // a letter pair cut short) and puts the writing position at its end.
+  // Opens the existing `path` for writing and locks it, cuts it to its first `size` bytes (what
+  // follows is a letter pair cut short; a file of that size already is left as it is) and puts
+  // the writing position at its end. Fails with device_or_resource_busy, changing nothing, when
+  // another open journal holds the lock.
   virtual std::error_code OpenToContinue(const std::filesystem::path& path, std::uint64_t size,
                                          FileHandle& file) = 0;
+  // Locks the open journal `file`; device_or_resource_busy when another open journal holds it.
+  virtual std::error_code Lock(FileHandle file) = 0;
+  // True when another open journal, in this program or another, holds the lock of `path`.
+  virtual bool InUse(const std::filesystem::path& path) = 0;
 };
 
 // The running system's own operations: those of SystemFileStore(), and the reopening of the

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "FakeFileStore.h"
 #include "Files.h"
 #include "FixedCalendar.h"
 #include "OrdinaryUser.h"
@@ -26,7 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadAll;
 using test::WriteFile;
-using platform::FileHandle;
 using test::At;
 using test::OrdinaryUserIds;
 
@@ -44,7 +44,7 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
 std::vector<std::string> NamedResultsIn(const fs::path& folder) {
   std::vector<std::string> names;
   for (const std::string& name : FilesIn(folder)) {
-    if (name.starts_with("ZORQ-") && name.ends_with(".txt")) names.push_back(name);
+    if (IsResultFileName(name)) names.push_back(name);
   }
   return names;
 }
@@ -75,75 +75,24 @@ class Scratch {
   fs::path path_;
 };
 
-// The system's file operations, on a volume that offers the ways of naming `way` and after it
-// (link, then a move that refuses a taken name, then an exclusive create), writing at most
-// `mostPerWrite` bytes a call. With `killAt` set, the process kills itself with SIGKILL just
-// before the killAt-th operation (counting from 1), as a power button or the task manager would
-// stop it there.
-class VolumeFileStore final : public platform::FileStore {
- public:
-  enum class Way { Link, Rename, Create };
-  VolumeFileStore(Way way, std::size_t mostPerWrite, int killAt = 0)
-      : way_(way), mostPerWrite_(mostPerWrite), killAt_(killAt) {}
+// The ways of naming a volume offers: from this one on (a link, then a move that refuses a taken
+// name, then an exclusive create).
+enum class Way { Link, Rename, Create };
 
-  std::vector<std::string> Steps;
-
-  std::error_code CreateNew(const fs::path& path, FileHandle& file) override {
-    Step("create", path);
-    const std::error_code error = system_.CreateNew(path, file);
-    if (!error) open_.emplace_back(file, path);
-    return error;
+// The system's file operations, on a volume that offers the ways of naming `way` and after it,
+// writing at most `mostPerWrite` bytes a call. With `killAt` set, the process kills itself with
+// SIGKILL just before the killAt-th operation (counting from 1), as a power button or the task
+// manager would stop it there.
+void AsVolume(test::FakeFileStore& files, Way way, std::size_t mostPerWrite, int killAt = 0) {
+  if (way != Way::Link) files.Fail("link", "", EPERM);
+  if (way == Way::Create) files.Fail("rename", "", EINVAL);
+  files.MostPerWrite = mostPerWrite;
+  if (killAt > 0) {
+    files.OnCall = [&files, killAt](const std::string&, const fs::path&, std::error_code) {
+      if (static_cast<int>(files.Calls().size()) == killAt) ::raise(SIGKILL);
+    };
   }
-  std::error_code Write(FileHandle file, std::string_view data, std::size_t& written) override {
-    Step("write", PathOf(file));
-    return system_.Write(file, data.substr(0, mostPerWrite_), written);
-  }
-  std::error_code Sync(FileHandle file) override {
-    Step("sync", PathOf(file));
-    return system_.Sync(file);
-  }
-  std::error_code Close(FileHandle file) override {
-    Step("close", PathOf(file));
-    std::erase_if(open_, [file](const auto& open) { return open.first == file; });
-    return system_.Close(file);
-  }
-  std::error_code Link(const fs::path& existing, const fs::path& name) override {
-    Step("link", existing);
-    if (way_ != Way::Link) return std::make_error_code(std::errc::operation_not_permitted);
-    return system_.Link(existing, name);
-  }
-  std::error_code RenameNoReplace(const fs::path& from, const fs::path& to) override {
-    Step("rename", from);
-    if (way_ == Way::Create) return std::make_error_code(std::errc::invalid_argument);
-    return system_.RenameNoReplace(from, to);
-  }
-  std::error_code Remove(const fs::path& path) override {
-    Step("remove", path);
-    return system_.Remove(path);
-  }
-  void SyncFolder(const fs::path& folder) override {
-    Step("sync-folder", folder);
-    system_.SyncFolder(folder);
-  }
-
- private:
-  void Step(const char* operation, const fs::path& path) {
-    Steps.push_back(std::string(operation) + " " + path.filename().string());
-    if (static_cast<int>(Steps.size()) == killAt_) ::raise(SIGKILL);
-  }
-  fs::path PathOf(FileHandle file) const {
-    for (const auto& [handle, path] : open_) {
-      if (handle == file) return path;
-    }
-    return {};
-  }
-
-  Way way_;
-  std::size_t mostPerWrite_;
-  int killAt_;
-  std::vector<std::pair<FileHandle, fs::path>> open_;
-  platform::FileStore& system_ = platform::SystemFileStore();
-};
+}
 
 // Runs `body` in a child process and returns its wait status.
 template <typename Body>
@@ -166,7 +115,6 @@ int InChild(Body body) {
 // once the temporary file held all the letters, and otherwise reports what is left as not
 // whole.
 TEST(KillWhileStoring, EachStepLeavesNothingOrOneWholeResultAndTheNextStartNamesIt) {
-  using Way = VolumeFileStore::Way;
   const std::string letters = Letters(3000);
   const std::string content = letters + "\r\n";
   const struct {
@@ -176,9 +124,10 @@ TEST(KillWhileStoring, EachStepLeavesNothingOrOneWholeResultAndTheNextStartNames
   for (const auto& volume : volumes) {
     // The steps of an undisturbed storing, to know what each kill interrupts.
     Scratch plain;
-    VolumeFileStore recording(volume.way, 1024);
+    test::FakeFileStore recording;
+    AsVolume(recording, volume.way, 1024);
     ASSERT_TRUE(std::holds_alternative<fs::path>(StoreReport(plain.Path(), Finish, letters, recording)));
-    const std::vector<std::string> steps = recording.Steps;
+    const std::vector<std::string> steps = recording.Calls();
     const auto lastTemporaryWrite = std::find_if(steps.rbegin(), steps.rend(), [](const std::string& step) {
       return step.starts_with("write .ZORQ");
     });
@@ -194,7 +143,8 @@ TEST(KillWhileStoring, EachStepLeavesNothingOrOneWholeResultAndTheNextStartNames
       const fs::path output = scratch.Path();
       WriteFile(output / "ZORQ-20261221-090000.txt", "abab\r\n");
       const int status = InChild([&] {
-        VolumeFileStore killing(volume.way, 1024, killAt);
+        test::FakeFileStore killing;
+        AsVolume(killing, volume.way, 1024, killAt);
         StoreReport(output, Finish, letters, killing);
       });
       ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "wait status " << status;
@@ -214,7 +164,8 @@ TEST(KillWhileStoring, EachStepLeavesNothingOrOneWholeResultAndTheNextStartNames
       EXPECT_LE(NamedResultsIn(output).size(), 2u);
 
       // The next start, on the same volume.
-      VolumeFileStore start(volume.way, 1024);
+      test::FakeFileStore start;
+      AsVolume(start, volume.way, 1024);
       const TemporaryResults found = NameTemporaryResults(output, start);
       EXPECT_TRUE(found.Failed.empty());
       const std::vector<std::string> results = NamedResultsIn(output);
