@@ -367,7 +367,17 @@ JournalOpening Journal::Continue(const FoundJournal& found, std::string_view key
   if (const std::error_code error = files.OpenToContinue(found.Path, found.Reading.WholeSize, file)) {
     return JournalError{found.Path, error, JournalError::Step::Continue};
   }
+  // What is there up to the last whole choice is written again with the next letters, from the
+  // start of the file.
+  platform::SmallFile there = platform::ReadSmallRegularFile(found.Path, MaxJournalSize);
+  if (there.What != platform::SmallFile::Outcome::Read || there.Bytes.size() < found.Reading.WholeSize) {
+    files.Close(file);
+    const std::error_code error = there.Error ? there.Error : std::make_error_code(std::errc::io_error);
+    return JournalError{found.Path, error, JournalError::Step::Continue};
+  }
   std::unique_ptr<Journal> journal(new Journal(found.Path, files, file, key));
+  journal->pending_ = std::move(there.Bytes);
+  journal->pending_.resize(found.Reading.WholeSize);
   // The cipher's state as the letters already there left it.
   std::string letters = found.Reading.ReportHeader;
   for (const std::uint8_t choice : found.Reading.Choices) letters += static_cast<char>('0' + choice);

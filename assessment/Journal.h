@@ -195,7 +195,9 @@ class Journal {
   static JournalOpening Create(const std::filesystem::path& outputFolder, const RosterFile& roster,
                                const JournalStart& start, std::string_view reportHeader, std::string_view key,
                                platform::JournalFileStore& files = platform::SystemJournalFileStore());
-  // Opens a found journal again, cut to its last whole choice, to go on with the next choice.
+  // Opens a found journal again and locks it, cut to its last whole choice, to go on with the next
+  // choice; the first write puts what it held up to there again with the new letters, from the
+  // start of the file.
   static JournalOpening Continue(const FoundJournal& found, std::string_view key,
                                  platform::JournalFileStore& files = platform::SystemJournalFileStore());
 

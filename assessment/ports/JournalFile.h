@@ -22,8 +22,10 @@ class JournalFileStore : public FileStore {
  public:
   // Opens the existing `path` for writing and locks it, cuts it to its first `size` bytes (what
   // follows is a letter pair cut short; a file of that size already is left as it is) and puts
-  // the writing position at its end. Fails with device_or_resource_busy, changing nothing, when
-  // another open journal holds the lock.
+  // the writing position at its start: the caller writes those bytes again with what follows
+  // them, since some volumes (fusefat) garble what is added to a file opened again in any other
+  // way, and may leave zero bytes beyond the size they do not cut. Fails with
+  // device_or_resource_busy, changing nothing, when another open journal holds the lock.
   virtual std::error_code OpenToContinue(const std::filesystem::path& path, std::uint64_t size,
                                          FileHandle& file) = 0;
   // Locks the open journal `file`; device_or_resource_busy when another open journal holds it.

@@ -43,7 +43,7 @@ class PosixJournalFileStore final : public JournalFileStoreOver {
       } while (cut != 0 && errno == EINTR);
       if (cut != 0) error = LastError();
     }
-    if (!error && ::lseek(file, 0, SEEK_END) < 0) error = LastError();
+    if (!error && ::lseek(file, 0, SEEK_SET) < 0) error = LastError();
     if (error) {
       ::close(file);
       file = -1;

@@ -42,7 +42,7 @@ class WindowsJournalFileStore final : public JournalFileStoreOver {
         if (const errno_t cut = ::_chsize_s(file, static_cast<long long>(size))) error = {cut, std::generic_category()};
       }
     }
-    if (!error && ::_lseeki64(file, 0, SEEK_END) < 0) error = {errno, std::generic_category()};
+    if (!error && ::_lseeki64(file, 0, SEEK_SET) < 0) error = {errno, std::generic_category()};
     if (error) {
       ::_close(file);
       file = -1;

@@ -1,5 +1,5 @@
-// Storing on a real volume without hard links (exFAT, FAT), mounted by StoreOnVolume.sh, which
-// passes the mounted folder in ZORQ_TEST_VOLUME.
+// Storing and the journal on a real volume without hard links (exFAT, FAT), mounted by
+// StoreOnVolume.sh, which passes the mounted folder in ZORQ_TEST_VOLUME.
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,12 @@
 
 #include <unistd.h>
 
+#include "AssessmentRecord.h"
 #include "Files.h"
 #include "FixedCalendar.h"
+#include "Journal.h"
 #include "ReportStore.h"
+#include "RosterFile.h"
 
 namespace zorq {
 namespace {
@@ -35,6 +38,40 @@ class VolumeStoreTest : public ::testing::Test {
     fs::create_directories(output_);
   }
   fs::path output_;
+};
+
+const std::string_view Key = "0123456789abcdef";
+const Moment Start = At(2026, 12, 22, 10, 5, 7);
+constexpr const char* JournalName = ".ZORQ-20261222-100507.journal";
+
+class VolumeJournalTest : public VolumeStoreTest {
+ protected:
+  void SetUp() override {
+    VolumeStoreTest::SetUp();
+    roster_ = RosterFile{"Title", {"A", "B", "C", "D"}};
+    test::FixedCalendar calendar({Start});
+    AssessmentRecord record;
+    AcceptRoster(record, roster_);
+    ASSERT_TRUE(StartAssessment(record, "E-17", "Name", calendar));
+    header_ = record.Report;
+  }
+
+  // A new journal holding `choices`, open.
+  std::unique_ptr<Journal> Open(std::string_view choices) {
+    JournalOpening opened = Journal::Create(output_, roster_, {Start, {}}, header_, Key);
+    if (const auto* error = std::get_if<JournalError>(&opened)) {
+      ADD_FAILURE() << error->Path << ": " << error->Error.message();
+      return nullptr;
+    }
+    auto journal = std::move(std::get<std::unique_ptr<Journal>>(opened));
+    for (const char c : choices) EXPECT_FALSE(journal->Append(static_cast<std::uint8_t>(c - '0')));
+    return journal;
+  }
+
+  std::optional<FoundJournal> Find() const { return FindJournal(output_, roster_, "E-17", "Name", Key); }
+
+  RosterFile roster_;
+  std::string header_;
 };
 
 TEST_F(VolumeStoreTest, TheVolumeHasNoHardLinks) {
@@ -66,6 +103,61 @@ TEST_F(VolumeStoreTest, TheStartNamesALeftResult) {
   EXPECT_EQ(ReadAll(output_ / "ZORQ-20261222-090000-2.txt"), "abcd\r\n");
   EXPECT_EQ(ReadAll(output_ / "ZORQ-20261222-090000.txt"), "efgh\r\n");
   EXPECT_EQ(FilesIn(output_), (std::vector<std::string>{"ZORQ-20261222-090000-2.txt", "ZORQ-20261222-090000.txt"}));
+}
+
+// "Нет": the declined journal is set aside as abandoned, the name of an earlier one kept, and is
+// not offered again.
+TEST_F(VolumeJournalTest, ADeclinedJournalIsSetAsideAndNotOfferedAgain) {
+  WriteFile(output_ / ".ZORQ-20261222-100507.abandoned", "an earlier one");
+  Open("101").reset();
+  const std::string content = ReadAll(output_ / JournalName);
+  const auto found = Find();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(AbandonJournal(found->Path), std::error_code());
+  EXPECT_FALSE(Find());
+  EXPECT_EQ(ReadAll(output_ / ".ZORQ-20261222-100507.abandoned"), "an earlier one");
+  EXPECT_EQ(ReadAll(output_ / ".ZORQ-20261222-100507-2.abandoned"), content);
+  EXPECT_EQ(FilesIn(output_),
+            (std::vector<std::string>{".ZORQ-20261222-100507-2.abandoned", ".ZORQ-20261222-100507.abandoned"}));
+}
+
+// A restart sets the open journal aside, and the new one is what a later start offers.
+TEST_F(VolumeJournalTest, ARestartSetsTheOpenJournalAside) {
+  auto first = Open("11");
+  EXPECT_EQ(first->Abandon(), std::error_code());
+  first.reset();
+  Open("0").reset();
+  const auto found = Find();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Reading.Choices, std::vector<std::uint8_t>{0});
+  EXPECT_EQ(FilesIn(output_), (std::vector<std::string>{".ZORQ-20261222-100507.abandoned", JournalName}));
+}
+
+// "Да": a journal is opened again, whole or cut in the middle of a choice, goes on where it
+// stopped, and is locked while it is open.
+TEST_F(VolumeJournalTest, AResumedJournalIsOpenedAgainAndGoesOn) {
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut in the middle of a choice" : "whole");
+    fs::remove_all(output_);
+    fs::create_directories(output_);
+    Open("10").reset();
+    const std::string whole = ReadAll(output_ / JournalName);
+    if (cut) WriteFile(output_ / JournalName, whole + "a");
+    const auto found = Find();
+    ASSERT_TRUE(found);
+    JournalOpening continued = Journal::Continue(*found, Key);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Journal>>(continued))
+        << std::get<JournalError>(continued).Error.message();
+    auto& journal = std::get<std::unique_ptr<Journal>>(continued);
+    EXPECT_FALSE(Find());  // locked while it is open
+    const std::error_code appended = journal->Append(1);
+    EXPECT_FALSE(appended) << appended.message();
+    journal.reset();
+    const auto again = Find();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Reading.Choices, (std::vector<std::uint8_t>{1, 0, 1}));
+    EXPECT_EQ(ReadAll(output_ / JournalName).size(), whole.size() + 2);
+  }
 }
 
 }  // namespace
