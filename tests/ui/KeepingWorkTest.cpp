@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "FakeFileStore.h"
 #include "QuestionBox.h"
 #include "Texts.h"
 #include "WindowDriving.h"
@@ -111,6 +112,8 @@ class KeepingWorkTest : public QObject {
   void questionBoxGivesItsDefaultToEnter();
   void interruptedAssessmentIsOfferedAtTheNextStart_data();
   void interruptedAssessmentIsOfferedAtTheNextStart();
+  void aSecondProgramInTheFolderSaysSoAndCloses();
+  void aJournalThatCannotBeSetAsideIsTold();
 };
 
 void KeepingWorkTest::closingWhileComparingAsksFirst_data() {
@@ -461,6 +464,59 @@ void KeepingWorkTest::interruptedAssessmentIsOfferedAtTheNextStart() {
              (QStringList{".ZORQ-20261222-100000.abandoned", ".ZORQ-20261222-100100.journal"}));
   }
   QVERIFY(rig.errors.Messages.isEmpty());
+}
+
+void KeepingWorkTest::aSecondProgramInTheFolderSaysSoAndCloses() {
+  WindowRig rig({At(2026, 12, 22, 10, 0, 0), At(2026, 12, 22, 10, 9, 0)});
+  StartComparing(rig);
+  rig.form->CheckButtons[1]->click();
+  rig.form->bbContinueClick();
+  const QStringList before = OutputFiles(rig);
+
+  // A second program started in the same folder.
+  zorq::test::FakeWorkstation workstation;
+  zorq::test::RecordingErrorBox errors;
+  zorq::test::RecordingQuestionBox questions;
+  zorq::test::FixedCalendar calendar({At(2026, 12, 22, 10, 5, 0)});
+  zorq::program::Assessment assessment(workstation, calendar, zorq::ui::TextToPath(rig.folder.path()),
+                                       zorq::platform::SystemJournalFileStore());
+  zorq::ui::TForm1 second(workstation, errors, questions, assessment.session);
+  second.show();
+  QTRY_COMPARE(errors.Messages.size(), 1);
+  const QString folder = QDir::toNativeSeparators(rig.Path("Output"));
+  QVERIFY2(errors.Messages[0].startsWith(QStringLiteral("В папке ") + folder + u' '), qPrintable(errors.Messages[0]));
+  QVERIFY2(errors.Messages[0].contains(QStringLiteral("другой запущенной программе ZORQ.Pair")),
+           qPrintable(errors.Messages[0]));
+  QTRY_VERIFY(!second.isVisible());
+  QVERIFY(!workstation.TaskbarHidden);
+  QVERIFY(workstation.Played.empty());
+  QVERIFY(questions.Questions.isEmpty());
+
+  // The first one's work goes on untouched.
+  QCOMPARE(OutputFiles(rig), before);
+  CompareToTheEnd(rig);
+  QCOMPARE(OutputFiles(rig), QStringList{"ZORQ-20261222-100900.txt"});
+}
+
+void KeepingWorkTest::aJournalThatCannotBeSetAsideIsTold() {
+  // "Нет" to an interrupted assessment on a volume that refuses to name the journal anew.
+  zorq::test::FakeFileStore files;
+  WindowRig rig({At(2026, 12, 22, 10, 0, 0), At(2026, 12, 22, 10, 1, 0)}, files);
+  StartComparing(rig);
+  rig.form->CheckButtons[1]->click();
+  rig.form->bbContinueClick();
+  rig.Restart();
+  files.Fail("link", ".journal", EACCES);
+  rig.questions.Answers = {false};
+  StartComparing(rig);
+  QCOMPARE(rig.errors.Messages.size(), 1);
+  const QString journal = QDir::toNativeSeparators(rig.Path("Output/.ZORQ-20261222-100000.journal"));
+  QVERIFY2(rig.errors.Messages[0].startsWith(QStringLiteral("Не удалось отложить журнал прерванной оценки ") + journal +
+                                             QStringLiteral(": нет прав")),
+           qPrintable(rig.errors.Messages[0]));
+  // The assessment starts afresh all the same, and the old journal stays where it was.
+  QCOMPARE(rig.form->StatusText(0), QStringLiteral("1 из 3 [N=3]"));
+  QCOMPARE(OutputFiles(rig), (QStringList{".ZORQ-20261222-100000.journal", ".ZORQ-20261222-100100.journal"}));
 }
 
 ZORQ_WINDOW_TEST_CLASS(KeepingWorkTest)
