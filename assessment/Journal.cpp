@@ -363,16 +363,18 @@ JournalOpening Journal::Create(const fs::path& outputFolder, const RosterFile& r
 }
 
 JournalOpening Journal::Continue(const FoundJournal& found, std::string_view key, JournalFileStore& files) {
-  FileHandle file = -1;
-  if (const std::error_code error = files.OpenToContinue(found.Path, found.Reading.WholeSize, file)) {
-    return JournalError{found.Path, error, JournalError::Step::Continue};
-  }
   // What is there up to the last whole choice is written again with the next letters, from the
-  // start of the file.
+  // start of the file. It is read before the journal is opened for writing, which Windows would
+  // not let a reader share.
   platform::SmallFile there = platform::ReadSmallRegularFile(found.Path, MaxJournalSize);
   if (there.What != platform::SmallFile::Outcome::Read || there.Bytes.size() < found.Reading.WholeSize) {
-    files.Close(file);
-    const std::error_code error = there.Error ? there.Error : std::make_error_code(std::errc::io_error);
+    const std::error_code error = files.InUse(found.Path) ? std::make_error_code(std::errc::device_or_resource_busy)
+                                  : there.Error                ? there.Error
+                                                               : std::make_error_code(std::errc::io_error);
+    return JournalError{found.Path, error, JournalError::Step::Continue};
+  }
+  FileHandle file = -1;
+  if (const std::error_code error = files.OpenToContinue(found.Path, found.Reading.WholeSize, file)) {
     return JournalError{found.Path, error, JournalError::Step::Continue};
   }
   std::unique_ptr<Journal> journal(new Journal(found.Path, files, file, key));
