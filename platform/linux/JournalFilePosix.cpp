@@ -1,6 +1,8 @@
 #include "JournalFile.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,16 +14,20 @@ namespace {
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
-// flock of `operation` without waiting: busy when another open file holds a lock that conflicts;
-// nothing where the volume offers no locks.
-std::error_code TryLock(int file, int operation) {
-  int locked;
-  do {
-    locked = ::flock(file, operation | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked == 0) return {};
-  if (errno == EWOULDBLOCK) return std::make_error_code(std::errc::device_or_resource_busy);
-  return {};
+// Tries for a lock this many times, a millisecond apart: another program that only looks
+// whether a journal is locked holds its shared lock for a moment.
+constexpr int LockTries = 50;
+
+// flock of `operation` without waiting long: busy when another open file holds a lock that
+// conflicts; nothing where the volume offers no locks.
+std::error_code TryLock(int file, int operation, int tries = LockTries) {
+  for (int attempt = 1;; ++attempt) {
+    if (::flock(file, operation | LOCK_NB) == 0) return {};
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return {};
+    if (attempt >= tries) return std::make_error_code(std::errc::device_or_resource_busy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 // The system's lock and reopening of a journal, over its operations of storing a result.
@@ -57,7 +63,7 @@ class PosixJournalFileStore final : public JournalFileStoreOver {
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (file < 0) return false;
     // A shared lock conflicts with a journal's, and not with another program looking.
-    const bool held = TryLock(file, LOCK_SH) == std::errc::device_or_resource_busy;
+    const bool held = TryLock(file, LOCK_SH, 1) == std::errc::device_or_resource_busy;
     ::close(file);
     return held;
   }

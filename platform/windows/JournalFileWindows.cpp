@@ -14,15 +14,22 @@ namespace {
 // programs from reading a locked range.
 constexpr DWORD LockOffsetHigh = 0x40000000;
 
-// LockFileEx without waiting: busy when another open file holds the lock; nothing where the
+// Tries for a lock this many times, a millisecond apart: another program that only looks
+// whether a journal is locked holds its shared lock for a moment.
+constexpr int LockTries = 50;
+
+// LockFileEx without waiting long: busy when another open file holds the lock; nothing where the
 // volume offers no locks.
-std::error_code TryLock(int file, DWORD flags) {
+std::error_code TryLock(int file, DWORD flags, int tries = LockTries) {
   const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file));
-  OVERLAPPED at{};
-  at.OffsetHigh = LockOffsetHigh;
-  if (::LockFileEx(handle, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return {};
-  if (::GetLastError() == ERROR_LOCK_VIOLATION) return std::make_error_code(std::errc::device_or_resource_busy);
-  return {};
+  for (int attempt = 1;; ++attempt) {
+    OVERLAPPED at{};
+    at.OffsetHigh = LockOffsetHigh;
+    if (::LockFileEx(handle, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return {};
+    if (::GetLastError() != ERROR_LOCK_VIOLATION) return {};
+    if (attempt >= tries) return std::make_error_code(std::errc::device_or_resource_busy);
+    ::Sleep(1);
+  }
 }
 
 // The system's lock and reopening of a journal, over its operations of storing a result.
@@ -56,7 +63,7 @@ class WindowsJournalFileStore final : public JournalFileStoreOver {
     const int file = ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (file < 0) return false;
     // A shared lock conflicts with a journal's, and not with another program looking.
-    const bool held = TryLock(file, 0) == std::errc::device_or_resource_busy;
+    const bool held = TryLock(file, 0, 1) == std::errc::device_or_resource_busy;
     if (!held) {
       const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file));
       OVERLAPPED at{};
