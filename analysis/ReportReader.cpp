@@ -280,6 +280,8 @@ ReportReading ParseReport(std::string_view plain, RosterBook* book) { return Par
 
 std::variant<std::string, ReportProblem> DecipherStored(std::string_view content, std::string_view key) {
   std::string_view letters = content;
+  // An editor that saved the letters again (Notepad) put a byte-order mark before them.
+  if (letters.starts_with("\xEF\xBB\xBF")) letters.remove_prefix(3);
   if (letters.ends_with("\r\n")) {
     letters.remove_suffix(2);
   } else if (letters.ends_with('\n')) {

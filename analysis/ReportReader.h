@@ -100,7 +100,8 @@ class RosterBook {
 ReportReading ParseReport(std::string_view plain, RosterBook* book = nullptr);
 
 // The plain text of a stored file's content (letters, then the line end the program writes, or
-// none when the letters were copied by hand), or the letter fault.
+// none when the letters were copied by hand; a UTF-8 byte-order mark before them is dropped), or
+// the letter fault.
 std::variant<std::string, ReportProblem> DecipherStored(std::string_view content, std::string_view key);
 
 // DecipherStored, then ParseReport.

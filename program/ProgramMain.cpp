@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "About.h"
@@ -47,6 +48,11 @@ class Application final : public QApplication {
 }  // namespace
 
 int RunProgram(int& argc, char** argv, ShownHook onShown) {
+  // The one argument of its own; every other (Qt's among them) goes to the application as before.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("ZORQ.Pair %s\n", ZORQ_VERSION);
+    return 0;
+  }
   if (const auto missing = platform::MissingDisplay()) {
     std::fprintf(stderr, "%s\n", missing->c_str());
     return 2;

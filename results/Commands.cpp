@@ -2,20 +2,29 @@
 
 #include <QGuiApplication>
 
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <optional>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "AssessmentRecord.h"
 #include "Chart.h"
 #include "Journal.h"
+#include "KeyFile.h"
 #include "Output.h"
 #include "QtCodePage.h"
-#include "ReportKey.h"
+#include "QtNotices.h"
 #include "ResultsTexts.h"
 #include "Summary.h"
 #include "SystemReason.h"
 #include "UnitPC1.h"
+#include "Wipe.h"
 
 namespace zorq::results {
 
@@ -27,6 +36,7 @@ struct Options {
   std::string Command;
   std::vector<std::string> Paths;
   bool Help = false;
+  bool Version = false;
   bool DropRandom = false;
   std::optional<fs::path> Csv, Json, Xlsx, Chart, KeyFile;
 };
@@ -55,6 +65,10 @@ std::variant<Options, std::string> Parse(const std::vector<std::string>& argumen
       options.Help = true;
       continue;
     }
+    if (name == "--version") {
+      options.Version = true;
+      continue;
+    }
     if (name == "--drop-random") {
       options.DropRandom = true;
       continue;
@@ -77,7 +91,7 @@ std::variant<Options, std::string> Parse(const std::vector<std::string>& argumen
     }
     if (!*file || (*file)->empty()) return std::string(texts::OptionNeedsFile) + name;
   }
-  if (options.Help) return options;
+  if (options.Help || options.Version) return options;
   if (options.Command.empty()) return std::string(texts::NoCommand);
   if (options.Command == "read") {
     for (const auto& [option, name] : {std::pair{&options.Csv, "--csv"}, {&options.Json, "--json"},
@@ -100,38 +114,53 @@ std::variant<Options, std::string> Parse(const std::vector<std::string>& argumen
   return options;
 }
 
-// The key in a key file: one line of UTF-8 text that must convert to 16 Windows-1251 bytes. The
-// error never shows the key.
-struct KeyReading {
-  std::string Key;
-  std::string Error;  // set when the file holds no usable key
-};
-
-KeyReading KeyFromFile(const fs::path& path, const CodePage& codePage) {
-  const FileContent content = ReadWholeFile(path);
-  auto failed = [&](std::string_view what) {
-    return KeyReading{{}, path.string() + ": " + std::string(what) + ". " + std::string(texts::KeyFileAdvice)};
-  };
-  if (content.Error) {
-    return failed(std::string(texts::KeyFileUnreadable) + ": " + codePage.Cp1251ToUtf8(SystemReason(content.Error)));
+// Why `path` cannot be written, or nothing when it can: tried by opening it for writing as it
+// will be written, before anything is read, so that a summary is not made for nothing. A file
+// made by the trial is removed again; one that was there is left as it is. A device or a pipe
+// named as the output (/dev/stdout) is written as it stands, untried.
+std::optional<std::error_code> CannotWriteReason(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (fs::is_directory(status)) return std::make_error_code(std::errc::is_a_directory);
+  const bool existed = fs::exists(status);
+  if (existed && !fs::is_regular_file(status)) return std::nullopt;
+  errno = 0;
+  if (!std::ofstream(path, std::ios::binary | std::ios::app)) {
+    return std::error_code(errno != 0 ? errno : EACCES, std::generic_category());
   }
-  std::string_view text = content.Bytes;
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  if (text.ends_with("\r\n")) {
-    text.remove_suffix(2);
-  } else if (text.ends_with('\n')) {
-    text.remove_suffix(1);
-  }
-  const std::optional<std::string> key = codePage.Utf8ToCp1251(text);
-  if (!key) return failed(texts::KeyFileNotCp1251);
-  for (const char c : *key) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return failed(texts::KeyFileNotCp1251);
-  }
-  if (key->size() != UnitPC1::KeyLength) {
-    return failed(std::string(texts::KeyFileWrongLength) + std::to_string(key->size()));
-  }
-  return KeyReading{*key, {}};
+  if (!existed) fs::remove(path, error);
+  return std::nullopt;
 }
+
+// Keeps what a library prints to the standard error itself out of the program's errors for as
+// long as it lives: libxlsxwriter reports in English on its own, and the program says in
+// Russian what failed.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+#ifndef _WIN32
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+#endif
+  }
+  ~QuietStandardError() {
+    std::fflush(stderr);
+#ifndef _WIN32
+    if (saved_ >= 0) {
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+    }
+#endif
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 bool WriteFile(const fs::path& path, std::string_view content, std::ostream& err, const CodePage& codePage) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -177,6 +206,7 @@ std::string WriteChart(const Summary& summary, const fs::path& file, const CodeP
     // Windows draws with its own platform, which needs no display either and has the fonts.
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    program::QuietExpectedQtNotices();
     static int argc = 1;
     static char name[] = "zorq-results";
     static char* argv[] = {name, nullptr};
@@ -214,9 +244,9 @@ int ReadJournalFile(const fs::path& file, std::string_view content, std::string_
 
 int Read(const Options& options, std::string_view key, std::ostream& out, std::ostream& err, const CodePage& codePage) {
   const fs::path file(options.Paths.front());
-  const FileContent content = ReadWholeFile(file);
-  if (content.Error) {
-    err << "zorq-results: " << CannotReadLine(file, content.Error, codePage) << '\n';
+  const FileContent content = ReadWholeFile(file, codePage);
+  if (!content.Error.empty()) {
+    err << "zorq-results: " << CannotReadLine(file, content.Error) << '\n';
     return SomeFileFailed;
   }
   if (IsJournal(content.Bytes)) return ReadJournalFile(file, content.Bytes, key, out, err, codePage);
@@ -268,7 +298,10 @@ int Summarise(const Options& options, std::string_view key, std::ostream& out, s
   if (options.Csv) written &= WriteFile(*options.Csv, SummaryCsv(summary, codePage), err, codePage);
   if (options.Json) written &= WriteFile(*options.Json, SummaryJson(summary, codePage), err, codePage);
   if (options.Xlsx) {
-    const std::string error = WriteSummaryWorkbook(summary, *options.Xlsx, codePage);
+    const std::string error = [&] {
+      const QuietStandardError quiet;
+      return WriteSummaryWorkbook(summary, *options.Xlsx, codePage);
+    }();
     if (!error.empty()) err << "zorq-results: " << error << '\n';
     written &= error.empty();
   }
@@ -294,19 +327,27 @@ int RunResults(const std::vector<std::string>& arguments, std::ostream& out, std
     out << texts::Help;
     return AllRead;
   }
-  std::string key;
-  {
-    const ReportKeyBytes buildKey = ReportKey();
-    key = buildKey.View();
+  if (options.Version) {
+    out << "zorq-results " << ZORQ_VERSION << '\n';
+    return AllRead;
   }
-  if (options.KeyFile) {
-    KeyReading fromFile = KeyFromFile(*options.KeyFile, codePage);
-    if (!fromFile.Error.empty()) {
-      err << "zorq-results: " << fromFile.Error << '\n';
-      return UsageError;
+  // Every file to be written is tried before anything is read.
+  bool writable = true;
+  for (const std::optional<fs::path>* output : {&options.Csv, &options.Json, &options.Xlsx, &options.Chart}) {
+    if (!*output) continue;
+    if (const auto reason = CannotWriteReason(**output)) {
+      err << "zorq-results: " << (*output)->string() << ": " << texts::CannotWrite << ": "
+          << codePage.Cp1251ToUtf8(SystemReason(*reason)) << ". " << texts::CannotWriteAdvice << '\n';
+      writable = false;
     }
-    key = std::move(fromFile.Key);
   }
+  if (!writable) return UsageError;
+  KeyReading reading = ReadKeyFile(options.KeyFile, codePage);
+  if (!reading.Error.empty()) {
+    err << "zorq-results: " << reading.Error << '\n';
+    return UsageError;
+  }
+  std::string key = std::move(reading.Key);
   const int status = options.Command == "read" ? Read(options, key, out, err, codePage)
                                                : Summarise(options, key, out, err, codePage);
   WipeString(key);

@@ -668,7 +668,7 @@ std::string WriteSummaryWorkbook(const Summary& summary, const std::filesystem::
   }
 
   keep(workbook_close(book));
-  if (error != LXW_NO_ERROR) return file.string() + ": " + std::string(texts::CannotWrite) + " (" + lxw_strerror(error) + ")";
+  if (error != LXW_NO_ERROR) return file.string() + ": " + std::string(texts::CannotWrite) + ": " + std::string(texts::WorkbookFailed);
   return {};
 }
 #else

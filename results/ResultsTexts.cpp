@@ -25,10 +25,13 @@ const std::string_view Help =
     "  --xlsx ФАЙЛ       книга Excel: лист на эксперта и лист общего анализа\n"
     "  --chart ФАЙЛ      диаграмма .svg или .png: победы одного эксперта или общая шкала\n"
     "Общие параметры:\n"
-    "  --key-file ФАЙЛ   ключ из файла (одна строка UTF-8, 16 символов Windows-1251);\n"
-    "                    без него берётся ключ, с которым собрана программа.\n"
-    "                    Ключ никогда не пишется в командной строке.\n"
+    "  --key-file ФАЙЛ   файл ключа рабочих мест (одна строка, 16 символов Windows-1251,\n"
+    "                    в UTF-8 или в Windows-1251; читать его может только владелец);\n"
+    "                    без него - файл ключа аналитика ~/.config/zorq-pair/report-key\n"
+    "                    ($XDG_CONFIG_HOME/zorq-pair/report-key; в Windows\n"
+    "                    %APPDATA%\\zorq-pair\\report-key). Ключ не пишется в командной строке.\n"
     "  --help            эта справка\n"
+    "  --version         версия программы\n"
     "\n"
     "Код выхода: 0 - все файлы прочитаны, 1 - какой-то файл не прочитан (остальные\n"
     "обработаны, каждая ошибка названа с именем файла), 2 - ошибка в командной строке.\n";
@@ -52,11 +55,28 @@ const std::string_view CannotRead = "не читается";
 const std::string_view NoResultsInFolder = "в папке нет файлов ZORQ-*.txt; укажите папку Output с результатами";
 const std::string_view NoSuchPath = "нет такого файла или папки";
 const std::string_view CannotWrite = "не записывается";
+const std::string_view CannotWriteAdvice =
+    "Укажите файл в папке, куда можно писать; ни один результат ещё не прочитан.";
+const std::string_view WorkbookFailed =
+    "книга не записалась целиком: проверьте, что в папке есть место и права на запись";
 const std::string_view KeyFileUnreadable = "файл ключа не читается";
-const std::string_view KeyFileNotCp1251 = "в ключе есть символ, которого нет в Windows-1251, или управляющий символ";
+const std::string_view KeyFileNotCp1251 = "в ключе есть символ, которого нет в Windows-1251";
+const std::string_view KeyFileControl = "в ключе есть управляющий символ или вторая строка";
 const std::string_view KeyFileWrongLength = "ключ должен занимать 16 байт Windows-1251, а занимает ";
+const std::string_view KeyFileTooLarge = "это не файл ключа: ключ занимает одну строку, а в файле байт: ";
 const std::string_view KeyFileAdvice =
     "Запишите в файл одной строкой те 16 символов, с которыми собрана программа оценки.";
+const std::string_view KeyFileOpen = "файл ключа могут читать другие пользователи (права ";
+const std::string_view KeyFileOpenAdvice =
+    "С ключом читается любой результат: оставьте файл только себе и повторите команду: ";
+const std::string_view NoKeyFile = "нет файла ключа";
+const std::string_view NoKeyFileAdvice =
+    "Запишите в этот файл одной строкой ключ рабочих мест: те 16 символов Windows-1251, с которыми "
+    "собрана программа оценки (в UTF-8 или в Windows-1251), и оставьте файл только себе: ";
+const std::string_view NoKeyFileAdviceEnd = ". Другой файл ключа указывается параметром --key-file ФАЙЛ.";
+const std::string_view NoConfigFolder =
+    "не найдена папка настроек пользователя для файла ключа (не заданы переменные окружения "
+    "XDG_CONFIG_HOME и HOME, в Windows - APPDATA): укажите файл ключа параметром --key-file ФАЙЛ";
 const std::string_view ReportAdvice =
     "Проверьте, что ключ тот же, с которым собрана программа оценки, или возьмите файл заново "
     "с рабочего места.";
@@ -72,6 +92,11 @@ const std::string_view RosterDiffersAdvice =
 const std::string_view NoName = "(нет)";
 const std::string_view Here = " здесь, ";
 const std::string_view InFile = " в ";
+const std::string_view StoredFileTooLarge = "это не результат и не журнал: в файле байт ";
+const std::string_view StoredFileLimit = ", а они не бывают больше ";
+const std::string_view JournalInSummary =
+    "это журнал прерванной оценки, а не результат; в сводку он не входит, а прочитать его можно "
+    "командой zorq-results read ";
 const std::string_view NoChartData = "диаграмма не построена: нет ни одного эксперта и нет общего анализа";
 
 const std::string_view File = "Файл";
@@ -149,6 +174,18 @@ std::string EscapeControls(std::string utf8) {
 
 std::string Printable(std::string_view bytes, const CodePage& codePage) {
   return EscapeControls(codePage.Cp1251ToUtf8(bytes));
+}
+
+std::string ShellQuoted(std::string_view text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
 }
 
 std::vector<std::string> Utf8Lines(const std::vector<std::string>& lines, const CodePage& codePage, bool printable) {

@@ -34,10 +34,20 @@ extern const std::string_view CannotRead;        // ": " the system's reason fol
 extern const std::string_view NoResultsInFolder;
 extern const std::string_view NoSuchPath;
 extern const std::string_view CannotWrite;       // ": " the reason follows
-extern const std::string_view KeyFileUnreadable;
+extern const std::string_view CannotWriteAdvice;  // after an output that cannot be written
+extern const std::string_view WorkbookFailed;     // why libxlsxwriter did not write the workbook
+extern const std::string_view KeyFileUnreadable;  // ": " the reason follows
 extern const std::string_view KeyFileNotCp1251;
+extern const std::string_view KeyFileControl;
 extern const std::string_view KeyFileWrongLength;  // followed by the byte count
+extern const std::string_view KeyFileTooLarge;     // followed by the byte count
 extern const std::string_view KeyFileAdvice;
+extern const std::string_view KeyFileOpen;         // followed by the permissions and ")"
+extern const std::string_view KeyFileOpenAdvice;   // followed by the chmod command
+extern const std::string_view NoKeyFile;
+extern const std::string_view NoKeyFileAdvice;     // the chmod command and NoKeyFileAdviceEnd follow
+extern const std::string_view NoKeyFileAdviceEnd;
+extern const std::string_view NoConfigFolder;
 extern const std::string_view ReportAdvice;
 extern const std::string_view RosterDiffers;     // the position and both names follow
 extern const std::string_view RosterDiffersAdvice;
@@ -45,6 +55,9 @@ extern const std::string_view NoName;   // a position that one roster does not h
 extern const std::string_view Here;     // between the name in this file and in the other
 extern const std::string_view InFile;   // before the other file
 extern const std::string_view NoChartData;
+extern const std::string_view StoredFileTooLarge;  // the size, StoredFileLimit and the limit follow
+extern const std::string_view StoredFileLimit;
+extern const std::string_view JournalInSummary;    // followed by the file, quoted for the shell
 
 // Table headings and figures.
 extern const std::string_view File;
@@ -108,6 +121,9 @@ std::string Printable(std::string_view bytes, const CodePage& codePage);
 
 // Printable, in the quotation marks the messages set report bytes in.
 std::string Quoted(std::string_view bytes, const CodePage& codePage);
+
+// `text` in single quotes for a POSIX shell, so that a command shown can be pasted as it stands.
+std::string ShellQuoted(std::string_view text);
 
 // Lines (roster names) converted to UTF-8; with `printable`, control characters as \xNN.
 std::vector<std::string> Utf8Lines(const std::vector<std::string>& lines, const CodePage& codePage, bool printable);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <fstream>
 #include <future>
 #include <map>
 #include <set>
@@ -13,9 +11,12 @@
 #include <malloc.h>
 #endif
 
+#include "FileRead.h"
+#include "Journal.h"
 #include "ResultsTexts.h"
 #include "StoreNames.h"
 #include "SystemReason.h"
+#include "Texts.h"
 
 namespace zorq::results {
 
@@ -60,15 +61,20 @@ std::string Located(const fs::path& path, std::string_view what) {
 
 }  // namespace
 
+std::string CannotReadLine(const fs::path& path, std::string_view reason) {
+  return Located(path, texts::CannotRead) + ": " + std::string(reason);
+}
+
 std::string CannotReadLine(const fs::path& path, std::error_code error, const CodePage& codePage) {
-  return Located(path, texts::CannotRead) + ": " + codePage.Cp1251ToUtf8(SystemReason(error));
+  return CannotReadLine(path, codePage.Cp1251ToUtf8(SystemReason(error)));
 }
 
 std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, std::vector<std::string>& errors,
                                     const CodePage& codePage) {
   std::vector<fs::path> files;
   std::set<fs::path::string_type> seen;  // canonical paths are normal: their texts compare as they do
-  // A file counts once by its canonical path, however it was named.
+  // A file counts once by its canonical path, however it was named; a path that has none (a
+  // link into a loop, a dangling link) by its own.
   auto canonical = [](const fs::path& path) {
     std::error_code ignored;
     return fs::weakly_canonical(path, ignored);
@@ -90,7 +96,7 @@ std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, s
       std::vector<Entry> inFolder;
       for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
         fs::path name = it->path().filename();
-        if (IsResultFileName(name.string()) && !it->is_directory()) {
+        if (IsResultFileName(name.string())) {
           std::error_code ignored;
           inFolder.push_back({it->path(), std::move(name).native(), it->is_symlink(ignored)});
         }
@@ -107,7 +113,9 @@ std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, s
       for (const Entry& entry : inFolder) {
         add(entry.Path, entry.Link || folder.empty() ? canonical(entry.Path) : folder / entry.Name);
       }
-    } else if (fs::exists(path, error)) {
+    } else if (fs::exists(fs::symlink_status(path, error))) {
+      // Reading it says what it is when it is no readable file (a link into a loop or to
+      // nothing, a pipe, a device).
       add(path, canonical(path));
     } else {
       errors.push_back(Located(path, texts::NoSuchPath));
@@ -116,26 +124,19 @@ std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, s
   return files;
 }
 
-FileContent ReadWholeFile(const fs::path& path) {
+FileContent ReadWholeFile(const fs::path& path, const CodePage& codePage) {
+  platform::SmallFile file = platform::ReadSmallRegularFile(path, MaxStoredFileBytes);
   FileContent content;
-  errno = 0;
-  std::ifstream file(path, std::ios::binary);
-  // The string sized once from the file's size and filled in one read; what a file grown since
-  // holds beyond that, or a file whose size is not known, in blocks (a character at a time costs
-  // as much as deciphering a tenth of the file; blocks appended to a growing string copy it again
-  // at every doubling).
-  std::error_code noSize;
-  const std::uintmax_t size = file ? fs::file_size(path, noSize) : 0;
-  if (!noSize && size > 0 && size < content.Bytes.max_size()) {
-    content.Bytes.resize(static_cast<std::size_t>(size));
-    file.read(content.Bytes.data(), static_cast<std::streamsize>(size));
-    content.Bytes.resize(static_cast<std::size_t>(file.gcount()));
+  switch (file.What) {
+    case platform::SmallFile::Outcome::Read: content.Bytes = std::move(file.Bytes); break;
+    case platform::SmallFile::Outcome::CannotOpen:
+    case platform::SmallFile::Outcome::CannotRead: content.Error = codePage.Cp1251ToUtf8(SystemReason(file.Error)); break;
+    case platform::SmallFile::Outcome::NotAFile: content.Error = codePage.Cp1251ToUtf8(zorq::texts::ReasonNotAFile); break;
+    case platform::SmallFile::Outcome::TooLarge:
+      content.Error = std::string(texts::StoredFileTooLarge) + std::to_string(file.Size) + std::string(texts::StoredFileLimit) +
+                      std::to_string(MaxStoredFileBytes);
+      break;
   }
-  char block[1 << 16];
-  while (file && (file.read(block, sizeof block), file.gcount() > 0)) {
-    content.Bytes.append(block, static_cast<std::size_t>(file.gcount()));
-  }
-  if (!file && !file.eof()) content.Error = std::error_code(errno ? errno : EIO, std::generic_category());
   return content;
 }
 
@@ -181,9 +182,11 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
   std::vector<Slot> slots(files.size());
   std::vector<ThreadRosters> threadRosters(ParallelThreads(files.size()));
   ParallelForThreads(files.size(), [&](std::size_t k, std::size_t thread) {
-    const FileContent content = ReadWholeFile(files[k]);
-    if (content.Error) {
-      slots[k].Error = CannotReadLine(files[k], content.Error, codePage);
+    const FileContent content = ReadWholeFile(files[k], codePage);
+    if (!content.Error.empty() || IsJournal(content.Bytes)) {
+      slots[k].Error = content.Error.empty()
+                           ? Located(files[k], texts::JournalInSummary) + texts::ShellQuoted(files[k].string())
+                           : CannotReadLine(files[k], content.Error);
       if (eachFile) eachFile(k, nullptr);
       return;
     }

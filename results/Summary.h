@@ -32,21 +32,28 @@ std::size_t ParallelThreads(std::size_t count);
 // thread from 0 to ParallelThreads(count) - 1, so that each thread can keep sums of its own.
 void ParallelForThreads(std::size_t count, const std::function<void(std::size_t, std::size_t)>& work);
 
-// The paths that `arguments` stand for: a file as it is, a folder as its ZORQ-*.txt files in
-// name order; each file once. A path that is missing, or a folder without results, adds a
-// line to `errors` (UTF-8, naming the path).
+// The paths that `arguments` stand for: a file as it is, a folder as its ZORQ-*.txt entries in
+// name order (whatever they are: one that is not a readable file is named when it is read); each
+// file once. A path that is missing, or a folder without results, adds a line to `errors`
+// (UTF-8, naming the path). No error of the file system ends the listing.
 std::vector<std::filesystem::path> ResultFilesOf(const std::vector<std::string>& arguments,
                                                  std::vector<std::string>& errors, const CodePage& codePage);
 
+// The largest stored file read: a result of 255 names takes under 100 KB, a journal less.
+inline constexpr std::uintmax_t MaxStoredFileBytes = 1 << 20;
+
 struct FileContent {
   std::string Bytes;
-  std::error_code Error;  // set when the file could not be read
+  std::string Error;  // why the file could not be read (UTF-8, without its name); empty when read
 };
-FileContent ReadWholeFile(const std::filesystem::path& path);
+// A stored result or journal read whole by the program's own reader: only a regular file, opened
+// without waiting on a pipe or a device, and none over MaxStoredFileBytes.
+FileContent ReadWholeFile(const std::filesystem::path& path, const CodePage& codePage);
 
 // The error line for a path that could not be read: the path, that it cannot be read and the
-// system's reason (UTF-8).
+// reason (UTF-8): the system's, or one the reader gave.
 std::string CannotReadLine(const std::filesystem::path& path, std::error_code error, const CodePage& codePage);
+std::string CannotReadLine(const std::filesystem::path& path, std::string_view reason);
 
 struct ExpertResult {
   std::filesystem::path File;

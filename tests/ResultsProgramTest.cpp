@@ -7,6 +7,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -19,6 +25,7 @@
 #include "FixedCalendar.h"
 #include "Journal.h"
 #include "Output.h"
+#include "QtCodePage.h"
 #include "ReportKey.h"
 #include "ReportStore.h"
 #include "ResultsReport.h"
@@ -34,6 +41,46 @@ using test::ReadAll;
 using test::WriteFile;
 using test::At;
 using test::Cp1251;
+
+// Makes `path` hold `content`, readable and writable by its owner alone, as a key file must be.
+void WriteKeyFile(const fs::path& path, std::string_view content) {
+  WriteFile(path, content);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// What this process writes to its standard error (file descriptor 2, where Qt and the C
+// libraries write) while the object lives.
+class CapturedStandardError {
+ public:
+  CapturedStandardError() : file_(std::tmpfile()) {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(file_), STDERR_FILENO);
+  }
+  ~CapturedStandardError() {
+    Restore();
+    std::fclose(file_);
+  }
+  // Ends the capture and gives what was written.
+  std::string Text() {
+    Restore();
+    std::string text;
+    std::rewind(file_);
+    for (int c; (c = std::fgetc(file_)) != EOF;) text += static_cast<char>(c);
+    return text;
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  std::FILE* file_;
+  int saved_ = -1;
+};
 
 // Who beats whom, 0-based roster positions.
 using Choosing = std::function<bool(int winner, int loser)>;
@@ -62,6 +109,10 @@ class ResultsProgramTest : public ::testing::Test {
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
+    // The analyst's key file, with the key the test build's program enciphers with.
+    const ReportKeyBytes buildKey = ReportKey();
+    keyFile_ = folder_ / "report-key";
+    WriteKeyFile(keyFile_, platform::Cp1251CodePage().Cp1251ToUtf8(buildKey.View()) + "\n");
   }
   void TearDown() override { fs::remove_all(folder_); }
 
@@ -94,7 +145,13 @@ class ResultsProgramTest : public ::testing::Test {
     int status;
     std::string out, err;
   };
-  Run Results(const std::vector<std::string>& arguments) {
+  // zorq-results with the build's key from the analyst's key file.
+  Run Results(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--key-file", keyFile_.string()});
+    return ResultsAsGiven(arguments);
+  }
+  // zorq-results with `arguments` alone.
+  Run ResultsAsGiven(const std::vector<std::string>& arguments) {
     std::ostringstream out, err;
     const int status = RunResults(arguments, out, err);
     return {status, out.str(), err.str()};
@@ -103,6 +160,7 @@ class ResultsProgramTest : public ::testing::Test {
   fs::path Output() const { return OutputFolder(folder_); }
 
   fs::path folder_;
+  fs::path keyFile_;
   std::string lastReport_;
 };
 
@@ -488,6 +546,7 @@ TEST(CsvField, QuotesOnlyWhatMustBeQuoted) {
   const std::pair<const char*, const char*> cases[] = {
       {"plain", "plain"}, {"", ""}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
       {"two\r\nlines", "\"two\r\nlines\""}, {"semi;colon", "semi;colon"}, {"\"", "\"\"\"\""},
+      {"lone\rreturn", "\"lone\rreturn\""}, {"lone\nfeed", "\"lone\nfeed\""}, {"\r", "\"\r\""},
   };
   for (const auto& [text, field] : cases) EXPECT_EQ(CsvField(text), field) << text;
 }
@@ -555,15 +614,27 @@ TEST_F(ResultsProgramTest, JsonOfOneExpertHasNoJointPart) {
   EXPECT_EQ(root.keys(), QStringList{"experts"});
 }
 
-TEST_F(ResultsProgramTest, AKeyFileReplacesTheBuildsKey) {
+TEST_F(ResultsProgramTest, TheKeyIsTheKeyFilesWhateverTheEditorSavedItAs) {
   const std::string otherKey = "Другой-ключ-2026";
   const fs::path file = Store("A-1", "Первый", InOrder, 1, Roster, Cp1251(otherKey));
-  const fs::path keyFile = folder_ / "key.txt";
-  WriteFile(keyFile, otherKey + "\n");
-  const Run run = Results({"read", "--key-file", keyFile.string(), file.string()});
-  EXPECT_EQ(run.status, AllRead) << run.err;
-  EXPECT_EQ(run.out.substr(0, 17), "22.12.2026\nA-1\nП");
-  // Without the key file the build's key is used, and the file does not read.
+  const struct {
+    const char* what;
+    std::string content;
+  } cases[] = {
+      {"UTF-8 with a line end", otherKey + "\n"},
+      {"UTF-8 without a line end", otherKey},
+      {"UTF-8 with a byte-order mark and CR LF (Notepad)", "\xEF\xBB\xBF" + otherKey + "\r\n"},
+      {"Windows-1251", Cp1251(otherKey) + "\r\n"},
+      {"Windows-1251 ending with CR", Cp1251(otherKey) + "\r"},
+  };
+  const fs::path keyFile = folder_ / "other-key";
+  for (const auto& c : cases) {
+    WriteKeyFile(keyFile, c.content);
+    const Run run = ResultsAsGiven({"read", "--key-file", keyFile.string(), file.string()});
+    EXPECT_EQ(run.status, AllRead) << c.what << run.err;
+    EXPECT_EQ(run.out.substr(0, 17), "22.12.2026\nA-1\nП") << c.what;
+  }
+  // The build's key does not read it.
   EXPECT_EQ(Results({"read", file.string()}).status, SomeFileFailed);
 }
 
@@ -575,23 +646,103 @@ TEST_F(ResultsProgramTest, UnusableKeyFilesAreRefusedWithoutShowingTheKey) {
   } cases[] = {
       {"fifteen bytes", "Секрет-ключ-202", texts::KeyFileWrongLength},
       {"seventeen bytes", "Секрет-ключ-20266", texts::KeyFileWrongLength},
-      {"two lines", "Секрет-ключ\n-2026", texts::KeyFileNotCp1251},
+      {"two lines", "Секрет-ключ\n-2026", texts::KeyFileControl},
+      {"a tab", "Секрет-ключ\t2026", texts::KeyFileControl},
       {"a character Windows-1251 lacks", "Секрет-ключ-202中", texts::KeyFileNotCp1251},
-      {"not UTF-8", Cp1251("Секрет-ключ-2026"), texts::KeyFileNotCp1251},
+      {"a whole page", std::string(5000, 'k'), texts::KeyFileTooLarge},
   };
   const fs::path file = Store("A-1", "Первый", InOrder, 1);
   for (const auto& c : cases) {
     const fs::path keyFile = folder_ / "key.txt";
-    WriteFile(keyFile, c.content);
-    const Run run = Results({"read", "--key-file", keyFile.string(), file.string()});
+    WriteKeyFile(keyFile, c.content);
+    const Run run = ResultsAsGiven({"read", "--key-file", keyFile.string(), file.string()});
     EXPECT_EQ(run.status, UsageError) << c.what;
     EXPECT_NE(run.err.find(keyFile.string() + ": " + std::string(c.message)), std::string::npos) << c.what << run.err;
     EXPECT_EQ(run.err.find("Секрет"), std::string::npos) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
   }
-  const Run missing = Results({"read", "--key-file", (folder_ / "none.txt").string(), file.string()});
+  const Run missing = ResultsAsGiven({"read", "--key-file", (folder_ / "none.txt").string(), file.string()});
   EXPECT_EQ(missing.status, UsageError);
   EXPECT_NE(missing.err.find(texts::KeyFileUnreadable), std::string::npos) << missing.err;
+}
+
+TEST_F(ResultsProgramTest, AKeyFileOthersCanReadIsRefusedWithTheCommandThatMendsIt) {
+  const fs::path file = Store("A-1", "Первый", InOrder, 1);
+  const fs::path keyFile = folder_ / "it's the key";
+  WriteKeyFile(keyFile, ReadAll(keyFile_));
+  for (const auto mode : {0640, 0604, 0660, 0700 | 0004, 0620}) {
+    fs::permissions(keyFile, static_cast<fs::perms>(mode));
+    const Run run = ResultsAsGiven({"read", "--key-file", keyFile.string(), file.string()});
+    EXPECT_EQ(run.status, UsageError) << mode;
+    char shown[8];
+    std::snprintf(shown, sizeof shown, "%04o", mode);
+    EXPECT_NE(run.err.find(std::string(texts::KeyFileOpen) + shown + ")"), std::string::npos) << run.err;
+    // The command to paste, the file's quote kept inside the shell's quotes.
+    EXPECT_NE(run.err.find("chmod 600 '" + folder_.string() + "/it'\\''s the key'"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  for (const auto mode : {0600, 0400, 0700}) {
+    fs::permissions(keyFile, static_cast<fs::perms>(mode));
+    EXPECT_EQ(ResultsAsGiven({"read", "--key-file", keyFile.string(), file.string()}).status, AllRead) << mode;
+  }
+}
+
+// The environment variable `name` set to `value` (unset for none) while the object lives.
+class EnvironmentVariable {
+ public:
+  EnvironmentVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~EnvironmentVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(ResultsProgramTest, WithoutKeyFileTheAnalystsOwnIsReadAndItsPlaceIsToldWhenMissing) {
+  const fs::path file = Store("A-1", "Первый", InOrder, 1);
+  const fs::path home = folder_ / "дом";
+  const fs::path config = folder_ / "настройки";
+  const EnvironmentVariable homeVariable("HOME", home.c_str());
+  {
+    const EnvironmentVariable configVariable("XDG_CONFIG_HOME", nullptr);
+    const fs::path expected = home / ".config" / "zorq-pair" / "report-key";
+    const Run missing = ResultsAsGiven({"read", file.string()});
+    EXPECT_EQ(missing.status, UsageError);
+    // Where the file goes, what it holds and how to keep it to oneself.
+    EXPECT_NE(missing.err.find(expected.string() + ": " + std::string(texts::NoKeyFile)), std::string::npos)
+        << missing.err;
+    EXPECT_NE(missing.err.find("16 символов Windows-1251"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("chmod 600 '" + expected.string() + "'"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("--key-file"), std::string::npos) << missing.err;
+    WriteKeyFile(expected, ReadAll(keyFile_));
+    EXPECT_EQ(ResultsAsGiven({"read", file.string()}).status, AllRead);
+  }
+  const EnvironmentVariable configVariable("XDG_CONFIG_HOME", config.c_str());
+  const Run missing = ResultsAsGiven({"summary", file.string()});
+  EXPECT_EQ(missing.status, UsageError);
+  EXPECT_NE(missing.err.find((config / "zorq-pair" / "report-key").string()), std::string::npos) << missing.err;
+  WriteKeyFile(config / "zorq-pair" / "report-key", ReadAll(keyFile_));
+  EXPECT_EQ(ResultsAsGiven({"summary", file.string()}).status, AllRead);
+  {
+    const EnvironmentVariable noHome("HOME", nullptr);
+    const EnvironmentVariable noConfig("XDG_CONFIG_HOME", nullptr);
+    const Run nowhere = ResultsAsGiven({"read", file.string()});
+    EXPECT_EQ(nowhere.status, UsageError);
+    EXPECT_NE(nowhere.err.find(texts::NoConfigFolder), std::string::npos) << nowhere.err;
+  }
 }
 
 TEST_F(ResultsProgramTest, UsageErrorsExitWithTwo) {
@@ -664,7 +815,7 @@ TEST_F(ResultsProgramTest, WorkbookHasASheetPerExpertAndOneForTheJointAnalysis) 
   }
   EXPECT_EQ(bytes.find("xl/worksheets/sheet4.xml"), std::string::npos);
   const Run unwritable = Results({"summary", Output().string(), "--xlsx", (folder_ / "no/such/dir/x.xlsx").string()});
-  EXPECT_EQ(unwritable.status, SomeFileFailed);
+  EXPECT_EQ(unwritable.status, UsageError);
   EXPECT_NE(unwritable.err.find("x.xlsx: " + std::string(texts::CannotWrite)), std::string::npos) << unwritable.err;
 }
 
@@ -686,6 +837,152 @@ TEST_F(ResultsProgramTest, ChartIsWrittenAsSvgAndPng) {
   const std::string pngBytes = ReadAll(png);
   ASSERT_GT(pngBytes.size(), 1000u);
   EXPECT_EQ(pngBytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+TEST_F(ResultsProgramTest, WhatIsNoReadableResultIsNamedWithItsReasonAndTheRestIsRead) {
+  const fs::path good = Store("A-1", "Первый", InOrder, 1);
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::string reason;
+  } cases[] = {
+      {"ZORQ-loop.txt", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, "Too many levels of symbolic links"},
+      {"ZORQ-pipe.txt", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "на месте файла стоит канал, устройство или сокет"},
+      {"ZORQ-zero.txt", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "на месте файла стоит канал, устройство или сокет"},
+      {"ZORQ-large.txt", [](const fs::path& p) { WriteFile(p, std::string(2 << 20, 'a')); }, "в файле байт 2097152, а они не бывают больше 1048576"},
+      {"ZORQ-x.txt", [](const fs::path& p) { fs::create_directory(p); }, "на месте файла стоит папка"},
+      {"ZORQ-gone.txt", [](const fs::path& p) { fs::create_symlink("nowhere.txt", p); }, "нет такого файла или папки"},
+  };
+  for (const auto& c : cases) c.make(Output() / c.name);
+
+  const Run run = Results({"summary", Output().string()});
+  EXPECT_EQ(run.status, SomeFileFailed);
+  EXPECT_NE(run.out.find("Эксперт: A-1, Первый"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::string(texts::Summary) + "1 / 7"), std::string::npos) << run.out;
+  for (const auto& c : cases) {
+    const std::string line = "zorq-results: " + (Output() / c.name).string() + ": " + std::string(texts::CannotRead) + ": ";
+    const std::size_t at = run.err.find(line);
+    ASSERT_NE(at, std::string::npos) << c.name << "\n" << run.err;
+    EXPECT_NE(run.err.substr(at, run.err.find('\n', at) - at).find(c.reason), std::string::npos) << c.name << run.err;
+  }
+
+  // The same named alone, to read, and as the key file: refused at once, nothing waits.
+  for (const auto& c : cases) {
+    const fs::path path = Output() / c.name;
+    const Run read = Results({"read", path.string()});
+    EXPECT_EQ(read.status, SomeFileFailed) << c.name;
+    EXPECT_NE(read.err.find(c.reason), std::string::npos) << c.name << read.err;
+    const Run key = ResultsAsGiven({"read", "--key-file", path.string(), good.string()});
+    EXPECT_EQ(key.status, UsageError) << c.name;
+    EXPECT_NE(key.err.find(path.string() + ": "), std::string::npos) << c.name << key.err;
+  }
+  const Run device = Results({"read", "/dev/zero"});
+  EXPECT_EQ(device.status, SomeFileFailed);
+  EXPECT_NE(device.err.find("/dev/zero: " + std::string(texts::CannotRead)), std::string::npos) << device.err;
+}
+
+TEST_F(ResultsProgramTest, AJournalGivenToTheSummaryIsCalledOneAndPointedToRead) {
+  Store("A-1", "Первый", InOrder, 1);
+  const fs::path journal = folder_ / ".ZORQ-20261222-100000.journal";
+  WriteFile(journal, "ZORQ-JOURNAL 1\r\n");
+  const Run run = Results({"summary", Output().string(), journal.string()});
+  EXPECT_EQ(run.status, SomeFileFailed);
+  EXPECT_NE(run.err.find(journal.string() + ": " + std::string(texts::JournalInSummary) + "'" + journal.string() + "'"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("не зашифрованный результат"), std::string::npos) << run.err;
+}
+
+TEST_F(ResultsProgramTest, AResultWithAByteOrderMarkReads) {
+  const fs::path file = Store("A-1", "Первый", InOrder, 1);
+  WriteFile(file, "\xEF\xBB\xBF" + ReadAll(file));
+  const Run read = Results({"read", file.string()});
+  EXPECT_EQ(read.status, AllRead) << read.err;
+  EXPECT_EQ(read.out.substr(0, 15), "22.12.2026\nA-1\n");
+  EXPECT_EQ(Results({"summary", file.string()}).status, AllRead);
+}
+
+TEST_F(ResultsProgramTest, OutputsThatCannotBeWrittenAreNamedBeforeAnythingIsRead) {
+  Store("A-1", "Первый", InOrder, 1);
+  Store("A-2", "Второй", Reversed, 2);
+  const fs::path aFile = folder_ / "a-file";
+  WriteFile(aFile, "x");
+  const fs::path aFolder = folder_ / "a-folder";
+  fs::create_directories(aFolder);
+  const struct {
+    const char* option;
+    fs::path file;
+    std::string reason;
+  } cases[] = {
+      {"--csv", folder_ / "no" / "such" / "out.csv", "нет такого файла или папки"},
+      {"--json", aFile / "out.json", "на месте папки стоит файл"},
+      {"--xlsx", folder_ / "no" / "such" / "out.xlsx", "нет такого файла или папки"},
+      {"--chart", folder_ / "no" / "such" / "chart.png", "нет такого файла или папки"},
+      {"--csv", aFolder, "на месте файла стоит папка"},
+  };
+  for (const auto& c : cases) {
+    CapturedStandardError captured;
+    const Run run = Results({"summary", Output().string(), c.option, c.file.string()});
+    EXPECT_EQ(run.status, UsageError) << c.option;
+    EXPECT_NE(run.err.find(c.file.string() + ": " + std::string(texts::CannotWrite) + ": " + c.reason),
+              std::string::npos)
+        << c.option << run.err;
+    // Nothing read: no expert's text.
+    EXPECT_EQ(run.out, "") << c.option;
+    EXPECT_EQ(captured.Text(), "") << c.option;
+  }
+  // A file that is there is tried without being changed, and one made by the trial is removed.
+  WriteFile(folder_ / "kept.csv", "old");
+  const Run both = Results({"summary", Output().string(), "--csv", (folder_ / "kept.csv").string(), "--json",
+                            aFile.string() + "/x", "--xlsx", (folder_ / "new.xlsx").string()});
+  EXPECT_EQ(both.status, UsageError);
+  EXPECT_EQ(ReadAll(folder_ / "kept.csv"), "old");
+  EXPECT_FALSE(fs::exists(folder_ / "new.xlsx"));
+}
+
+TEST_F(ResultsProgramTest, AWorkbookThatFailsLateSaysSoInRussianAlone) {
+  Store("A-1", "Первый", InOrder, 1);
+  // A device where every write fails: the trial opening succeeds, the library's writing does not.
+  CapturedStandardError captured;
+  const Run run = Results({"summary", Output().string(), "--xlsx", "/dev/full"});
+  const std::string library = captured.Text();
+  EXPECT_EQ(run.status, SomeFileFailed);
+  EXPECT_NE(run.err.find("/dev/full: " + std::string(texts::CannotWrite) + ": " + std::string(texts::WorkbookFailed)),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(library, "");
+  EXPECT_EQ(run.err.find("ERROR"), std::string::npos) << run.err;
+}
+
+TEST_F(ResultsProgramTest, TheChartKeepsQtsNoticeOfNoRuntimeFolderOut) {
+  Store("A-1", "Первый", InOrder, 1);
+  const EnvironmentVariable noRuntime("XDG_RUNTIME_DIR", nullptr);
+  CapturedStandardError captured;
+  const Run run = Results({"summary", Output().string(), "--chart", (folder_ / "chart.png").string()});
+  EXPECT_EQ(run.status, AllRead) << run.err;
+  EXPECT_EQ(captured.Text(), "");
+}
+
+TEST_F(ResultsProgramTest, JsonCarriesBackslashesAndControlBytesOfAPathEscaped) {
+  const fs::path stored = Store("A-1", "Первый", InOrder, 1);
+  // A folder with a Windows path's backslashes, a quote, a tab and other control bytes in its name.
+  const fs::path folder = folder_ / "C:\\Оценки\\\"2026\"\t\x01\x1f";
+  fs::create_directories(folder);
+  const fs::path file = folder / stored.filename();
+  fs::copy_file(stored, file);
+  const fs::path json = folder_ / "out.json";
+  ASSERT_EQ(Results({"summary", file.string(), "--json", json.string()}).status, AllRead);
+  const std::string text = ReadAll(json);
+  EXPECT_NE(text.find("C:\\\\Оценки\\\\\\\"2026\\\"\\u0009\\u0001\\u001f"), std::string::npos) << text;
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+  EXPECT_EQ(document.object()["experts"].toArray()[0].toObject()["file"].toString().toStdString(), file.string());
+  // Python's own parser agrees.
+  const std::string check = "python3 -c 'import json,sys; d=json.load(open(sys.argv[1], encoding=\"utf-8\")); "
+                            "sys.exit(0 if d[\"experts\"][0][\"file\"] == sys.argv[2] else 3)' " +
+                            texts::ShellQuoted(json.string()) + " " + texts::ShellQuoted(file.string());
+  EXPECT_EQ(std::system(check.c_str()), 0);
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ struct SmallFile {
   std::string Bytes;
   std::error_code Error;
   std::uintmax_t Size = 0;  // the size found, for TooLarge
+  // The file's permission bits as the open file shows them (POSIX: rwx for owner, group and
+  // others); 0 where the system has none. Set once the file is known to be a regular file.
+  unsigned Permissions = 0;
 };
 
 // Reads `path` whole if it is a regular file of at most `limit` bytes. A file that grows past the

@@ -23,6 +23,7 @@ SmallFile ReadSmallRegularFile(const std::filesystem::path& path, std::uintmax_t
     file.What = SmallFile::Outcome::NotAFile;
     return file;
   }
+  file.Permissions = description.Permissions;
   if (description.Size > limit) {
     file.What = SmallFile::Outcome::TooLarge;
     file.Size = description.Size;

@@ -25,6 +25,7 @@ class OpenFile {
   struct Description {
     Kind What = Kind::Other;
     std::uintmax_t Size = 0;
+    unsigned Permissions = 0;  // POSIX permission bits; 0 where the system has none
   };
   // What was opened, from the open file itself; false and Error() when the system cannot say.
   bool Describe(Description& description);

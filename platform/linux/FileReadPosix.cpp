@@ -33,6 +33,7 @@ bool OpenFile::Describe(Description& description) {
   }
   description.What = S_ISREG(status.st_mode) ? Kind::Regular : S_ISDIR(status.st_mode) ? Kind::Folder : Kind::Other;
   description.Size = static_cast<std::uintmax_t>(status.st_size);
+  description.Permissions = static_cast<unsigned>(status.st_mode & 0777);
   return true;
 }
 
