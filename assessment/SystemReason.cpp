@@ -19,6 +19,7 @@ std::string_view RussianReason(std::error_code error) {
     case std::errc::read_only_file_system: return texts::ReasonReadOnly;
     case std::errc::not_a_directory: return texts::ReasonNotAFolder;
     case std::errc::is_a_directory: return texts::ReasonIsAFolder;
+    case std::errc::too_many_symbolic_link_levels: return texts::ReasonLinkLoop;
     case std::errc::no_such_device:
     case std::errc::no_such_device_or_address:
     case std::errc::io_error: return texts::ReasonDeviceGone;
@@ -29,18 +30,19 @@ std::string_view RussianReason(std::error_code error) {
 
 // The system's own text, when it is plain ASCII. In another language it comes in the locale's
 // encoding, which need not be Windows-1251, so the error's number stands in for it.
-std::string SystemText(std::error_code error) {
-  std::string text = error.message();
+std::string SystemText(std::error_code error, std::string_view text) {
   for (const char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) return std::string(texts::ReasonCode) + std::to_string(error.value());
   }
-  return text;
+  return std::string(text);
 }
 
 }  // namespace
 
-std::string SystemReason(std::error_code error) {
-  const std::string system = SystemText(error);
+std::string SystemReason(std::error_code error) { return SystemReason(error, error.message()); }
+
+std::string SystemReason(std::error_code error, std::string_view systemText) {
+  const std::string system = SystemText(error, systemText);
   const std::string_view russian = RussianReason(error);
   if (russian.empty()) return system;
   std::string text(russian);

@@ -58,6 +58,7 @@ const std::string_view ReasonNoSpace = "на диске нет места";
 const std::string_view ReasonReadOnly = "диск доступен только для чтения";
 const std::string_view ReasonNotAFolder = "на месте папки стоит файл";
 const std::string_view ReasonIsAFolder = "на месте файла стоит папка";
+const std::string_view ReasonLinkLoop = "ссылки замкнуты в кольцо";
 const std::string_view ReasonDeviceGone = "устройство недоступно (извлечено или отключено)";
 const std::string_view ReasonCode = "код ошибки ";
 const std::string_view ReasonNotAFile = "на месте файла стоит канал, устройство или сокет";

@@ -49,6 +49,7 @@ extern const std::string_view ReasonNoSpace;
 extern const std::string_view ReasonReadOnly;
 extern const std::string_view ReasonNotAFolder;
 extern const std::string_view ReasonIsAFolder;
+extern const std::string_view ReasonLinkLoop;
 extern const std::string_view ReasonDeviceGone;
 // Stands for a system text that is not plain ASCII; followed by the error's number.
 extern const std::string_view ReasonCode;

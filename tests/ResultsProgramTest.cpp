@@ -846,7 +846,7 @@ TEST_F(ResultsProgramTest, WhatIsNoReadableResultIsNamedWithItsReasonAndTheRestI
     std::function<void(const fs::path&)> make;
     std::string reason;
   } cases[] = {
-      {"ZORQ-loop.txt", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, "Too many levels of symbolic links"},
+      {"ZORQ-loop.txt", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, "ссылки замкнуты в кольцо"},
       {"ZORQ-pipe.txt", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "на месте файла стоит канал, устройство или сокет"},
       {"ZORQ-zero.txt", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "на месте файла стоит канал, устройство или сокет"},
       {"ZORQ-large.txt", [](const fs::path& p) { WriteFile(p, std::string(2 << 20, 'a')); }, "в файле байт 2097152, а они не бывают больше 1048576"},
