@@ -19,6 +19,9 @@
 // The machine's load (/proc/loadavg) is printed before and after. Target: the whole summary
 // within 1.2 x the deciphering alone.
 //
+// The programs are given the key in a key file, as the analyst's program reads it, written beside
+// the folder (FOLDER.key, readable by its owner alone) and removed with it.
+//
 //   zorq_results_bench [--files N] [--runs N] [--keep FOLDER]
 
 #include <fcntl.h>
@@ -42,6 +45,7 @@
 
 #include "AssessmentRecord.h"
 #include "Commands.h"
+#include "KeyFile.h"
 #include "QtCodePage.h"
 #include "Readings.h"
 #include "ReportKey.h"
@@ -52,6 +56,7 @@
 #include "Statistics.h"
 #include "Summary.h"
 #include "UnitPC1.h"
+#include "Wipe.h"
 
 extern char** environ;
 
@@ -124,17 +129,35 @@ double Ms(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// The build's key as an analyst's key file at `file`, readable by its owner alone.
+void WriteKeyFile(const fs::path& file) {
+  std::string line;
+  {
+    const zorq::ReportKeyBytes key = zorq::ReportKey();
+    line = zorq::platform::Cp1251CodePage().Cp1251ToUtf8(key.View()) + "\n";
+  }
+  const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const bool written = descriptor >= 0 && ::write(descriptor, line.data(), line.size()) == ssize_t(line.size());
+  zorq::WipeString(line);
+  if (descriptor < 0 || ::close(descriptor) != 0 || !written) {
+    std::perror(file.c_str());
+    std::exit(1);
+  }
+}
+
 // The work of zorq_decipher_probe, in this process.
-double DecipherAlone(const std::vector<fs::path>& files) {
+double DecipherAlone(const std::vector<fs::path>& files, const fs::path& keyFile) {
   std::atomic<std::size_t> bytes{0};
   const auto start = Clock::now();
-  const zorq::ReportKeyBytes key = zorq::ReportKey();
+  const zorq::CodePage& codePage = zorq::platform::Cp1251CodePage();
+  zorq::results::KeyReading key = zorq::results::ReadKeyFile(keyFile, codePage);
   zorq::results::ParallelFor(files.size(), [&](std::size_t k) {
-    const zorq::results::FileContent content = zorq::results::ReadWholeFile(files[k]);
-    const auto plain = zorq::analysis::DecipherStored(content.Bytes, key.View());
+    const zorq::results::FileContent content = zorq::results::ReadWholeFile(files[k], codePage);
+    const auto plain = zorq::analysis::DecipherStored(content.Bytes, key.Key);
     if (const auto* text = std::get_if<std::string>(&plain)) bytes += text->size();
   });
   const double ms = Ms(start, Clock::now());
+  zorq::WipeString(key.Key);
   if (bytes == 0) std::fprintf(stderr, "nothing deciphered\n");
   return ms;
 }
@@ -147,11 +170,11 @@ class NullBuffer : public std::streambuf {
 };
 
 // zorq-results summary through the commands' library, its output thrown away.
-double CommandInProcess(const fs::path& folder) {
+double CommandInProcess(const fs::path& folder, const fs::path& keyFile) {
   NullBuffer buffer;
   std::ostream out(&buffer), err(&buffer);
   const auto start = Clock::now();
-  const int status = zorq::results::RunResults({"summary", folder.string()}, out, err);
+  const int status = zorq::results::RunResults({"--key-file", keyFile.string(), "summary", folder.string()}, out, err);
   const double ms = Ms(start, Clock::now());
   if (status != zorq::results::AllRead) {
     std::fprintf(stderr, "zorq-results summary in process exited with %d\n", status);
@@ -167,13 +190,14 @@ struct SummaryParts {
 };
 
 // Summarise without the text, with the time of its parts.
-SummaryParts SummaryInProcess(const std::vector<fs::path>& files) {
-  const zorq::ReportKeyBytes key = zorq::ReportKey();
+SummaryParts SummaryInProcess(const std::vector<fs::path>& files, const fs::path& keyFile) {
+  zorq::results::KeyReading key = zorq::results::ReadKeyFile(keyFile, zorq::platform::Cp1251CodePage());
   const auto start = Clock::now();
   Clock::time_point read;
   const zorq::results::Summary summary = zorq::results::Summarise(
-      files, key.View(), false, zorq::platform::Cp1251CodePage(), {},
+      files, key.Key, false, zorq::platform::Cp1251CodePage(), {},
       [&](const zorq::results::Summary&) { read = Clock::now(); });
+  zorq::WipeString(key.Key);
   SummaryParts parts{Ms(start, read), Ms(read, Clock::now()), 0};
   if (!summary.Joint || summary.Experts.size() != files.size()) {
     std::fprintf(stderr, "the summary in process did not read every file or made no joint analysis\n");
@@ -330,6 +354,9 @@ int main(int argc, char** argv) {
       keep.empty() ? fs::temp_directory_path() / ("zorq-results-bench-" + std::to_string(::getpid())) : keep;
   fs::remove_all(folder);
   fs::create_directories(folder);
+  const fs::path keyFile = folder.string() + ".key";
+  fs::remove(keyFile);
+  WriteKeyFile(keyFile);
 
   const auto made = Clock::now();
   StoreResults(folder, files);
@@ -365,14 +392,16 @@ int main(int argc, char** argv) {
   for (int r = 0; r < runs; ++r) {
     for (int step = 0; step < Kinds; ++step) {
       switch ((r + step) % Kinds) {
-        case Probe: child(Probe, {ZORQ_DECIPHER_PROBE, folder.string()}, 0); break;
-        case Program: child(Program, {ZORQ_RESULTS_PROGRAM, "summary", folder.string()}, 0); break;
+        case Probe: child(Probe, {ZORQ_DECIPHER_PROBE, "--key-file", keyFile.string(), folder.string()}, 0); break;
+        case Program:
+          child(Program, {ZORQ_RESULTS_PROGRAM, "--key-file", keyFile.string(), "summary", folder.string()}, 0);
+          break;
         case ProbeStart: child(ProbeStart, {ZORQ_DECIPHER_PROBE}, 2); break;
         case ProgramStart: child(ProgramStart, {ZORQ_RESULTS_PROGRAM, "--help"}, 0); break;
-        case DecipherHere: times[DecipherHere].push_back(DecipherAlone(paths)); break;
-        case CommandHere: times[CommandHere].push_back(CommandInProcess(folder)); break;
+        case DecipherHere: times[DecipherHere].push_back(DecipherAlone(paths, keyFile)); break;
+        case CommandHere: times[CommandHere].push_back(CommandInProcess(folder, keyFile)); break;
         case SummaryHere:
-          parts.push_back(SummaryInProcess(paths));
+          parts.push_back(SummaryInProcess(paths, keyFile));
           times[SummaryHere].push_back(parts.back().Files + parts.back().Joint);
           break;
       }
@@ -413,6 +442,11 @@ int main(int argc, char** argv) {
   std::printf("summary / decipher alone, in this process  %5.2f x\n", wholeHere / aloneHere);
   std::printf("peak memory, summary / decipher alone      %5.2f x\n",
               static_cast<double>(peak[Program]) / static_cast<double>(peak[Probe]));
-  if (keep.empty()) fs::remove_all(folder);
+  if (keep.empty()) {
+    fs::remove_all(folder);
+    fs::remove(keyFile);
+  } else {
+    std::printf("kept: %s, its key file %s\n", folder.c_str(), keyFile.c_str());
+  }
   return 0;
 }
