@@ -96,10 +96,11 @@ clean-fuzz:
 	rm -rf $(FUZZ_BUILD)
 clean: clean-fuzz
 
-# The packages for the workstations, in $(RELEASE_BUILD)/packages/: the .deb of the installed
-# program and the portable .tar.gz (packaging/), from a Release build of their own with Debian's
-# hardening flags and the report key from ZORQ_REPORT_KEY (the development key stops it), the
-# .deb checked by lintian; beside them the Windows zip when `make windows` has made it.
+# The packages, in $(RELEASE_BUILD)/packages/: for the workstations the .deb of the installed
+# program and the portable .tar.gz, with the report key from ZORQ_REPORT_KEY (the development key
+# stops it); for the analyst the .deb and the .tar.gz of zorq-results, which holds no key
+# (packaging/). From a Release build of their own with Debian's hardening flags, each .deb checked
+# by lintian; beside them the Windows zip when `make windows` has made it.
 RELEASE_BUILD ?= build-release
 WINDOWS_ZIP ?= $(WIN_BUILD)/ZORQ-Pair-windows.zip
 BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
@@ -112,7 +113,7 @@ package: deps
 	cmake -S . -B $(RELEASE_BUILD) $(RELEASE_FLAGS) $(CMAKE_ARGS)
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 	rm -rf $(RELEASE_BUILD)/packages
-	cd $(RELEASE_BUILD) && cpack
+	cd $(RELEASE_BUILD) && cpack && cpack -D CPACK_ZORQ_SIDE=analyst
 	lintian --fail-on error $(RELEASE_BUILD)/packages/*.deb
 	@if [ -f $(WINDOWS_ZIP) ]; then cp $(WINDOWS_ZIP) $(RELEASE_BUILD)/packages/; \
 	else echo "No $(WINDOWS_ZIP) (make windows makes it): the Windows zip is left out."; fi
