@@ -93,7 +93,13 @@ KeyReading ReadKeyFile(const std::optional<fs::path>& keyFile, const CodePage& c
     case platform::SmallFile::Outcome::Read: break;
     case platform::SmallFile::Outcome::CannotOpen:
       if (!keyFile && file.Error == std::errc::no_such_file_or_directory) {
-        return failed(texts::NoKeyFile, std::string(texts::NoKeyFileAdvice) + chmod + std::string(texts::NoKeyFileAdviceEnd));
+        std::string advice(texts::NoKeyFileAdvice);
+#ifndef _WIN32
+        // Windows has no permission bits for the program to check; the profile is the user's own.
+        advice += texts::NoKeyFileOwnerOnly;
+        advice += chmod;
+#endif
+        return failed(texts::NoKeyFile, advice + std::string(texts::NoKeyFileAdviceEnd));
       }
       [[fallthrough]];
     case platform::SmallFile::Outcome::CannotRead:

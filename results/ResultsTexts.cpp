@@ -73,7 +73,8 @@ const std::string_view KeyFileOpenAdvice =
 const std::string_view NoKeyFile = "нет файла ключа";
 const std::string_view NoKeyFileAdvice =
     "Запишите в этот файл одной строкой ключ рабочих мест: те 16 символов Windows-1251, с которыми "
-    "собрана программа оценки (в UTF-8 или в Windows-1251), и оставьте файл только себе: ";
+    "собрана программа оценки (в UTF-8 или в Windows-1251)";
+const std::string_view NoKeyFileOwnerOnly = ", и оставьте файл только себе: ";
 const std::string_view NoKeyFileAdviceEnd = ". Другой файл ключа указывается параметром --key-file ФАЙЛ.";
 const std::string_view NoConfigFolder =
     "не найдена папка настроек пользователя для файла ключа (не заданы переменные окружения "

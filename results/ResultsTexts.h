@@ -45,7 +45,8 @@ extern const std::string_view KeyFileAdvice;
 extern const std::string_view KeyFileOpen;         // followed by the permissions and ")"
 extern const std::string_view KeyFileOpenAdvice;   // followed by the chmod command
 extern const std::string_view NoKeyFile;
-extern const std::string_view NoKeyFileAdvice;     // the chmod command and NoKeyFileAdviceEnd follow
+extern const std::string_view NoKeyFileAdvice;     // then NoKeyFileOwnerOnly with the chmod command
+extern const std::string_view NoKeyFileOwnerOnly;  // where files have permission bits
 extern const std::string_view NoKeyFileAdviceEnd;
 extern const std::string_view NoConfigFolder;
 extern const std::string_view ReportAdvice;
