@@ -4,13 +4,16 @@ bitmaps, the button glyphs and the program icon (with the larger sizes of the de
 theme).
 
 The files are committed beside this script; run it again (python3 make_resources.py) after
-changing a picture or a sound. Standard library only, and the output is the same bytes on
-every run: no time stamps, no randomness.
+changing a picture or a sound. `python3 make_resources.py FOLDER` writes them into FOLDER
+instead (its sounds/ and images/), which the build's check compares with the committed ones.
+Standard library only, and the output is the same bytes on every run: no time stamps, no
+randomness.
 """
 
 import math
 import os
 import struct
+import sys
 import wave
 import zlib
 
@@ -360,6 +363,11 @@ def make_icon():
 
 
 if __name__ == "__main__":
+    if len(sys.argv) > 2:
+        sys.exit("usage: make_resources.py [output folder]")
+    if len(sys.argv) == 2:
+        SOUNDS = os.path.join(sys.argv[1], "sounds")
+        IMAGES = os.path.join(sys.argv[1], "images")
     make_sounds()
     make_bitmaps()
     make_icon()

@@ -1,0 +1,31 @@
+# Runs resources/make_resources.py into OUT and fails unless it wrote the committed sounds and
+# pictures byte for byte, and nothing besides them: the committed files are what the script makes.
+#   cmake -DPYTHON=... -DSOURCE=<resources folder> -DOUT=<scratch folder> -P ResourcesMatch.cmake
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+execute_process(COMMAND "${PYTHON}" "${SOURCE}/make_resources.py" "${OUT}"
+                RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "make_resources.py failed (${status}): ${err}")
+endif()
+file(GLOB_RECURSE committed RELATIVE "${SOURCE}" "${SOURCE}/sounds/*" "${SOURCE}/images/*")
+file(GLOB_RECURSE written RELATIVE "${OUT}" "${OUT}/*")
+list(SORT committed)
+list(SORT written)
+if(NOT committed STREQUAL written)
+  message(FATAL_ERROR "the script writes [${written}], the committed resources are [${committed}]")
+endif()
+set(differ "")
+foreach(name IN LISTS committed)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${SOURCE}/${name}" "${OUT}/${name}"
+                  RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    list(APPEND differ "${name}")
+  endif()
+endforeach()
+if(differ)
+  message(FATAL_ERROR "the committed resources differ from what make_resources.py writes: ${differ}")
+endif()
+list(LENGTH committed count)
+message(STATUS "${count} resource files are the script's output byte for byte")
+file(REMOVE_RECURSE "${OUT}")
