@@ -1,5 +1,6 @@
-# Front door of the build. `make run` installs what is missing, builds and starts the program on
-# the demo roster; `make test` installs, builds, and runs every test in a plain build and in one
+# Front door of the build. `make run` installs what building and running need, builds the two
+# programs alone (no tests) and starts the assessment program on the demo roster; `make test`
+# installs every tool the tests use, builds, and runs every test in a plain build and in one
 # with AddressSanitizer and UndefinedBehaviorSanitizer, and builds the Windows workstation
 # layer with the mingw-w64 cross compiler. The builds are the presets of CMakePresets.json
 # (Ninja, warnings as errors in the test builds); the other targets expect the packages in place
@@ -9,15 +10,22 @@ BUILD ?= build
 # The program folder `make run` installs into and starts from: its roster and its results live
 # there, outside the build folders, so `make clean` leaves them alone.
 RUN ?= run
+# The build of `make run`: the preset "run", the two programs and the sound module only.
+RUN_BUILD ?= build-run
+RUN_TARGETS = ZORQPairEval zorq-results zorq_sound zorq_example_roster
 ASAN_BUILD ?= build-asan
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-plain asan windows-layer windows windows-e2e test-windows bench clean
+.PHONY: all deps deps-run build run test test-plain asan windows-layer windows windows-e2e test-windows bench clean
 
 all: build
 
+# Every package of the builds and the tests; deps-run those that building and running need.
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh test
+
+deps-run:
+	@bash scripts/install-deps.sh run
 
 build:
 	cmake --preset plain -B $(BUILD) $(CMAKE_ARGS)
@@ -25,9 +33,10 @@ build:
 
 # Installs the program into $(RUN)/, lays the demo roster there unless a roster is there, and
 # starts it from there.
-run: deps
-	@$(MAKE) --no-print-directory build
-	cmake --install $(BUILD) --prefix $(RUN)
+run: deps-run
+	cmake --preset run -B $(RUN_BUILD) $(CMAKE_ARGS)
+	cmake --build $(RUN_BUILD) -j $(JOBS) --target $(RUN_TARGETS)
+	cmake --install $(RUN_BUILD) --prefix $(RUN)
 	@bash tools/demo-roster.sh $(RUN)
 	@mkdir -p $(RUN)/Output
 	$(RUN)/ZORQPairEval
@@ -131,4 +140,4 @@ bench: build
 
 # The build folders only; $(RUN)/ keeps the roster and the stored results.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(RELEASE_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(RELEASE_BUILD)
