@@ -8,6 +8,7 @@
 #include "AssessmentSession.h"
 #include "Cp1251.h"
 #include "FakeFileStore.h"
+#include "FakeWorkstation.h"
 #include "Files.h"
 #include "FixedCalendar.h"
 #include "Journal.h"
@@ -23,26 +24,8 @@ using test::At;
 using test::Cp1251;
 using test::FixedCalendar;
 
-// What the session asked of the world, in order, in one log shared by the fakes below.
+// What the session asked of the world, in order, in one log that its fakes share.
 using Log = std::vector<std::string>;
-
-class RecordingWorkstation final : public platform::Workstation {
- public:
-  explicit RecordingWorkstation(Log& log) : log_(log) {}
-  void PlayWave(std::string_view name) override { log_.push_back("sound " + std::string(name)); }
-  void ActivateKeyboardLayout(std::string_view layout) override { log_.push_back("layout " + std::string(layout)); }
-  bool AppendSystemMenuEntry(platform::NativeWindow, unsigned, std::string_view) override { return false; }
-  std::optional<unsigned> SystemCommandOf(const void*) const override { return std::nullopt; }
-  void HideTaskbar() override { log_.push_back("hide taskbar"); }
-  void ShowTaskbar() override { log_.push_back("show taskbar"); }
-  bool ShowsMainWindowFullScreen() const override { return false; }
-  void MoveCursorTo(std::uint16_t x, std::uint16_t y) override {
-    log_.push_back("pointer " + std::to_string(x) + "," + std::to_string(y));
-  }
-
- private:
-  Log& log_;
-};
 
 // Writes "letters:" and the report in front of it, so that a test sees what was enciphered;
 // notes the state the session was in. The journal is enciphered with `Key`.
@@ -124,7 +107,7 @@ class AssessmentSessionTest : public ::testing::Test {
   fs::path folder_;
   FixedCalendar calendar_;
   Log log_;
-  RecordingWorkstation workstation_;
+  test::FakeWorkstation workstation_;
   RecordingCipher cipher_;
   // The session whose storing the log notes.
   const AssessmentSession* sessionView_ = nullptr;

@@ -26,6 +26,7 @@
 
 #include "About.h"
 #include "Assessment.h"
+#include "FakeWorkstation.h"
 #include "FixedCalendar.h"
 #include "PathText.h"
 #include "RecordingErrorBox.h"
@@ -59,22 +60,6 @@ UtcMoment Utc(Moment local) { return UtcMoment((local - 3h).time_since_epoch());
 // The expert marks the left person unless the pair's number leaves 1 when divided by 3.
 bool LeftChosen(int pair) { return pair % 3 != 1; }
 
-// Records nothing; the finish sound kills the process when asked to, as the finish begins.
-class ChildWorkstation final : public zorq::platform::Workstation {
- public:
-  void PlayWave(std::string_view name) override {
-    if (KillAtFinish && name == "ID_Finish") std::raise(SIGKILL);
-  }
-  void ActivateKeyboardLayout(std::string_view) override {}
-  bool AppendSystemMenuEntry(zorq::platform::NativeWindow, unsigned, std::string_view) override { return false; }
-  std::optional<unsigned> SystemCommandOf(const void*) const override { return std::nullopt; }
-  void HideTaskbar() override {}
-  void ShowTaskbar() override {}
-  bool ShowsMainWindowFullScreen() const override { return false; }
-  void MoveCursorTo(std::uint16_t, std::uint16_t) override {}
-  bool KillAtFinish = false;
-};
-
 int Fail(const QString& what) {
   std::fprintf(stderr, "zorq_journal_child: %s\n", qPrintable(what));
   return 1;
@@ -102,8 +87,13 @@ int main(int argc, char** argv) {
                                          {Utc(ResumeAt)})
              : zorq::test::FixedCalendar({StartAt, FinishAt},
                                          {StartAt.time_since_epoch(), FinishAt.time_since_epoch()}, {Utc(StartAt)});
-  ChildWorkstation workstation;
-  workstation.KillAtFinish = mode == "kill" && k == Pairs;
+  zorq::test::FakeWorkstation workstation;
+  // The last pair's Continue kills the process as the finish begins, with its sound.
+  if (mode == "kill" && k == Pairs) {
+    workstation.OnWave = [](std::string_view name) {
+      if (name == "ID_Finish") std::raise(SIGKILL);
+    };
+  }
   zorq::test::RecordingErrorBox errors;
   // No answer scripted: each question gets its default, as Enter on the box gives.
   zorq::test::RecordingQuestionBox questions;
