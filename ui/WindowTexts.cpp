@@ -38,6 +38,15 @@ const QString HintNextPair = QStringLiteral(
 const QString ClosingLine1 = QStringLiteral("Сравнения закончены.");
 const QString ClosingLine2 = QStringLiteral("Спасибо за работу.");
 
+const QString FieldNotInCodePage =
+    QStringLiteral("Символ «%1» не принимается: его нет в кодировке отчёта (Windows-1251).");
+const QString FieldHiddenNotInCodePage =
+    QStringLiteral("Символ не принимается: его нет в кодировке отчёта (Windows-1251).");
+const QString FieldControlRefused = QStringLiteral(
+    "Табуляция и другие управляющие знаки не принимаются: в поле вводится одна строка текста.");
+const QString FieldFirstLineOnly =
+    QStringLiteral("Вставлена только первая строка: в поле вводится одна строка текста.");
+
 const QString AboutEntry = QStringLiteral("О программе");
 const QString CloseEntry = QStringLiteral("Закрыть");
 

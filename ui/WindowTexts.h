@@ -27,6 +27,12 @@ extern const QString HintNextPair;             // after Continue
 extern const QString ClosingLine1;
 extern const QString ClosingLine2;
 
+// Signs at the code and name fields.
+extern const QString FieldNotInCodePage;        // %1: the character
+extern const QString FieldHiddenNotInCodePage;  // the same in a masked field
+extern const QString FieldControlRefused;
+extern const QString FieldFirstLineOnly;
+
 // The window's own system menu.
 extern const QString AboutEntry;               // also the entry of a native system menu
 extern const QString CloseEntry;

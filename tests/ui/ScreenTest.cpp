@@ -17,8 +17,10 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -171,8 +173,9 @@ class ScreenTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void fieldsRefuseControlCharacters_data();
-  void fieldsRefuseControlCharacters();
+  void fieldsKeepOneLineOfWhatTheReportHolds_data();
+  void fieldsKeepOneLineOfWhatTheReportHolds();
+  void maskedFieldsSignWithoutTheCharacter();
   void enterAfterAFailedLoadRunsTheStepOnce_data();
   void enterAfterAFailedLoadRunsTheStepOnce();
   void progressTextShowsWholeOnTheLastPair();
@@ -189,33 +192,98 @@ class ScreenTest : public QObject {
 
 // ---- Code and name fields ----
 
-enum class Entry { Typed, Pasted, Inserted, Set, InputMethod };
+enum class Entry { Typed, TypedOneByOne, Pasted, Inserted, Set, InputMethod };
 Q_DECLARE_METATYPE(Entry)
 
-void ScreenTest::fieldsRefuseControlCharacters_data() {
+void ScreenTest::fieldsKeepOneLineOfWhatTheReportHolds_data() {
   QTest::addColumn<Entry>("entry");
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("expected");
+  QTest::addColumn<QString>("sign");  // the tooltip at the field; empty: none shows
+  using namespace zorq::ui::texts;
   const QString kept = "E-";
-  QTest::newRow("pasted CR LF") << Entry::Pasted << QString("17\r\nSecond") << kept;
-  QTest::newRow("pasted LF") << Entry::Pasted << QString("17\nSecond") << kept;
-  QTest::newRow("pasted tab") << Entry::Pasted << QString("17\tSecond") << kept;
-  QTest::newRow("inserted CR") << Entry::Inserted << QString("17\r") << kept;
-  QTest::newRow("inserted DEL") << Entry::Inserted << QString("17\x7f") << kept;
-  QTest::newRow("inserted NUL") << Entry::Inserted << QString(QChar(u'\0')) << kept;
-  QTest::newRow("set CR LF") << Entry::Set << QString("E-17\r\nSecond") << kept;
-  QTest::newRow("input method LF") << Entry::InputMethod << QString("17\n") << kept;
-  QTest::newRow("typed escape character") << Entry::Typed << QString("\x1b") << kept;
-  // Text without control characters goes in as before, by every way.
-  QTest::newRow("pasted plain") << Entry::Pasted << QStringLiteral("17 Ёлкин") << QStringLiteral("E-17 Ёлкин");
-  QTest::newRow("set plain") << Entry::Set << QStringLiteral("E-18") << QStringLiteral("E-18");
-  QTest::newRow("input method plain") << Entry::InputMethod << QStringLiteral("Ж") << QStringLiteral("E-Ж");
+  const QString control = FieldControlRefused;
+  // A cell copied from a spreadsheet ends with a line end: it goes, the code stays.
+  QTest::newRow("pasted cell, CR LF") << Entry::Pasted << QString("042\r\n") << "E-042" << QString();
+  QTest::newRow("pasted cell, LF") << Entry::Pasted << QString("042\n") << "E-042" << QString();
+  QTest::newRow("pasted, line ends first") << Entry::Pasted << QString("\r\n\r\n042") << "E-042" << QString();
+  QTest::newRow("inserted CR") << Entry::Inserted << QString("17\r") << "E-17" << QString();
+  QTest::newRow("input method LF") << Entry::InputMethod << QString("17\n") << "E-17" << QString();
+  // Of several lines the first goes in, and the field says so.
+  QTest::newRow("pasted two lines, CR LF") << Entry::Pasted << QString("17\r\nSecond") << "E-17" << FieldFirstLineOnly;
+  QTest::newRow("pasted two lines, LF") << Entry::Pasted << QString("17\nSecond\n") << "E-17" << FieldFirstLineOnly;
+  QTest::newRow("set two lines") << Entry::Set << QString("E-17\r\nSecond") << "E-17" << FieldFirstLineOnly;
+  // Other control characters and what Windows-1251 lacks refuse the edit whole, naming why.
+  QTest::newRow("pasted tab") << Entry::Pasted << QString("17\tSecond") << kept << control;
+  QTest::newRow("inserted DEL") << Entry::Inserted << QString("17\x7f") << kept << control;
+  QTest::newRow("inserted NUL") << Entry::Inserted << QString(QChar(u'\0')) << kept << control;
+  // A key that gives a control character types nothing: no edit, no sign.
+  QTest::newRow("typed escape character") << Entry::Typed << QString("\x1b") << kept << QString();
+  QTest::newRow("pasted second line with a tab") << Entry::Pasted << QString("17\nA\tB") << "E-17" << FieldFirstLineOnly;
+  QTest::newRow("pasted u umlaut") << Entry::Pasted << QStringLiteral("Müller") << kept << FieldNotInCodePage.arg(u"ü");
+  QTest::newRow("input method check mark") << Entry::InputMethod << QStringLiteral("✓") << kept
+                                           << FieldNotInCodePage.arg(u"✓");
+  QTest::newRow("pasted emoji") << Entry::Pasted << QStringLiteral("17 \U0001F600") << kept
+                                << FieldNotInCodePage.arg(QStringLiteral("\U0001F600"));
+  // Typed key by key, each refused character is left out and named as it is refused: the last
+  // one's sign is showing.
+  QTest::newRow("typed Müller€✓") << Entry::TypedOneByOne << QStringLiteral("Müller€✓") << QStringLiteral("E-Mller€")
+                                  << FieldNotInCodePage.arg(u"✓");
+  QTest::newRow("typed ü last") << Entry::TypedOneByOne << QStringLiteral("Mü") << QStringLiteral("E-M")
+                                << FieldNotInCodePage.arg(u"ü");
+  // Text the report holds goes in as before, by every way, without a sign.
+  QTest::newRow("typed euro sign") << Entry::TypedOneByOne << QStringLiteral("€17") << QStringLiteral("E-€17") << QString();
+  QTest::newRow("pasted plain") << Entry::Pasted << QStringLiteral("17 Ёлкин") << QStringLiteral("E-17 Ёлкин") << QString();
+  QTest::newRow("set plain") << Entry::Set << QStringLiteral("E-18") << QStringLiteral("E-18") << QString();
+  QTest::newRow("input method plain") << Entry::InputMethod << QStringLiteral("Ж") << QStringLiteral("E-Ж") << QString();
 }
 
-void ScreenTest::fieldsRefuseControlCharacters() {
+namespace {
+
+void Enter(QLineEdit* field, Entry entry, const QString& text) {
+  switch (entry) {
+    case Entry::Typed: QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, text, Qt::NoModifier); break;
+    case Entry::TypedOneByOne:
+      for (const char32_t c : text.toUcs4()) {
+        QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
+      }
+      break;
+    case Entry::Pasted:
+      QGuiApplication::clipboard()->setText(text);
+      field->paste();
+      break;
+    case Entry::Inserted: field->insert(text); break;
+    case Entry::Set: field->setText(text); break;
+    case Entry::InputMethod: {
+      QInputMethodEvent event;
+      event.setCommitString(text);
+      QApplication::sendEvent(field, &event);
+      break;
+    }
+  }
+}
+
+// The tooltip's window while it shows.
+const QWidget* ShownTooltip() {
+  for (const QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->inherits("QTipLabel") && widget->isVisible()) return widget;
+  }
+  return nullptr;
+}
+
+// No sign left from before: a hidden tooltip goes after a short delay.
+bool NoSignShowing() {
+  QToolTip::hideText();
+  return QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+}
+
+}  // namespace
+
+void ScreenTest::fieldsKeepOneLineOfWhatTheReportHolds() {
   QFETCH(Entry, entry);
   QFETCH(QString, text);
   QFETCH(QString, expected);
+  QFETCH(QString, sign);
   WindowRig rig({At(2026, 12, 22, 10, 0, 0)});
   WriteRoster(rig.folder.path(), {Title, "A", "B"});
   QVERIFY(ShowAndActivate(*rig.form));
@@ -224,29 +292,45 @@ void ScreenTest::fieldsRefuseControlCharacters() {
     field->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), field);
     field->insert("E-");
-    switch (entry) {
-      case Entry::Typed:
-        QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, text, Qt::NoModifier);
-        break;
-      case Entry::Pasted:
-        QGuiApplication::clipboard()->setText(text);
-        field->paste();
-        break;
-      case Entry::Inserted: field->insert(text); break;
-      case Entry::Set: field->setText(text); break;
-      case Entry::InputMethod: {
-        QInputMethodEvent event;
-        event.setCommitString(text);
-        QApplication::sendEvent(field, &event);
-        break;
-      }
-    }
+    QVERIFY(NoSignShowing());
+    const QRect geometry = field->geometry();
+    Enter(field, entry, text);
     QVERIFY2(field->text() == expected, qPrintable(field->objectName() + ": " + field->text().toUtf8().toHex(' ')));
+    QCOMPARE(QToolTip::isVisible(), !sign.isEmpty());
+    if (!sign.isEmpty()) {
+      QCOMPARE(QToolTip::text(), sign);
+      // Shown just below the field, which stays where it was laid out.
+      const QWidget* tip = ShownTooltip();
+      QVERIFY(tip != nullptr);
+      const QRect foot(field->mapToGlobal(QPoint(0, field->height())), QSize(field->width(), 32));
+      QVERIFY2(foot.contains(QPoint(std::clamp(tip->x(), foot.left(), foot.right()), tip->y())),
+               qPrintable(QString("tooltip at %1,%2, %3 wide; the field's foot at %4,%5")
+                              .arg(tip->x()).arg(tip->y()).arg(tip->width()).arg(foot.x()).arg(foot.y())));
+      QVERIFY(tip->geometry().right() >= foot.left() && tip->x() <= foot.right());
+      QCOMPARE(field->geometry(), geometry);
+    }
   }
   rig.form->EditUser->setFocus();
   Press(Qt::Key_Return);
   QCOMPARE(rig.form->Tag(), int(AssessmentState::Comparing));
   QCOMPARE(rig.form->Record().ExpertCode, zorq::ui::ToCp1251(expected));
+}
+
+// Before the roster load the second field masks what is typed: its sign does not show the
+// character either.
+void ScreenTest::maskedFieldsSignWithoutTheCharacter() {
+  WindowRig rig({At(2026, 12, 22, 10, 0, 0)});
+  QVERIFY(ShowAndActivate(*rig.form));
+  PassGate(*rig.form, *rig.about);  // no roster: the login and password fields stay
+  QLineEdit* field = rig.form->EditPassword;
+  QVERIFY(field->echoMode() != QLineEdit::Normal);
+  field->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), field);
+  QVERIFY(NoSignShowing());
+  Enter(field, Entry::TypedOneByOne, QStringLiteral("aü"));
+  QCOMPARE(field->text(), QStringLiteral("a"));
+  QVERIFY(QToolTip::isVisible());
+  QCOMPARE(QToolTip::text(), zorq::ui::texts::FieldHiddenNotInCodePage);
 }
 
 // ---- Enter after a failed roster load ----
