@@ -782,6 +782,10 @@ void TForm1::ShowClosingMessage() {
   mInstruction->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   mInstruction->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   mInstruction->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A message to read, not to type in: it lets the focus go (the focus that the letters' view
+  // gave it, or that a hidden button passed on), and with it the caret.
+  mInstruction->setFocusPolicy(Qt::NoFocus);
+  mInstruction->clearFocus();
   mInstruction->clear();
   mInstruction->setFont(PointFont(mInstruction->font().family(), 24, true));
   SetColour(mInstruction, QPalette::Text, Blue);

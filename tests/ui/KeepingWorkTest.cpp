@@ -7,11 +7,14 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -293,6 +296,18 @@ void KeepingWorkTest::failedStoringCanBeRetriedAndIsNotClosedAwayUnasked() {
   QCOMPARE(form.mInstruction->toPlainText(),
            QStringList({"", "", texts::ClosingLine1, texts::ClosingLine2}).join(u'\n'));
   QCOMPARE(form.mInstruction->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  // The closing message takes no keys, and no caret stands or blinks in it: over a whole blink
+  // the memo looks as it does once the focus is plainly elsewhere.
+  const int blink = QGuiApplication::styleHints()->cursorFlashTime();
+  QList<QImage> frames;
+  for (int frame = 0; frame < 4; ++frame) {
+    frames << form.mInstruction->viewport()->grab().toImage();
+    QTest::qWait(blink / 4);
+  }
+  form.mInstruction->clearFocus();
+  QCoreApplication::processEvents();
+  const QImage withoutCaret = form.mInstruction->viewport()->grab().toImage();
+  for (const QImage& frame : frames) QVERIFY(frame == withoutCaret);
 
   // Stored: closing asks nothing more.
   CloseFromTheWindowManager(form);
