@@ -149,6 +149,15 @@ RosterLoadResult LoadRoster(const std::filesystem::path& programFolder, const Co
     case platform::SmallFile::Outcome::Read: break;
     case platform::SmallFile::Outcome::CannotOpen:
     case platform::SmallFile::Outcome::CannotRead: {
+      // A missing folder is named as such: the operator is to make it, not only the file.
+      std::error_code folderError;
+      if (file.Error == std::errc::no_such_file_or_directory &&
+          !std::filesystem::is_directory(path.parent_path(), folderError)) {
+        RosterError error = failure(RosterErrorKind::NoRosterFolder);
+        error.Path = path.parent_path();
+        error.Reason = file.Error;
+        return error;
+      }
       RosterError error = failure(RosterErrorKind::CannotOpen);
       error.Reason = file.Error;
       return error;
@@ -185,6 +194,11 @@ std::string RosterErrorText(const RosterError& error, std::string_view pathText)
       text += '\n';
       text += error.Kind == RosterErrorKind::NotAFile ? std::string(texts::ReasonNotAFile)
                                                       : SystemReason(error.Reason);
+      break;
+    case RosterErrorKind::NoRosterFolder:
+      text = texts::RosterFolderMissing;
+      text += pathText;
+      text += texts::RosterFolderMissingEnd;
       break;
     case RosterErrorKind::TooLarge:
       text = texts::RosterFile;
@@ -235,6 +249,7 @@ std::string RosterErrorAdvice(const RosterError& error) {
   switch (error.Kind) {
     case RosterErrorKind::CannotOpen:
     case RosterErrorKind::NotAFile: return std::string(texts::AdviceCannotOpen);
+    case RosterErrorKind::NoRosterFolder: return std::string(texts::AdviceNoRosterFolder);
     case RosterErrorKind::TooLarge: return std::string(texts::AdviceTooLarge);
     case RosterErrorKind::NoLines: return std::string(texts::AdviceNoLines);
     case RosterErrorKind::TooFewNames: return std::string(texts::AdviceTooFew);

@@ -30,6 +30,7 @@ struct RosterFile {
 
 enum class RosterErrorKind {
   CannotOpen,     // missing, unreadable, or a folder; Reason says why
+  NoRosterFolder, // the folder Input itself is missing; Path is that folder
   NotAFile,       // a pipe, a device or a socket stands in its place
   TooLarge,       // more than MaxRosterBytes; FileSize holds the size
   NoLines,        // the file holds no line at all
@@ -42,7 +43,7 @@ enum class RosterErrorKind {
 
 struct RosterError {
   RosterErrorKind Kind = RosterErrorKind::CannotOpen;
-  std::filesystem::path Path;  // full path of the roster file
+  std::filesystem::path Path;  // full path of the roster file (of its folder for NoRosterFolder)
   std::size_t NameCount = 0;   // names found, for the two count errors
   std::error_code Reason;      // the system's reason, for CannotOpen
   std::uintmax_t FileSize = 0; // for TooLarge

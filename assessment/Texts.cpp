@@ -27,6 +27,11 @@ const std::string_view RosterLineNotInCp1251 = " есть знаки, котор
 const std::string_view RosterLine = " строка ";
 const std::string_view RosterLineEmpty =
     " пуста или состоит из одних пробелов, а в каждой строке под заголовком должна стоять фамилия.";
+const std::string_view RosterFolderMissing = "Нет папки ";
+const std::string_view RosterFolderMissingEnd = ", в которой программа ищет список Persons.txt.";
+const std::string_view AdviceNoRosterFolder =
+    "Создайте эту папку, положите в неё файл Persons.txt со списком (первая строка - заголовок, "
+    "ниже по одной фамилии в строке) и нажмите Enter ещё раз.";
 const std::string_view AdviceCannotOpen =
     "Положите список в этот файл (первая строка - заголовок, ниже по одной фамилии в строке) "
     "и нажмите Enter ещё раз.";

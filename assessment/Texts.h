@@ -31,7 +31,10 @@ extern const std::string_view RosterUtf8Line;        // after the path, followed
 extern const std::string_view RosterLineNotInCp1251;
 extern const std::string_view RosterLine;            // "В списке " path " строка " number
 extern const std::string_view RosterLineEmpty;
+extern const std::string_view RosterFolderMissing;     // "Нет папки " path
+extern const std::string_view RosterFolderMissingEnd;
 extern const std::string_view AdviceCannotOpen;
+extern const std::string_view AdviceNoRosterFolder;
 extern const std::string_view AdviceTooLarge;
 extern const std::string_view AdviceNoLines;
 extern const std::string_view AdviceTooFew;

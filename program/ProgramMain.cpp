@@ -65,11 +65,14 @@ int RunProgram(int& argc, char** argv, ShownHook onShown) {
 
   const auto workstation = platform::MakeWorkstation();
   const ui::SystemCalendar calendar;
-  // The roster's and the results' folder: beside a portable program, else the user's own.
+  // The roster's and the results' folder: beside the program, but for the system's installed
+  // program, which works in the user's own and makes it at its first start.
+  const std::filesystem::path executableFolder = ui::TextToPath(QApplication::applicationDirPath());
   const std::filesystem::path programFolder = platform::WorkFolder(
-      ui::TextToPath(QApplication::applicationDirPath()), ui::TextToPath(qEnvironmentVariable(platform::WorkFolderVariable)),
+      executableFolder, ui::TextToPath(qEnvironmentVariable(platform::WorkFolderVariable)),
       ui::TextToPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) /
           std::filesystem::path(platform::PackageFolderName));
+  platform::MakeWorkFolders(executableFolder, programFolder);
 
   ui::MessageQuestionBox questionBox;
   Assessment assessment(*workstation, calendar, programFolder);

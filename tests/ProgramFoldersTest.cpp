@@ -28,36 +28,108 @@ class ProgramFoldersTest : public ::testing::Test {
   fs::path root_;
 };
 
-// A folder Input beside the program makes the folder portable, whatever the environment says;
-// an installed program works in ZORQ_PAIR_HOME, else in the user's data folder.
-TEST_F(ProgramFoldersTest, WorkFolderIsBesideAPortableProgramElseTheUsersOwn) {
+// How a program folder is laid out: the system layout's bin/ beside its lib folder, or a
+// program folder with or without its Input/.
+enum class Layout { PortableWithInput, PortableWithoutInput, PortableNamedBin, System, SystemWithInputBeside, LibIsAFile };
+
+// Lays out `layout` under `root`; returns the executable's folder.
+fs::path LayOut(const fs::path& root, Layout layout) {
+  fs::remove_all(root);
+  const bool bin = layout != Layout::PortableWithInput && layout != Layout::PortableWithoutInput;
+  const fs::path program = bin ? root / "usr" / "bin" : root / "ZORQ Pair";
+  fs::create_directories(program);
+  switch (layout) {
+    case Layout::PortableWithInput: fs::create_directory(program / "Input"); break;
+    case Layout::PortableWithoutInput:
+    case Layout::PortableNamedBin: break;
+    case Layout::SystemWithInputBeside: fs::create_directory(program / "Input"); [[fallthrough]];
+    case Layout::System: fs::create_directories(root / "usr" / SystemLibFolder()); break;
+    case Layout::LibIsAFile:
+      fs::create_directories((root / "usr" / SystemLibFolder()).parent_path());
+      std::ofstream(root / "usr" / SystemLibFolder()) << "x";
+      break;
+  }
+  return program;
+}
+
+// Only the system layout's program works in ZORQ_PAIR_HOME, else in the user's data folder;
+// every other program works beside itself, whether its Input/ is there yet or not, and
+// whatever the environment says.
+TEST_F(ProgramFoldersTest, WorkFolderIsBesideTheProgramButForTheSystemLayout) {
   const fs::path data = root_ / "data" / "zorq-pair";
   const fs::path named = root_ / "named";
   const struct {
     const char* what;
-    const char* inputBeside;  // "folder", "file" or nothing
+    Layout layout;
     fs::path variable;  // empty: unset or empty
-    fs::path expected;
+    bool besideProgram;
+    fs::path elsewhere;  // when not beside the program
   } cases[] = {
-      {"portable folder", "folder", {}, root_ / "program"},
-      {"portable folder, variable set", "folder", named, root_ / "program"},
-      {"installed, variable set", nullptr, named, named},
-      {"installed, variable unset or empty", nullptr, {}, data},
-      {"a file named Input is no roster folder", "file", {}, data},
+      {"portable folder", Layout::PortableWithInput, {}, true, {}},
+      {"portable folder, variable set", Layout::PortableWithInput, named, true, {}},
+      {"portable folder without Input", Layout::PortableWithoutInput, {}, true, {}},
+      {"portable folder without Input, variable set", Layout::PortableWithoutInput, named, true, {}},
+      {"a program folder named bin", Layout::PortableNamedBin, {}, true, {}},
+      {"bin beside a file in place of the lib folder", Layout::LibIsAFile, {}, true, {}},
+      {"system layout", Layout::System, {}, false, data},
+      {"system layout, variable set", Layout::System, named, false, named},
+      {"system layout with an Input beside bin", Layout::SystemWithInputBeside, {}, false, data},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path program = root_ / "program";
-    fs::remove_all(program);
-    fs::create_directories(program);
-    if (c.inputBeside != nullptr && std::string_view(c.inputBeside) == "folder") fs::create_directory(program / "Input");
-    if (c.inputBeside != nullptr && std::string_view(c.inputBeside) == "file") MakeFile(program / "Input");
-    EXPECT_EQ(WorkFolder(program, c.variable, data), c.expected);
+    const fs::path program = LayOut(root_ / "tree", c.layout);
+    EXPECT_EQ(IsSystemLayout(program), !c.besideProgram);
+    EXPECT_EQ(WorkFolder(program, c.variable, data), c.besideProgram ? program : c.elsewhere);
   }
 }
 
 TEST_F(ProgramFoldersTest, ARelativeWorkFolderIsTakenFromTheCurrentFolder) {
-  EXPECT_EQ(WorkFolder(root_ / "bin", fs::path("Оценка 2026"), root_ / "data"), fs::current_path() / "Оценка 2026");
+  const fs::path program = LayOut(root_ / "tree", Layout::System);
+  EXPECT_EQ(WorkFolder(program, fs::path("Оценка 2026"), root_ / "data"), fs::current_path() / "Оценка 2026");
+}
+
+// The system layout's program makes its work folder's Input/ and Output/; any other makes
+// nothing, not even beside itself.
+TEST_F(ProgramFoldersTest, OnlyTheSystemLayoutMakesItsWorkFolders) {
+  for (const Layout layout : {Layout::System, Layout::PortableWithoutInput, Layout::PortableNamedBin}) {
+    const bool system = layout == Layout::System;
+    SCOPED_TRACE(system ? "system layout" : "other layout");
+    const fs::path program = LayOut(root_ / "tree", layout);
+    const fs::path work = root_ / "home" / ".local" / "share" / "zorq-pair";
+    fs::remove_all(root_ / "home");
+    MakeWorkFolders(program, work);
+    EXPECT_EQ(fs::is_directory(work / "Input"), system);
+    EXPECT_EQ(fs::is_directory(work / "Output"), system);
+    EXPECT_FALSE(fs::exists(program / "Output"));
+    // A second start finds them there and changes nothing.
+    MakeWorkFolders(program, work);
+    EXPECT_EQ(fs::is_directory(work / "Input"), system);
+  }
+}
+
+// The example roster: the package's documentation folder, or Input/ of a program folder.
+TEST_F(ProgramFoldersTest, ExampleRosterIsWhereTheLayoutPutsIt) {
+  const struct {
+    const char* what;
+    Layout layout;
+    const char* example;  // relative to the tree; nullptr: none laid
+    bool found;
+  } cases[] = {
+      {"system layout", Layout::System, "usr/share/doc/zorq-pair/examples/Persons.txt.example", true},
+      {"system layout, none", Layout::System, nullptr, false},
+      {"system layout, only one beside bin", Layout::SystemWithInputBeside, "usr/bin/Input/Persons.txt.example", false},
+      {"portable folder", Layout::PortableWithInput, "ZORQ Pair/Input/Persons.txt.example", true},
+      {"portable folder without Input", Layout::PortableWithoutInput, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path tree = root_ / "tree";
+    const fs::path program = LayOut(tree, c.layout);
+    if (c.example != nullptr) MakeFile(tree / c.example);
+    const std::optional<fs::path> expected =
+        c.found ? std::optional<fs::path>((tree / c.example).lexically_normal()) : std::nullopt;
+    EXPECT_EQ(ExampleRoster(program), expected);
+  }
 }
 
 // Beside the executable first, so that a portable folder uses its own module, then the system

@@ -191,6 +191,7 @@ TEST_F(RosterLoad, SizeLimitsAreInclusive) {
 }
 
 TEST_F(RosterLoad, MissingFileNamesTheFullPathAndTheReason) {
+  fs::create_directories(folder_ / "Input");
   const RosterError error = Failed();
   EXPECT_EQ(error.Kind, RosterErrorKind::CannotOpen);
   EXPECT_EQ(error.Path, Path());
@@ -199,6 +200,21 @@ TEST_F(RosterLoad, MissingFileNamesTheFullPathAndTheReason) {
   EXPECT_EQ(RosterErrorText(error), "Cannot open file " + Path().string() + "\n" + reason);
   EXPECT_EQ(RosterErrorText(error, "C:\\ZORQ\\Input\\Persons.txt"),
             "Cannot open file C:\\ZORQ\\Input\\Persons.txt\n" + reason);
+  EXPECT_TRUE(fs::is_empty(folder_ / "Input"));
+}
+
+// A program folder without its Input/: the folder is named, and what to put there.
+TEST_F(RosterLoad, AMissingRosterFolderIsNamedAsSuch) {
+  const RosterError error = Failed();
+  EXPECT_EQ(error.Kind, RosterErrorKind::NoRosterFolder);
+  EXPECT_EQ(error.Path, folder_ / "Input");
+  EXPECT_EQ(RosterErrorText(error, "C:\\ZORQ\\Input"),
+            Cp1251("Нет папки C:\\ZORQ\\Input, в которой программа ищет список Persons.txt."));
+  EXPECT_EQ(RosterErrorText(error), Cp1251("Нет папки ") + (folder_ / "Input").string() +
+                                        Cp1251(", в которой программа ищет список Persons.txt."));
+  EXPECT_EQ(RosterErrorAdvice(error),
+            Cp1251("Создайте эту папку, положите в неё файл Persons.txt со списком (первая строка - заголовок, "
+                   "ниже по одной фамилии в строке) и нажмите Enter ещё раз."));
   // Reading never creates anything.
   EXPECT_FALSE(fs::exists(folder_ / "Input"));
 }

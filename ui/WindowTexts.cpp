@@ -50,6 +50,8 @@ const QString FieldFirstLineOnly =
 const QString AboutEntry = QStringLiteral("О программе");
 const QString CloseEntry = QStringLiteral("Закрыть");
 
+const QString RosterExample = QStringLiteral("Образец списка, который можно скопировать туда: ");
+
 const QString StoreFailed = QStringLiteral("Результат не сохранён в файл ");
 const QString StoreFailedReason = QStringLiteral("Причина: ");
 const QString StoreFailedAdvice = QStringLiteral(

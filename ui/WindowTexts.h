@@ -37,6 +37,9 @@ extern const QString FieldFirstLineOnly;
 extern const QString AboutEntry;               // also the entry of a native system menu
 extern const QString CloseEntry;
 
+// The roster: where the example that came with the program is.
+extern const QString RosterExample;            // followed by the path
+
 // Storing the result.
 extern const QString StoreFailed;              // followed by the path
 extern const QString StoreFailedReason;        // followed by the system's reason

@@ -34,6 +34,7 @@
 #include "GlyphButton.h"
 #include "GroupBoxStyle.h"
 #include "PathText.h"
+#include "ProgramFolders.h"
 #include "QuestionBox.h"
 #include "ReportStore.h"
 #include "Resource.h"
@@ -181,6 +182,17 @@ QString CloseQuestionText(CloseQuestion question) {
     case CloseQuestion::Unstored: return texts::AskCloseUnstored;
   }
   return {};
+}
+
+// Where the example roster that came with the program is, on a line of its own, when the roster
+// or its folder is missing and the example is there.
+QString ExampleRosterLine(const RosterError& error) {
+  const bool missing = error.Kind == RosterErrorKind::NoRosterFolder ||
+                       (error.Kind == RosterErrorKind::CannotOpen && error.Reason == std::errc::no_such_file_or_directory);
+  if (!missing) return {};
+  const std::optional<std::filesystem::path> example =
+      platform::ExampleRoster(TextToPath(QApplication::applicationDirPath()));
+  return example ? u'\n' + texts::RosterExample + ShownPath(*example) : QString();
 }
 
 // A file that could not be stored: `lead`, the file, and on the next line what the system said.
@@ -574,7 +586,7 @@ void TForm1::LoadRosterStep() {
   // A refused roster changes nothing; the step can be repeated once the file is put right.
   if (const std::optional<RosterError> error = session_.LoadRoster()) {
     errorBox_.Show(FromCp1251(RosterErrorText(*error, ToCp1251(ShownPath(error->Path)))) + u'\n' +
-                   FromCp1251(RosterErrorAdvice(*error)));
+                   FromCp1251(RosterErrorAdvice(*error)) + ExampleRosterLine(*error));
     return;
   }
   ShowIdentification();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the program into a fresh folder in one of the two layouts and starts it there: the
 # installed program must load its own sound module (beside it in the portable folder, in
-# lib/<multiarch>/zorq-pair/ in the system layout), and not one in the build tree.
+# lib/<multiarch>/zorq-pair/ in the system layout), and not one in the build tree; the system
+# layout's program makes its Input/ and Output/ in the user's data folder at the first start,
+# and the portable one, even with its Input/ taken away, makes nothing outside its folder.
 #   InstalledProgram.sh <build folder> portable|system
 set -euo pipefail
 build=${1:?usage: InstalledProgram.sh <build folder> portable|system}
@@ -14,6 +16,7 @@ case "$layout" in
     cmake --install "$build" --prefix "$prefix" >/dev/null
     executable=$prefix/ZORQPairEval
     module=$prefix/libzorq_sound.so
+    rm -r "$prefix/Input"
     ;;
   system)
     cmake --install "$build" --component system --prefix "$prefix" >/dev/null
@@ -39,4 +42,16 @@ if [ "$loaded" != "$module" ]; then
   cat "$prefix/out"
   exit 1
 fi
+work=$prefix/home/.local/share/zorq-pair
+case "$layout" in
+  system)
+    for folder in Input Output; do
+      [ -d "$work/$folder" ] || { echo "FAIL: the system layout's program made no $work/$folder"; exit 1; }
+    done
+    ;;
+  portable)
+    made=$(find "$work" "$prefix/Input" "$prefix/Output" 2>/dev/null || true)
+    [ -z "$made" ] || { echo "FAIL: the portable program made folders: $made"; exit 1; }
+    ;;
+esac
 echo "The $layout program loaded its own $loaded"

@@ -88,9 +88,13 @@ void GateAndIdentificationTest::missingRosterCanBeRetried() {
   auto& form = *rig.form;
   PassGate(rig);
 
-  const QString path = QDir::toNativeSeparators(rig.Path("Input/Persons.txt"));
+  // No Input/ in the program folder: the box names the folder that is missing and what goes there.
   QCOMPARE(rig.errors.Messages.size(), 1);
-  QVERIFY2(rig.errors.Messages[0].startsWith("Cannot open file " + path + "\n"), qPrintable(rig.errors.Messages[0]));
+  QCOMPARE(rig.errors.Messages[0],
+           QString("Нет папки %1, в которой программа ищет список Persons.txt.\n"
+                   "Создайте эту папку, положите в неё файл Persons.txt со списком (первая строка - заголовок, "
+                   "ниже по одной фамилии в строке) и нажмите Enter ещё раз.")
+               .arg(QDir::toNativeSeparators(rig.Path("Input"))));
   // Nothing changed, and the fields stand with their designed captions and masking.
   QCOMPARE(form.Tag(), int(AssessmentState::Idle));
   QVERIFY(!form.Record().RosterLoaded);
@@ -110,10 +114,14 @@ void GateAndIdentificationTest::missingRosterCanBeRetried() {
   QTRY_COMPARE(QApplication::focusWidget(), form.EditPassword);
   QCOMPARE(rig.errors.Messages.size(), 1);
 
-  // Both empty: the load is tried again, and fails again while the file is missing.
+  // Both empty: the load is tried again, and fails again while the file is missing from the
+  // folder now made.
+  QVERIFY(QDir(rig.folder.path()).mkdir("Input"));
   form.EditUser->clear();
   Press(Qt::Key_Return);
   QCOMPARE(rig.errors.Messages.size(), 2);
+  const QString path = QDir::toNativeSeparators(rig.Path("Input/Persons.txt"));
+  QVERIFY2(rig.errors.Messages[1].startsWith("Cannot open file " + path + "\n"), qPrintable(rig.errors.Messages[1]));
 
   // Once the file is there, Enter loads it.
   WriteRoster(rig.folder.path(), ThreeNames);
