@@ -287,7 +287,12 @@ std::string JournalErrorText(const JournalError& error, std::string_view pathTex
   text += ": ";
   text += SystemReason(error.Error);
   text += ".\n";
-  text += settingAside ? texts::JournalStaysOffered : texts::JournalUnprotected;
+  if (settingAside) {
+    text += texts::JournalStaysOffered;
+  } else {
+    text += texts::JournalUnprotected;
+    text += error.Error == LinkToMissingFolder() ? texts::JournalProtectAdviceLink : texts::JournalProtectAdvice;
+  }
   return text;
 }
 
@@ -331,8 +336,7 @@ std::error_code AbandonJournal(const fs::path& path, JournalFileStore& files) {
 JournalOpening Journal::Create(const fs::path& outputFolder, const RosterFile& roster, const JournalStart& start,
                                std::string_view reportHeader, std::string_view key, JournalFileStore& files) {
   const fs::path wanted = outputFolder / JournalName(start.Local, 1);
-  std::error_code error;
-  fs::create_directories(outputFolder, error);
+  std::error_code error = MakeOutputFolder(outputFolder);
   if (error) return JournalError{wanted, error};
 
   fs::path path;

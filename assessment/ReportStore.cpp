@@ -99,9 +99,7 @@ ReportStoreResult StoreReport(const std::filesystem::path& outputFolder, Moment 
                               FileStore& files) {
   const std::string moment = StoreMomentText(finish);
   const std::filesystem::path wanted = outputFolder / NameOf(StoreFileKind::Result, moment, 1);
-  std::error_code folderError;
-  std::filesystem::create_directories(outputFolder, folderError);
-  if (folderError) return ReportStoreError{wanted, folderError};
+  if (const std::error_code folderError = MakeOutputFolder(outputFolder)) return ReportStoreError{wanted, folderError};
 
   std::string content(letters);
   content += "\r\n";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "SystemReason.h"
+
 namespace zorq {
 namespace {
 
@@ -48,6 +50,17 @@ int SerialOf(std::string_view text) {
 }
 
 }  // namespace
+
+std::error_code MakeOutputFolder(const std::filesystem::path& outputFolder) {
+  std::error_code error;
+  std::filesystem::create_directories(outputFolder, error);
+  if (!error) return {};
+  std::error_code typeError;
+  if (std::filesystem::is_symlink(outputFolder, typeError) && !std::filesystem::exists(outputFolder, typeError)) {
+    return LinkToMissingFolder();
+  }
+  return error;
+}
 
 std::string StoreMomentText(Moment moment) {
   const auto date = DateOf(moment);

@@ -36,6 +36,11 @@ struct StoreFileName {
   bool operator==(const StoreFileName&) const = default;
 };
 
+// Makes the output folder `outputFolder` where it is missing, for a result or a journal; the
+// system's reason when it cannot, or LinkToMissingFolder() where a symbolic link to a folder that
+// does not exist holds its name.
+std::error_code MakeOutputFolder(const std::filesystem::path& outputFolder);
+
 // "YYYYMMDD-HHMMSS" for `moment`.
 std::string StoreMomentText(Moment moment);
 

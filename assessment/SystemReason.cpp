@@ -7,7 +7,20 @@
 namespace zorq {
 namespace {
 
+// The reasons the program finds out itself, beyond the system's codes.
+class ProgramReasons final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "zorq"; }
+  std::string message(int) const override { return "a link to a folder that does not exist"; }
+};
+
+const ProgramReasons& ProgramReasonCategory() {
+  static const ProgramReasons category;
+  return category;
+}
+
 std::string_view RussianReason(std::error_code error) {
+  if (error == LinkToMissingFolder()) return texts::ReasonLinkToMissingFolder;
   const std::error_condition condition = error.default_error_condition();
   if (condition.category() != std::generic_category()) return {};
   switch (static_cast<std::errc>(condition.value())) {
@@ -38,6 +51,8 @@ std::string SystemText(std::error_code error, std::string_view text) {
 }
 
 }  // namespace
+
+std::error_code LinkToMissingFolder() { return {1, ProgramReasonCategory()}; }
 
 std::string SystemReason(std::error_code error) { return SystemReason(error, error.message()); }
 

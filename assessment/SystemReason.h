@@ -16,4 +16,8 @@ std::string SystemReason(std::error_code error);
 // which a non-C locale gives in its own language and encoding).
 std::string SystemReason(std::error_code error, std::string_view systemText);
 
+// A folder's name held by a symbolic link to a folder that does not exist, of which the system
+// says only that the name is taken ("File exists").
+std::error_code LinkToMissingFolder();
+
 }  // namespace zorq

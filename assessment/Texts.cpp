@@ -62,6 +62,7 @@ const std::string_view ReasonPermissionDenied = "нет прав на запис
 const std::string_view ReasonNoSpace = "на диске нет места";
 const std::string_view ReasonReadOnly = "диск доступен только для чтения";
 const std::string_view ReasonNotAFolder = "на месте папки стоит файл";
+const std::string_view ReasonLinkToMissingFolder = "на месте папки стоит ссылка на папку, которой нет";
 const std::string_view ReasonIsAFolder = "на месте файла стоит папка";
 const std::string_view ReasonLinkLoop = "ссылки замкнуты в кольцо";
 const std::string_view ReasonDeviceGone = "устройство недоступно (извлечено или отключено)";
@@ -74,8 +75,12 @@ const std::string_view ResumeAsk = ". Продолжить?";
 const std::string_view JournalCannotCreate = "Не удалось создать журнал оценки ";
 const std::string_view JournalCannotReopen = "Не удалось открыть для продолжения журнал оценки ";
 const std::string_view JournalUnprotected =
-    "Оценку можно продолжать, но выбор, сделанный до сбоя или отключения питания, не сохранится. "
+    "Оценку можно продолжать, но выбор, сделанный до сбоя или отключения питания, не сохранится. ";
+const std::string_view JournalProtectAdvice =
     "Чтобы оценка была защищена, освободите место на диске или дайте право записи в папку Output "
+    "и начните оценку заново через \"О программе\".";
+const std::string_view JournalProtectAdviceLink =
+    "Чтобы оценка была защищена, удалите ссылку Output или создайте папку, на которую она указывает, "
     "и начните оценку заново через \"О программе\".";
 const std::string_view JournalCannotSetAside = "Не удалось отложить журнал прерванной оценки ";
 const std::string_view JournalStaysOffered =

@@ -51,6 +51,7 @@ extern const std::string_view ReasonPermissionDenied;
 extern const std::string_view ReasonNoSpace;
 extern const std::string_view ReasonReadOnly;
 extern const std::string_view ReasonNotAFolder;
+extern const std::string_view ReasonLinkToMissingFolder;
 extern const std::string_view ReasonIsAFolder;
 extern const std::string_view ReasonLinkLoop;
 extern const std::string_view ReasonDeviceGone;
@@ -64,7 +65,9 @@ extern const std::string_view ResumeFound;          // followed by k, ProgressOf
 extern const std::string_view ResumeAsk;
 extern const std::string_view JournalCannotCreate;  // followed by the path
 extern const std::string_view JournalCannotReopen;  // followed by the path
-extern const std::string_view JournalUnprotected;
+extern const std::string_view JournalUnprotected;     // followed by one of the two below
+extern const std::string_view JournalProtectAdvice;
+extern const std::string_view JournalProtectAdviceLink;  // Output is a link to nothing
 extern const std::string_view JournalCannotSetAside;  // followed by the path
 extern const std::string_view JournalStaysOffered;
 // A second program in a folder where one runs an assessment.

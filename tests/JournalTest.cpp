@@ -354,7 +354,24 @@ TEST_F(JournalTest, CreationFailureSaysWhatAndWhereAndLeavesNothing) {
   WriteFile(folder_ / "Output", "");
   opened = Journal::Create(folder_ / "Output", roster_, {Start, StartUtc}, header_, Key);
   ASSERT_TRUE(std::holds_alternative<JournalError>(opened));
+  EXPECT_NE(JournalErrorText(std::get<JournalError>(opened), "Output/.ZORQ").find(Cp1251("освободите место на диске")),
+            std::string::npos);
 }
+
+#ifndef _WIN32
+// Output a link to a folder that is gone: said as such, with advice for a link, not for a disk.
+TEST_F(JournalTest, AnOutputLinkToAMissingFolderGetsTheAdviceForALink) {
+  fs::create_directory_symlink(folder_ / "gone", folder_ / "Output");
+  const JournalOpening opened = Journal::Create(folder_ / "Output", roster_, {Start, StartUtc}, header_, Key);
+  ASSERT_TRUE(std::holds_alternative<JournalError>(opened));
+  const std::string text = JournalErrorText(std::get<JournalError>(opened), "Output/.ZORQ");
+  EXPECT_NE(text.find(Cp1251("на месте папки стоит ссылка на папку, которой нет")), std::string::npos) << text;
+  EXPECT_NE(text.find(Cp1251("удалите ссылку Output или создайте папку, на которую она указывает")), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find(Cp1251("освободите место")), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(folder_ / "gone"));
+}
+#endif
 
 TEST_F(JournalTest, FinishRemovesAndWithoutItTheJournalStays) {
   auto journal = Create();

@@ -3,15 +3,18 @@
 #include <cerrno>
 #include <map>
 
+#include "Cp1251.h"
 #include "FakeFileStore.h"
 #include "Files.h"
 #include "FixedCalendar.h"
 #include "ReportStore.h"
+#include "SystemReason.h"
 
 namespace zorq {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Cp1251;
 using test::ReadAll;
 using test::WriteFile;
 using test::At;
@@ -176,6 +179,27 @@ TEST_F(ReportStoreTest, AFolderFailureNamesTheFileItWasToWriteAndLeavesNothing) 
   EXPECT_EQ(ReadAll(output), "not a folder");
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"Output"});
 }
+
+// Windows makes no such links for an ordinary user.
+#ifndef _WIN32
+TEST_F(ReportStoreTest, AnOutputLinkToAMissingFolderIsNamedAsSuch) {
+  const fs::path output = OutputFolder(folder_);
+  fs::create_directory_symlink(folder_ / "gone", output);
+  const auto result = StoreReport(output, Finish, "abcd");
+  ASSERT_TRUE(std::holds_alternative<ReportStoreError>(result));
+  const auto& error = std::get<ReportStoreError>(result);
+  EXPECT_EQ(error.Path, output / Stored);
+  EXPECT_EQ(error.Error, LinkToMissingFolder()) << error.Error.message();
+  EXPECT_EQ(SystemReason(error.Error),
+            Cp1251("на месте папки стоит ссылка на папку, которой нет (a link to a folder that does not exist)"));
+  // Nothing made: neither the folder it points to nor anything else.
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"Output"});
+  EXPECT_TRUE(fs::is_symlink(output));
+  // A link to a folder that is there is an Output folder like any other.
+  fs::create_directory(folder_ / "gone");
+  EXPECT_TRUE(std::holds_alternative<fs::path>(StoreReport(output, Finish, "abcd")));
+}
+#endif
 
 // The file is written and synced under a temporary name; then it gets its name by a link, by a
 // move that refuses a taken name where links are refused, and by an exclusive create where
