@@ -57,6 +57,8 @@ int RunProgram(int& argc, char** argv, ShownHook onShown) {
     std::fprintf(stderr, "%s\n", missing->c_str());
     return 2;
   }
+  // Before the toolkit starts its threads: the watcher is a copy of this process.
+  platform::KeepKeyboardLayoutForExit();
   QuietExpectedQtNotices();
   ui::MessageErrorBox errorBox;
   Application application(argc, argv, errorBox);

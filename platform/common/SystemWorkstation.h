@@ -15,6 +15,14 @@ namespace zorq::platform {
 // The workstation of the system the program was built for.
 std::unique_ptr<Workstation> MakeWorkstation();
 
+// Where a layout switched for the program stays switched for the whole desktop session (an X
+// keyboard group), puts the layout in force before the program's first switch back when the
+// process ends, however it ends: a normal close, a crash, a signal, even SIGKILL. A small
+// watcher process, started here, waits for this process to go and then switches back. To be
+// called once at the start, before any thread is made (before the toolkit starts). Nothing
+// where there is no such session-wide layout.
+void KeepKeyboardLayoutForExit();
+
 // Why the program cannot open a window here (no display to show it on), as one line for the
 // terminal; nothing when a window can be opened.
 std::optional<std::string> MissingDisplay();

@@ -1,7 +1,8 @@
 // The workstation on Linux: Qt Multimedia plays the embedded sounds (from the sound module,
-// loaded once the window is on screen), the X keyboard extension switches the layout group, the
-// main window is shown full screen over the desktop's panels (they come back by themselves when
-// the window goes, even after a crash), and the window offers its own system menu.
+// loaded once the window is on screen), the X keyboard extension switches the layout group (and
+// a watcher process switches it back when the program has gone), the main window is shown full
+// screen over the desktop's panels (they come back by themselves when the window goes, even
+// after a crash), and the window offers its own system menu.
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -9,7 +10,13 @@
 #include <QString>
 #include <QUrl>
 
+#include <csignal>
+#include <cerrno>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -52,6 +59,58 @@ std::string ConfiguredLayouts(Display* display) {
   return layouts;
 }
 
+// The write end of the pipe to the keyboard watcher; -1 when there is none. The watcher is told
+// the group that was locked before the program's first switch; it reads the end of the pipe,
+// which comes when this process is gone, however it went, as the sign to lock that group again.
+int keyboardWatcher = -1;
+bool watcherTold = false;
+
+// The watcher's whole life, in the child process: a copy of the program made before any thread,
+// which touches nothing of it and leaves by _exit.
+[[noreturn]] void WatchKeyboard(int pipeEnd) {
+  ::prctl(PR_SET_NAME, "zorq-keyboard");
+  // A terminal's Ctrl+C or a closed terminal ends the program; the watcher still has work then.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, SIG_IGN);
+  // Holds none of the program's files open, nor the pipes of whoever reads its output.
+  const int nothing = ::open("/dev/null", O_RDWR);
+  for (const int stream : {0, 1, 2}) {
+    if (nothing >= 0) ::dup2(nothing, stream);
+  }
+  if (pipeEnd > 3) ::close_range(3, static_cast<unsigned>(pipeEnd) - 1, 0);
+  ::close_range(static_cast<unsigned>(pipeEnd) + 1, ~0U, 0);
+  int group = -1;
+  unsigned char told = 0;
+  while (true) {
+    const ssize_t got = ::read(pipeEnd, &told, 1);
+    if (got == 1) {
+      group = told;
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  if (group < 0) ::_exit(0);
+  // A session that has ended takes the display with it: nothing to put back then.
+  XSetIOErrorHandler([](Display*) -> int { ::_exit(0); });
+  XSetErrorHandler([](Display*, XErrorEvent*) -> int { return 0; });
+  if (Display* display = XOpenDisplay(nullptr)) {
+    XkbLockGroup(display, XkbUseCoreKbd, static_cast<unsigned>(group));
+    XSync(display, False);
+    XCloseDisplay(display);
+  }
+  ::_exit(0);
+}
+
+// Tells the watcher, once, the group locked now, before the program's first switch.
+void TellWatcher(Display* display) {
+  if (keyboardWatcher < 0 || watcherTold) return;
+  XkbStateRec state{};
+  if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) return;
+  const unsigned char group = state.locked_group;
+  watcherTold = ::write(keyboardWatcher, &group, 1) == 1;
+}
+
 class LinuxWorkstation final : public Workstation {
  public:
   void PlayWave(std::string_view resourceName) override {
@@ -65,6 +124,7 @@ class LinuxWorkstation final : public Workstation {
     if (display == nullptr) return;
     const int group = KeyboardGroupOf(ConfiguredLayouts(display), XkbLayoutOf(layoutId));
     if (group < 0) return;
+    TellWatcher(display);
     XkbLockGroup(display, XkbUseCoreKbd, static_cast<unsigned>(group));
     XFlush(display);
   }
@@ -90,6 +150,24 @@ class LinuxWorkstation final : public Workstation {
 }  // namespace
 
 std::unique_ptr<Workstation> MakeWorkstation() { return std::make_unique<LinuxWorkstation>(); }
+
+void KeepKeyboardLayoutForExit() {
+  // Only an X session locks a group for everyone.
+  if (keyboardWatcher >= 0 || qEnvironmentVariableIsEmpty("DISPLAY")) return;
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return;
+  const pid_t watcher = ::fork();
+  if (watcher == 0) {
+    ::close(ends[1]);
+    WatchKeyboard(ends[0]);
+  }
+  ::close(ends[0]);
+  if (watcher < 0) {
+    ::close(ends[1]);
+    return;
+  }
+  keyboardWatcher = ends[1];
+}
 
 std::optional<std::string> MissingDisplay() {
   // A platform chosen on purpose (offscreen, vnc ...) needs no display.

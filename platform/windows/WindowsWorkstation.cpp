@@ -102,4 +102,7 @@ std::unique_ptr<Workstation> MakeWorkstation() { return std::make_unique<Windows
 
 std::optional<std::string> MissingDisplay() { return std::nullopt; }
 
+// The layouts the program loads are its own input language; the session keeps its own.
+void KeepKeyboardLayoutForExit() {}
+
 }  // namespace zorq::platform

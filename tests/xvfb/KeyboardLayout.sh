@@ -5,7 +5,10 @@
 # used for this, as it locks the group it wants around every key it sends.
 #   KeyboardLayout.sh <keyboard probe> <demo-roster.sh>
 # Checks that after the roster load the keys give Russian letters, that Alt+Shift gives Latin
-# ones and then Russian again, and that the program wrote nothing to the console.
+# ones and then Russian again, and that the program wrote nothing to the console. Then, with a
+# third layout locked before the start, that the program's Russian group is let go and that
+# layout is back once the program has ended: closed with Esc, or killed by SIGTERM, SIGSEGV or
+# SIGKILL; and that the watcher which puts it back goes too.
 # Exit 77 (skipped) only when the X tools are not installed.
 set -euo pipefail
 probe=${1:?usage: KeyboardLayout.sh <keyboard probe> <demo-roster.sh>}
@@ -23,6 +26,8 @@ bash "$demoRoster" "$scratch" >/dev/null
 
 virtual_display_start
 setxkbmap -layout us,ru -option grp:alt_shift_toggle
+group() { "$scratch/zorq_keyboard_probe" --group; }
+startGroup=$(group)
 
 "$scratch/zorq_keyboard_probe" >"$scratch/out" 2>"$scratch/err" &
 program=$!
@@ -61,4 +66,54 @@ if [ -s "$scratch/err" ]; then
   status=1
 fi
 [ $status -eq 0 ] && echo "Keys reached the code field as 'уE-17у'; console quiet"
+
+# Waits up to five seconds for the locked group to be $1.
+awaitGroup() {
+  for _ in $(seq 100); do [ "$(group)" = "$1" ] && return 0; sleep 0.05; done
+  return 1
+}
+# The typing above ended in the Russian group, which the program had locked.
+if ! awaitGroup "$startGroup"; then
+  echo "FAIL: after Esc the keyboard group is $(group), not $startGroup as at the start"
+  status=1
+fi
+
+# A third layout, locked by Alt+Shift before each start: the group the program must put back.
+setxkbmap -layout us,ru,de -option grp:alt_shift_toggle
+for ending in Esc TERM SEGV KILL; do
+  for _ in 1 2 3; do
+    [ "$(group)" = 2 ] && break
+    xte 'keydown Alt_L' 'key Shift_L' 'keyup Alt_L'
+  done
+  [ "$(group)" = 2 ] || { echo "FAIL: the test could not lock group 2 (de)"; exit 1; }
+  : >"$scratch/out"
+  "$scratch/zorq_keyboard_probe" >"$scratch/out" 2>"$scratch/err-$ending" &
+  program=$!
+  await "focus OKButton"
+  xte 'key Return'
+  await "focus EditUser"
+  if [ "$(group)" != 1 ]; then
+    echo "FAIL ($ending): after the roster load the group is $(group), not 1 (ru)"; status=1
+  fi
+  watcher=$(pgrep -P "$program" -x zorq-keyboard || true)
+  [ -n "$watcher" ] || { echo "FAIL ($ending): the program started no keyboard watcher"; status=1; }
+  case "$ending" in
+    Esc) xte 'key Escape' ;;
+    *) kill -s "$ending" "$program" ;;
+  esac
+  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$program" 2>/dev/null; then echo "FAIL ($ending): the program did not end"; exit 1; fi
+  wait "$program" 2>/dev/null || true
+  program=""
+  if awaitGroup 2; then
+    echo "After $ending the keyboard group is 2 (de) again, as before the start"
+  else
+    echo "FAIL ($ending): the keyboard group stays $(group) after the program ended; it was 2 (de)"
+    status=1
+  fi
+  if [ -n "$watcher" ]; then
+    for _ in $(seq 100); do kill -0 "$watcher" 2>/dev/null || break; sleep 0.05; done
+    if kill -0 "$watcher" 2>/dev/null; then echo "FAIL ($ending): the watcher $watcher stays"; status=1; fi
+  fi
+done
 exit $status

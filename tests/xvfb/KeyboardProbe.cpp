@@ -5,6 +5,7 @@
 //   focus <object name>     a control of the program took the keyboard focus
 //   field <object name> <text, UTF-8>   for both identification fields, as the program ends
 // The keys themselves come from outside, through the X server.
+// `zorq_keyboard_probe --group` prints the X keyboard group locked now, and nothing else runs.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -12,10 +13,14 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 
 #include "ProgramMain.h"
 #include "WindowTexts.h"
 #include "ZORQPairEvalUnit.h"
+
+// Last: Xlib's macros (None, Bool ...) would clash with the program's names.
+#include <X11/XKBlib.h>
 
 namespace {
 
@@ -47,4 +52,20 @@ void OnShown(zorq::ui::TForm1& form1) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return zorq::program::RunProgram(argc, argv, OnShown); }
+// The locked group of the display, or -1 when there is none to ask.
+int LockedGroup() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return -1;
+  XkbStateRec state{};
+  const int group = XkbGetState(display, XkbUseCoreKbd, &state) == Success ? state.locked_group : -1;
+  XCloseDisplay(display);
+  return group;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--group") == 0) {
+    std::printf("%d\n", LockedGroup());
+    return 0;
+  }
+  return zorq::program::RunProgram(argc, argv, OnShown);
+}
