@@ -105,7 +105,8 @@ FieldValidator::FieldValidator(QLineEdit& field) : QValidator(&field), field_(fi
 QValidator::State FieldValidator::validate(QString& input, int& position) const {
   const FieldEdit edit = FitFieldEdit(shown_, input, position);
   if (edit.Shown != FieldEdit::Sign::None) {
-    // Below the field, where the eyes are, over nothing that the window lays out.
+    // Just below the field, where the eyes are; a tooltip floats over the window and moves
+    // none of its controls.
     QToolTip::showText(field_.mapToGlobal(QPoint(0, field_.height())),
                        FieldSignText(edit, field_.echoMode() != QLineEdit::Normal), &field_);
   }

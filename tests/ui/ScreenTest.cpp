@@ -246,6 +246,7 @@ void Enter(QLineEdit* field, Entry entry, const QString& text) {
     case Entry::TypedOneByOne:
       for (const char32_t c : text.toUcs4()) {
         QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, field, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
       }
       break;
     case Entry::Pasted:
