@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <X11/XKBlib.h>
@@ -59,15 +60,17 @@ std::string ConfiguredLayouts(Display* display) {
   return layouts;
 }
 
-// The write end of the pipe to the keyboard watcher; -1 when there is none. The watcher is told
-// the group that was locked before the program's first switch; it reads the end of the pipe,
-// which comes when this process is gone, however it went, as the sign to lock that group again.
+// This process's end of the connection to the keyboard watcher; -1 when there is none. The
+// watcher is told the group that was locked before the program's first switch, and takes the
+// connection's end, which comes when this process is gone, however it went, as the sign to lock
+// that group again. A socket pair rather than a pipe: a watcher that is gone must not bring
+// this process a SIGPIPE.
 int keyboardWatcher = -1;
 bool watcherTold = false;
 
 // The watcher's whole life, in the child process: a copy of the program made before any thread,
 // which touches nothing of it and leaves by _exit.
-[[noreturn]] void WatchKeyboard(int pipeEnd) {
+[[noreturn]] void WatchKeyboard(int connection) {
   ::prctl(PR_SET_NAME, "zorq-keyboard");
   // A terminal's Ctrl+C or a closed terminal ends the program; the watcher still has work then.
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, SIG_IGN);
@@ -76,12 +79,12 @@ bool watcherTold = false;
   for (const int stream : {0, 1, 2}) {
     if (nothing >= 0) ::dup2(nothing, stream);
   }
-  if (pipeEnd > 3) ::close_range(3, static_cast<unsigned>(pipeEnd) - 1, 0);
-  ::close_range(static_cast<unsigned>(pipeEnd) + 1, ~0U, 0);
+  if (connection > 3) ::close_range(3, static_cast<unsigned>(connection) - 1, 0);
+  ::close_range(static_cast<unsigned>(connection) + 1, ~0U, 0);
   int group = -1;
   unsigned char told = 0;
   while (true) {
-    const ssize_t got = ::read(pipeEnd, &told, 1);
+    const ssize_t got = ::recv(connection, &told, 1, 0);
     if (got == 1) {
       group = told;
     } else if (got < 0 && errno == EINTR) {
@@ -108,7 +111,7 @@ void TellWatcher(Display* display) {
   XkbStateRec state{};
   if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) return;
   const unsigned char group = state.locked_group;
-  watcherTold = ::write(keyboardWatcher, &group, 1) == 1;
+  watcherTold = ::send(keyboardWatcher, &group, 1, MSG_NOSIGNAL) == 1;
 }
 
 class LinuxWorkstation final : public Workstation {
@@ -155,7 +158,7 @@ void KeepKeyboardLayoutForExit() {
   // Only an X session locks a group for everyone.
   if (keyboardWatcher >= 0 || qEnvironmentVariableIsEmpty("DISPLAY")) return;
   int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
   const pid_t watcher = ::fork();
   if (watcher == 0) {
     ::close(ends[1]);
