@@ -1,5 +1,9 @@
 #include "Sha256.h"
 
+#include <algorithm>
+
+#include "Wipe.h"
+
 namespace zorq {
 namespace {
 
@@ -69,14 +73,47 @@ Sha256Digest Sha256(std::string_view data) {
   return digest;
 }
 
-std::string Sha256Hex(std::string_view data) {
+namespace {
+
+std::string Hex(const Sha256Digest& digest) {
   static constexpr char Digits[] = "0123456789abcdef";
   std::string hex;
-  for (const std::uint8_t byte : Sha256(data)) {
+  for (const std::uint8_t byte : digest) {
     hex += Digits[byte >> 4];
     hex += Digits[byte & 0x0F];
   }
   return hex;
 }
+
+}  // namespace
+
+std::string Sha256Hex(std::string_view data) { return Hex(Sha256(data)); }
+
+Sha256Digest HmacSha256(std::string_view key, std::string_view data) {
+  constexpr std::size_t Block = 64;
+  std::string padded(Block, '\0');
+  if (key.size() > Block) {
+    Sha256Digest hashed = Sha256(key);
+    std::copy(hashed.begin(), hashed.end(), padded.begin());
+    WipeBytes(hashed.data(), hashed.size());
+  } else {
+    std::copy(key.begin(), key.end(), padded.begin());
+  }
+  std::string inner = padded;
+  for (char& c : inner) c = static_cast<char>(c ^ 0x36);
+  inner.append(data);
+  Sha256Digest innerDigest = Sha256(inner);
+  WipeString(inner);
+  std::string outer = padded;
+  WipeString(padded);
+  for (char& c : outer) c = static_cast<char>(c ^ 0x5c);
+  outer.append(reinterpret_cast<const char*>(innerDigest.data()), innerDigest.size());
+  WipeBytes(innerDigest.data(), innerDigest.size());
+  const Sha256Digest digest = Sha256(outer);
+  WipeString(outer);
+  return digest;
+}
+
+std::string HmacSha256Hex(std::string_view key, std::string_view data) { return Hex(HmacSha256(key, data)); }
 
 }  // namespace zorq
