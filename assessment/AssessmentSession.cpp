@@ -1,5 +1,7 @@
 #include "AssessmentSession.h"
 
+#include "StoreNames.h"
+
 #include <algorithm>
 #include <utility>
 #include <variant>
@@ -31,7 +33,10 @@ TemporaryResults AssessmentSession::Begin() {
   workstation_.PlayWave(StartSound);
   workstation_.ActivateKeyboardLayout(platform::UsEnglishLayout);
   workstation_.HideTaskbar();
-  return NameTemporaryResults(OutputFolder(programFolder_), files_);
+  TemporaryResults named = NameTemporaryResults(OutputFolder(programFolder_), files_);
+  // Once the whole results are named, a journal whose result is among them has done its work.
+  cipher_.WithKey([&](std::string_view key) { RemoveJournalsOfStoredResults(OutputFolder(programFolder_), key, files_); });
+  return named;
 }
 
 GateStep AssessmentSession::StepForGate() const {
@@ -89,7 +94,8 @@ std::optional<std::string> AssessmentSession::ResumeQuestionFor(std::string_view
     found_ = FindJournal(OutputFolder(programFolder_), roster, expertCode, expertName, key, files_);
   });
   if (!found_) return std::nullopt;
-  return ResumeQuestion(found_->Reading.Choices.size(), PairCountFor(record_.RosterNames.size()));
+  return ResumeQuestion(found_->Reading.Choices.size(), PairCountFor(record_.RosterNames.size()),
+                        found_->Reading.DroppedBytes != 0);
 }
 
 ContinueOutcome AssessmentSession::Resume() {
@@ -210,6 +216,15 @@ void AssessmentSession::Finish() {
 }
 
 void AssessmentSession::Store() {
+  // The journal says which result it is about to become before that result has a name, so that a
+  // stop between naming it and removing the journal leaves a journal the next start knows to be
+  // done. The store settles on -2, -3 ... only as it names the file, so the line holds the first
+  // name it tries; the next start looks at that name and its -k siblings and knows the result by
+  // its letters, so a sibling stored by another assessment is never taken for this one.
+  if (journal_) {
+    journal_->MarkStoring(MakeStoreFileName({StoreFileKind::Result, StoreMomentText(record_.FinishMoment), 1}),
+                          unstoredLetters_);
+  }
   ReportStoreResult stored = StoreReport(OutputFolder(programFolder_), record_.FinishMoment, unstoredLetters_, files_);
   if (auto* path = std::get_if<std::filesystem::path>(&stored)) {
     storedResult_ = std::move(*path);
@@ -234,7 +249,9 @@ bool AssessmentSession::StoreAgain() {
 }
 
 CloseQuestion AssessmentSession::QuestionOnClose() const {
-  if (record_.State == AssessmentState::Comparing) return CloseQuestion::AbortAssessment;
+  if (record_.State == AssessmentState::Comparing) {
+    return journal_ ? CloseQuestion::AbortKept : CloseQuestion::AbortAssessment;
+  }
   if (!unstoredLetters_.empty()) return CloseQuestion::Unstored;
   return CloseQuestion::None;
 }

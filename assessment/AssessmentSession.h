@@ -2,7 +2,8 @@
 // One run of the program, as the window conducts it. The window shows what the session decides
 // and hands on what the operator and the expert do; every rule of the flow lives here:
 //
-//   start       the start sound, US layout, taskbar hidden; whole results a stop left are named
+//   start       the start sound, US layout, taskbar hidden; whole results a stop left are named,
+//               and journals whose result is stored are removed
 //   roster      the About box's OK opens the gate; Enter with both fields empty loads the roster
 //               (Russian layout), which the session keeps as its one copy of the names
 //   identify    Enter starts once code and name are typed, else sends the expert to the name;
@@ -15,8 +16,9 @@
 //               moves to the next pair; the About box while comparing restarts, on the word
 //   finish      after the last pair: finish sound, state Finished, pointer home, the report,
 //               its letters, the plain report wiped
-//   store       the letters go to Output/, and then the journal is removed; on a failure the
-//               letters stay for copying or storing again, and the journal stays as well
+//   store       the journal notes the name being stored, the letters go to Output/, and then
+//               the journal is removed; on a failure the letters stay for copying or storing
+//               again, and the journal stays as well
 //
 // Closing asks first while comparing and while letters are not stored. Plain C++: the
 // workstation, the calendar, the file store, the code page and the cipher come from outside.
@@ -88,7 +90,12 @@ enum class GateStep {
 };
 
 // The question closing must ask first.
-enum class CloseQuestion { None, AbortAssessment, Unstored };
+enum class CloseQuestion {
+  None,
+  AbortKept,        // comparing, every choice in the journal: it can be continued at the next start
+  AbortAssessment,  // comparing without a journal: the choices would be lost
+  Unstored,         // the letters wait for storing
+};
 
 class AssessmentSession {
  public:
@@ -97,8 +104,9 @@ class AssessmentSession {
                     std::filesystem::path programFolder);
 
   // Start of the program: the start sound, the US layout and the taskbar hidden; then the
-  // whole temporary results a stop while storing left are given their names. Where another
-  // program runs an assessment in the same folder, nothing of this is done (FolderInUse).
+  // whole temporary results a stop while storing left are given their names, and the journals
+  // whose result is stored are removed. Where another program runs an assessment in the same
+  // folder, nothing of this is done (FolderInUse).
   TemporaryResults Begin();
   // True when Begin found another program's assessment running in the output folder: this
   // program must say so and close, touching nothing there.

@@ -7,9 +7,11 @@
 
 #include "AssessmentRecord.h"
 #include "FileRead.h"
+#include "ReportStore.h"
 #include "RosterFile.h"
 #include "Sha256.h"
 #include "StoreNames.h"
+#include "SystemRandom.h"
 #include "SystemReason.h"
 #include "Texts.h"
 #include "Wipe.h"
@@ -23,9 +25,15 @@ using platform::JournalFileStore;
 
 constexpr std::string_view CrLf = "\r\n";
 constexpr std::string_view FormatTag = "ZORQ-JOURNAL ";
-constexpr std::string_view FormatVersion = "1";
+// The version written; version 1 is still read.
+constexpr int FormatVersion = 2;
+constexpr std::string_view MarkTag = "store ";
+// The longest result name a storing line may hold.
+constexpr std::size_t MaxMarkName = 64;
 // A journal of the largest roster with the longest code and name takes far less.
 constexpr std::uintmax_t MaxJournalSize = 4u << 20;
+// Far more than the letters of the largest roster's result.
+constexpr std::uintmax_t MaxResultSize = 16u << 20;
 // The report header's lines: date, code, name, start label, start time.
 constexpr int HeaderLines = 5;
 
@@ -97,9 +105,10 @@ std::variant<PlainPart, JournalProblem> ParsePlain(std::string_view content) {
   using Kind = JournalProblem::Kind;
   std::size_t at = 0;
   const auto version = Field(content, at, FormatTag.substr(0, FormatTag.size() - 1));
-  if (!version || *version != FormatVersion) return JournalProblem{Kind::NotAJournal};
+  if (!version || (*version != "1" && *version != "2")) return JournalProblem{Kind::NotAJournal};
   PlainPart part;
   JournalPlain& plain = part.Plain;
+  plain.Version = *version == "1" ? 1 : 2;
   std::size_t persons = 0;
   const auto digest = Field(content, at, "roster");
   const auto personsText = digest ? Field(content, at, "persons") : std::nullopt;
@@ -155,7 +164,7 @@ std::string JournalName(Moment start, int serial) {
 std::string FormatJournalPlain(const JournalPlain& plain) {
   std::string text;
   text += FormatTag;
-  text += FormatVersion;
+  text += std::to_string(plain.Version);
   text += CrLf;
   text += "roster " + plain.RosterDigest + std::string(CrLf);
   text += "persons " + std::to_string(plain.Persons) + std::string(CrLf);
@@ -166,59 +175,111 @@ std::string FormatJournalPlain(const JournalPlain& plain) {
   return text;
 }
 
+std::size_t PrefixBytes(const JournalPlain& plain) { return plain.Version >= 2 ? JournalPrefixBytes : 0; }
+
+bool Hex64(std::string_view text) {
+  return text.size() == 64 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The storing line as the journal holds it.
+std::string FormatMark(const StoringMark& mark) {
+  std::string line(MarkTag);
+  line += mark.Name;
+  line += ' ';
+  line += mark.LettersDigest;
+  line += CrLf;
+  return line;
+}
+
+// The storing line at `at` of the deciphered text, with `at` past it; nothing when what stands
+// there is not a whole one.
+std::optional<StoringMark> ParseMark(std::string_view text, std::size_t& at) {
+  std::string_view rest = text.substr(at);
+  if (!rest.starts_with(MarkTag)) return std::nullopt;
+  rest.remove_prefix(MarkTag.size());
+  const std::size_t space = rest.find(' ');
+  if (space == 0 || space == std::string_view::npos || space > MaxMarkName) return std::nullopt;
+  const std::string_view name = rest.substr(0, space);
+  if (!std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7F; })) return std::nullopt;
+  rest.remove_prefix(space + 1);
+  if (rest.size() < 64 + CrLf.size() || !Hex64(rest.substr(0, 64)) || rest.substr(64, CrLf.size()) != CrLf) {
+    return std::nullopt;
+  }
+  at += MarkTag.size() + space + 1 + 64 + CrLf.size();
+  return StoringMark{std::string(name), std::string(rest.substr(0, 64))};
+}
+
 // The rest of ReadJournal, for `content` whose plain header is `part`.
 std::variant<JournalReading, JournalProblem> ReadLetters(std::string_view content, const PlainPart& part,
                                                          std::string_view key) {
   using Kind = JournalProblem::Kind;
-  std::string_view letters = content.substr(part.LettersAt);
-  // A power cut can leave the file longer than what reached it, the rest zero bytes.
-  const std::size_t written = letters.find_last_not_of('\0');
-  letters = letters.substr(0, written == std::string_view::npos ? 0 : written + 1);
-  if (const std::size_t at = FirstNonLetter(letters); at != letters.size()) {
-    return JournalProblem{Kind::NotLetters, part.LettersAt + at};
+  const std::string_view rest = content.substr(part.LettersAt);
+  const std::size_t prefixBytes = PrefixBytes(part.Plain);
+  const std::size_t headerLetters = 2 * (prefixBytes + part.Plain.HeaderBytes);
+  const std::size_t run = FirstNonLetter(rest);
+  if (run < headerLetters) {
+    // Only zero bytes after them: a power cut before the start's letters reached the disk.
+    if (rest.find_first_not_of('\0', run) == std::string_view::npos) return JournalProblem{Kind::HeaderCut};
+    return JournalProblem{Kind::NotLetters, part.LettersAt + run};
   }
-  const std::size_t headerLetters = 2 * part.Plain.HeaderBytes;
-  if (letters.size() < headerLetters) return JournalProblem{Kind::HeaderCut};
-  letters = letters.substr(0, letters.size() / 2 * 2);
+  const std::string_view letters = rest.substr(0, run / 2 * 2);
 
   JournalReading reading;
   reading.Plain = part.Plain;
   auto deciphered = Decipher(key, letters);
   std::string& plain = std::get<std::string>(deciphered);
-  auto wipeAndFail = [&](JournalProblem problem) -> std::variant<JournalReading, JournalProblem> {
-    WipeString(plain);
-    return problem;
-  };
-  const std::string_view header = std::string_view(plain).substr(0, part.Plain.HeaderBytes);
+  const std::string_view text(plain);
+  const std::string_view header = text.substr(prefixBytes, part.Plain.HeaderBytes);
   const auto lines = HeaderLinesOf(header);
-  if (!lines) return wipeAndFail({Kind::WrongHeader});
-  const std::string_view digits = std::string_view(plain).substr(part.Plain.HeaderBytes);
-  for (std::size_t k = 0; k < digits.size(); ++k) {
-    if (digits[k] != '0' && digits[k] != '1') return wipeAndFail({Kind::BadChoice, k});
+  if (!lines) {
+    WipeString(plain);
+    return JournalProblem{Kind::WrongHeader};
   }
-  if (digits.size() > static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(part.Plain.Persons)))) {
-    return wipeAndFail({Kind::TooManyChoices, digits.size()});
-  }
+  reading.Prefix = std::string(text.substr(0, prefixBytes));
   reading.ReportHeader = std::string(header);
   reading.ExpertCode = std::string((*lines)[1]);
   reading.ExpertName = std::string((*lines)[2]);
-  reading.Choices.reserve(digits.size());
-  for (const char digit : digits) reading.Choices.push_back(static_cast<std::uint8_t>(digit - '0'));
-  reading.WholeSize = part.LettersAt + letters.size();
+  // The choices, no more than the roster has pairs, then the storing lines; the first thing that
+  // is neither ends the text.
+  std::size_t at = prefixBytes + part.Plain.HeaderBytes;
+  const auto pairs = static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(part.Plain.Persons)));
+  while (at < text.size() && reading.Choices.size() < pairs && (text[at] == '0' || text[at] == '1')) {
+    reading.Choices.push_back(static_cast<std::uint8_t>(text[at] - '0'));
+    ++at;
+  }
+  while (auto mark = ParseMark(text, at)) reading.Storing.push_back(std::move(*mark));
+  reading.WholeSize = part.LettersAt + 2 * at;
+  reading.DroppedBytes = content.size() - reading.WholeSize;
   WipeString(plain);
   return reading;
 }
 
-}  // namespace
-
-std::string RosterDigest(const RosterFile& roster) {
+// The roster's bytes that its digests are taken over.
+std::string RosterBytes(const RosterFile& roster) {
   std::string bytes = roster.Title;
   bytes += CrLf;
   for (const std::string& name : roster.Names) {
     bytes += name;
     bytes += CrLf;
   }
-  std::string digest = Sha256Hex(bytes);
+  return bytes;
+}
+
+// True when `name` is the result name `stored`, or one the store gives way to when that is taken
+// (its -2, -3 ...).
+bool NameOrSibling(std::string_view name, std::string_view stored) {
+  const auto entry = RecogniseStoreFileName(name);
+  const auto mark = RecogniseStoreFileName(stored);
+  return entry && mark && entry->Kind == StoreFileKind::Result && mark->Kind == StoreFileKind::Result &&
+         entry->Moment == mark->Moment;
+}
+
+}  // namespace
+
+std::string RosterDigest(const RosterFile& roster, std::string_view key) {
+  std::string bytes = RosterBytes(roster);
+  std::string digest = HmacSha256Hex(key, bytes);
   WipeString(bytes);
   return digest;
 }
@@ -226,6 +287,7 @@ std::string RosterDigest(const RosterFile& roster) {
 bool IsJournal(std::string_view content) { return content.starts_with(FormatTag); }
 
 JournalReading::~JournalReading() {
+  WipeString(Prefix);
   WipeString(ReportHeader);
   WipeString(ExpertCode);
   WipeString(ExpertName);
@@ -241,7 +303,10 @@ std::variant<JournalReading, JournalProblem> ReadJournal(std::string_view conten
 std::optional<FoundJournal> FindJournal(const fs::path& outputFolder, const RosterFile& roster,
                                         std::string_view expertCode, std::string_view expertName,
                                         std::string_view key, JournalFileStore& files) {
-  const std::string digest = RosterDigest(roster);
+  // The digest each version of the format holds.
+  std::string bytes = RosterBytes(roster);
+  const std::string digests[] = {Sha256Hex(bytes), HmacSha256Hex(key, bytes)};
+  WipeString(bytes);
   std::optional<FoundJournal> found;
   std::error_code error;
   for (fs::directory_iterator entry(outputFolder, error), end; !error && entry != end; entry.increment(error)) {
@@ -251,7 +316,7 @@ std::optional<FoundJournal> FindJournal(const fs::path& outputFolder, const Rost
     // The digest first: a journal of another roster is never deciphered.
     const auto plain = ParsePlain(file.Bytes);
     const auto* part = std::get_if<PlainPart>(&plain);
-    if (part == nullptr || part->Plain.RosterDigest != digest ||
+    if (part == nullptr || part->Plain.RosterDigest != digests[part->Plain.Version - 1] ||
         part->Plain.Persons != static_cast<int>(roster.Names.size())) {
       continue;
     }
@@ -260,6 +325,8 @@ std::optional<FoundJournal> FindJournal(const fs::path& outputFolder, const Rost
     if (read == nullptr || read->ExpertCode != expertCode || read->ExpertName != expertName) continue;
     // Another program's live journal.
     if (files.InUse(entry->path())) continue;
+    // Its result stored already (should the start have failed to remove it): done, not offered.
+    if (ResultStored(outputFolder, *read)) continue;
     if (found && std::tuple(found->Reading.Plain.StartUtc, found->Reading.Choices.size(), found->Path) >
                      std::tuple(read->Plain.StartUtc, read->Choices.size(), entry->path())) {
       continue;
@@ -269,11 +336,55 @@ std::optional<FoundJournal> FindJournal(const fs::path& outputFolder, const Rost
   return found;
 }
 
-std::string ResumeQuestion(std::size_t done, std::int32_t pairs) {
+bool ResultStored(const fs::path& outputFolder, const JournalReading& reading) {
+  if (reading.Storing.empty()) return false;
+  std::error_code error;
+  for (fs::directory_iterator entry(outputFolder, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    const auto mark = std::find_if(reading.Storing.begin(), reading.Storing.end(),
+                                   [&](const StoringMark& m) { return NameOrSibling(name, m.Name); });
+    if (mark == reading.Storing.end()) continue;
+    const platform::SmallFile file = platform::ReadSmallRegularFile(entry->path(), MaxResultSize);
+    if (file.What != platform::SmallFile::Outcome::Read || !IsWholeResult(file.Bytes)) continue;
+    const std::string digest = Sha256Hex(std::string_view(file.Bytes).substr(0, file.Bytes.size() - CrLf.size()));
+    if (std::any_of(reading.Storing.begin(), reading.Storing.end(), [&](const StoringMark& m) {
+          return m.LettersDigest == digest && NameOrSibling(name, m.Name);
+        })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<fs::path> RemoveJournalsOfStoredResults(const fs::path& outputFolder, std::string_view key,
+                                                    JournalFileStore& files) {
+  std::vector<fs::path> removed;
+  std::error_code error;
+  for (fs::directory_iterator entry(outputFolder, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (!IsJournalFileName(name)) continue;
+    const platform::SmallFile file = platform::ReadSmallRegularFile(entry->path(), MaxJournalSize);
+    if (file.What != platform::SmallFile::Outcome::Read) continue;
+    const auto reading = ReadJournal(file.Bytes, key);
+    const auto* read = std::get_if<JournalReading>(&reading);
+    if (read != nullptr && ResultStored(outputFolder, *read) && !files.Remove(entry->path())) {
+      removed.push_back(entry->path());
+    }
+  }
+  if (!removed.empty()) files.SyncFolder(outputFolder);
+  return removed;
+}
+
+std::string ResumeQuestion(std::size_t done, std::int32_t pairs, bool droppedEnd) {
   std::string text(texts::ResumeFound);
   text += std::to_string(done);
   text += texts::ProgressOf;
   text += std::to_string(pairs);
+  if (droppedEnd) {
+    text += texts::ResumeKept;
+    text += std::to_string(done);
+    text += texts::ResumeDroppedEnd;
+  }
   text += texts::ResumeAsk;
   return text;
 }
@@ -336,6 +447,11 @@ std::error_code AbandonJournal(const fs::path& path, JournalFileStore& files) {
 JournalOpening Journal::Create(const fs::path& outputFolder, const RosterFile& roster, const JournalStart& start,
                                std::string_view reportHeader, std::string_view key, JournalFileStore& files) {
   const fs::path wanted = outputFolder / JournalName(start.Local, 1);
+  // The text starts with random bytes, so that its keystream is no other text's.
+  std::string text(JournalPrefixBytes, '\0');
+  if (const std::error_code random = platform::SystemRandomBytes(text.data(), text.size())) {
+    return JournalError{wanted, random};
+  }
   std::error_code error = MakeOutputFolder(outputFolder);
   if (error) return JournalError{wanted, error};
 
@@ -355,9 +471,11 @@ JournalOpening Journal::Create(const fs::path& outputFolder, const RosterFile& r
   }
 
   std::unique_ptr<Journal> journal(new Journal(path, files, file, key));
-  journal->pending_ = FormatJournalPlain(
-      {RosterDigest(roster), static_cast<int>(roster.Names.size()), start.Utc, start.Local, reportHeader.size()});
-  journal->Encipher(reportHeader, journal->pending_);
+  journal->pending_ = FormatJournalPlain({FormatVersion, RosterDigest(roster, key), static_cast<int>(roster.Names.size()),
+                                          start.Utc, start.Local, reportHeader.size()});
+  text.append(reportHeader);
+  journal->Encipher(text, journal->pending_);
+  WipeString(text);
   if (const std::error_code written = journal->WritePending()) {
     journal->Close(false);
     files.Remove(path);
@@ -385,11 +503,13 @@ JournalOpening Journal::Continue(const FoundJournal& found, std::string_view key
   journal->pending_ = std::move(there.Bytes);
   journal->pending_.resize(found.Reading.WholeSize);
   // The cipher's state as the letters already there left it.
-  std::string letters = found.Reading.ReportHeader;
-  for (const std::uint8_t choice : found.Reading.Choices) letters += static_cast<char>('0' + choice);
+  std::string text = found.Reading.Prefix + found.Reading.ReportHeader;
+  for (const std::uint8_t choice : found.Reading.Choices) text += static_cast<char>('0' + choice);
+  for (const StoringMark& mark : found.Reading.Storing) text += FormatMark(mark);
   std::string discarded;
-  journal->Encipher(letters, discarded);
-  WipeString(letters);
+  journal->Encipher(text, discarded);
+  WipeString(text);
+  if (!found.Reading.Storing.empty()) journal->lastMark_ = found.Reading.Storing.back();
   return journal;
 }
 
@@ -422,6 +542,19 @@ std::error_code Journal::Append(std::uint8_t choice) {
   const char digit = static_cast<char>('0' + (choice != 0 ? 1 : 0));
   Encipher(std::string_view(&digit, 1), pending_);
   return WritePending();
+}
+
+std::error_code Journal::MarkStoring(std::string_view resultName, std::string_view letters) {
+  StoringMark mark{std::string(resultName), Sha256Hex(letters)};
+  // Storing again: the line stands already, or waits among the pending letters.
+  if (lastMark_ != mark) {
+    Encipher(FormatMark(mark), pending_);
+    lastMark_ = std::move(mark);
+  } else if (pending_.empty()) {
+    return {};
+  }
+  if (const std::error_code error = WritePending()) return error;
+  return files_.Sync(file_);
 }
 
 void Journal::SyncLoop() {

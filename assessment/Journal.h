@@ -7,8 +7,8 @@
 // extension when the name is taken; never overwritten), holds a plain header of ASCII lines,
 // each ending with CR LF, and then letters "a" to "p":
 //
-//   ZORQ-JOURNAL 1                        the format and its version
-//   roster <64 hex digits>                SHA-256 of the roster (RosterDigest)
+//   ZORQ-JOURNAL 2                        the format and its version
+//   roster <64 hex digits>                the roster's keyed digest (RosterDigest)
 //   persons <N>                           the roster's size
 //   start <YYYY-MM-DDTHH:MM:SS.mmmZ>      the start in UTC, for the elapsed time over a restart
 //   local <YYYY-MM-DDTHH:MM:SS.mmm>       the same start as the workstation's local time
@@ -16,11 +16,21 @@
 //   (an empty line)
 //   letters
 //
-// The letters are the report header (date, code, name, start label, start time, the lines the
-// start writes) and then one digit "0" or "1" per choice, enciphered with the report key as one
-// text: the cipher's state is carried from the header to each digit in turn, so the letters are
-// exactly those of enciphering the header and all the digits in one go, and each choice adds two
-// letters. Nothing in the plain header names anyone.
+// The letters are one text enciphered with the report key: 16 random bytes from the system's
+// source, the report header (date, code, name, start label, start time, the lines the start
+// writes), one digit "0" or "1" per choice, and, once every pair is done, a line for each time the
+// result was about to be stored: "store <name> <SHA-256 of its letters>" and CR LF. The cipher's
+// state is carried from piece to piece, so the letters are exactly those of enciphering the whole
+// text in one go, and each choice adds two letters. The random start keeps the keystream of one
+// journal from that of any other journal or of a result after the first byte: equal plain text
+// no longer gives equal letters. Nothing in the plain header names anyone, and its digest cannot
+// be checked against a guessed roster without the key.
+//
+// Version 1, written before, has no random start and the roster's plain SHA-256; it is still read
+// and resumed (and goes on in its own version).
+//
+// A reader takes the text up to its last whole piece: what follows (a letter pair cut short, zero
+// bytes a power cut left, stale or damaged letters) is left out and counted in DroppedBytes.
 //
 // How the assessment uses it (all calls on the window's thread; none of them waits for the disk
 // except Finish, Abandon and the destructor):
@@ -32,18 +42,22 @@
 //                     once and go on unprotected.
 //   at each Continue: journal->Append(record.Choices[k]);  (an error needs no message: the letters
 //                     stay pending and go with the next choice)
-//   once stored:      journal->Finish();  after StoreReport succeeded (it syncs the stored file).
+//   storing:          journal->MarkStoring(ReportFileName(finish), letters);  before StoreReport,
+//                     then journal->Finish() after StoreReport succeeded (it syncs the stored file).
 //                     If storing fails, keep the object (or let it go): the journal stays.
 //   a restart:        journal->Abandon(); then Create for the new start.
 //   before the start, with code and name entered and the roster loaded:
 //                     if (auto found = FindJournal(OutputFolder(programFolder), roster, code, name, key.View()))
-//                     ask ResumeQuestion(found->Reading.Choices.size(), record.PairCount);
+//                     ask ResumeQuestion(found->Reading.Choices.size(), record.PairCount,
+//                                        found->Reading.DroppedBytes != 0);
 //                     "Да": the report header is found->Reading.ReportHeader, the choices
 //                     found->Reading.Choices, the start found->Reading.Plain.StartLocal and
 //                     StartUtc (the elapsed time runs from StartUtc, the interruption included);
 //                     go on at pair k+1 with Journal::Continue(*found, key.View()). With k = M
 //                     every pair is done: finish at once.
 //                     "Нет": AbandonJournal(found->Path), then start afresh.
+//   at the program's start, once the temporary results are named:
+//                     RemoveJournalsOfStoredResults(OutputFolder(programFolder), key.View());
 
 #include <chrono>
 #include <condition_variable>
@@ -70,10 +84,13 @@ struct RosterFile;
 // At most this long passes between a choice and its sync to the disk, the sync's own time aside.
 inline constexpr std::chrono::milliseconds JournalSyncInterval{1000};
 
-// SHA-256 of the roster as the program took it: the title and every name, each followed by
-// CR LF, Windows-1251. A roster saved again in another encoding or with other line ends, but
-// with the same names, keeps its digest; any change of a name changes it.
-std::string RosterDigest(const RosterFile& roster);
+// The random bytes a journal's enciphered text starts with.
+inline constexpr std::size_t JournalPrefixBytes = 16;
+
+// HMAC-SHA-256 under the report key of the roster as the program took it: the title and every
+// name, each followed by CR LF, Windows-1251. A roster saved again in another encoding or with
+// other line ends, but with the same names, keeps its digest; any change of a name changes it.
+std::string RosterDigest(const RosterFile& roster, std::string_view key);
 
 // The start of an assessment: the local moment the report header was written at, and the same
 // moment in UTC.
@@ -84,6 +101,7 @@ struct JournalStart {
 
 // The plain header's fields.
 struct JournalPlain {
+  int Version = 2;           // 1: no random start, the roster's plain SHA-256
   std::string RosterDigest;  // 64 lower-case hexadecimal digits
   int Persons = 0;
   UtcMoment StartUtc{};
@@ -99,25 +117,34 @@ struct JournalProblem {
   enum class Kind {
     NotAJournal,    // not the format's first line, or another version
     BadPlainHeader, // a line of the plain header missing or not as the format has it
-    NotLetters,     // a character other than "a".."p" among the letters, at Position (0-based, in the file)
+    NotLetters,     // a character other than "a".."p" where the report header's letters stand, at Position (0-based, in the file)
     HeaderCut,      // fewer letters than the report header needs
     WrongHeader,    // the deciphered report header is not five lines ending with the start time: another key, or damage
-    BadChoice,      // a deciphered choice is not 0 or 1 (Position: which, 0-based): another key, or damage
-    TooManyChoices, // more choices than the roster has pairs
   };
   Kind What = Kind::NotAJournal;
   std::size_t Position = 0;
 };
 
+// A line of the journal: its result was about to be stored under Name (the first name the store
+// tries; it may have taken Name's -2, -3 ...), with letters of this SHA-256.
+struct StoringMark {
+  std::string Name;
+  std::string LettersDigest;  // 64 lower-case hexadecimal digits
+  bool operator==(const StoringMark&) const = default;
+};
+
 // A journal read back: the plain header, the deciphered report header and choices.
 struct JournalReading {
   JournalPlain Plain;
+  std::string Prefix;                 // the random start (empty in version 1)
   std::string ReportHeader;           // byte for byte as the start wrote it, Windows-1251
   std::string ExpertCode, ExpertName; // its second and third lines
-  std::vector<std::uint8_t> Choices;  // 1 when the left person was chosen, else 0
-  // The file's bytes up to the last whole choice; a letter pair cut short (or zero bytes that a
-  // power cut left after the letters) lies beyond.
+  std::vector<std::uint8_t> Choices;  // 1 when the left person was chosen, else 0; no more than pairs
+  std::vector<StoringMark> Storing;   // in the order written
+  // The file's bytes up to the end of its last whole piece, and how many bytes follow: a letter
+  // pair cut short, zero bytes that a power cut left, stale or damaged letters. They are left out.
   std::uint64_t WholeSize = 0;
+  std::uint64_t DroppedBytes = 0;
 
   JournalReading() = default;
   JournalReading(const JournalReading&) = default;
@@ -128,9 +155,20 @@ struct JournalReading {
   ~JournalReading();
 };
 
-// Reads a journal's content with `key`. The letters end at the last whole pair: a letter cut
-// off, and zero bytes after the letters, are left out.
+// Reads a journal's content with `key`. The text ends at its last whole piece; what follows is
+// left out (DroppedBytes), so a damaged end costs only what it damaged.
 std::variant<JournalReading, JournalProblem> ReadJournal(std::string_view content, std::string_view key);
+
+// True when the result `reading` was being stored as is in `outputFolder`: a file under a name of
+// its marks, or that name's -2, -3 ..., holding the same letters.
+bool ResultStored(const std::filesystem::path& outputFolder, const JournalReading& reading);
+
+// Removes each journal of `outputFolder` that reads with `key` and whose result is stored
+// (ResultStored): a stop between naming the result and removing the journal left it. Returns
+// those removed.
+std::vector<std::filesystem::path> RemoveJournalsOfStoredResults(
+    const std::filesystem::path& outputFolder, std::string_view key,
+    platform::JournalFileStore& files = platform::SystemJournalFileStore());
 
 // A journal that an interrupted assessment left, to be resumed.
 struct FoundJournal {
@@ -139,10 +177,10 @@ struct FoundJournal {
 };
 
 // The unfinished journal in `outputFolder` of this roster (same digest and size) and this expert
-// (same code and name, compared byte for byte after deciphering with `key`), with no more
-// choices than the roster has pairs; of several, the latest start (then the most choices). A journal of another key or
-// a damaged one is not offered, nor one that another program holds open, and nothing in the
-// folder is changed.
+// (same code and name, compared byte for byte after deciphering with `key`) whose result is not
+// stored; of several, the latest start (then the most choices). A journal of another key, one
+// whose report header is damaged, or one that another program holds open is not offered, and
+// nothing in the folder is changed.
 std::optional<FoundJournal> FindJournal(const std::filesystem::path& outputFolder, const RosterFile& roster,
                                         std::string_view expertCode, std::string_view expertName,
                                         std::string_view key,
@@ -152,8 +190,10 @@ std::optional<FoundJournal> FindJournal(const std::filesystem::path& outputFolde
 bool JournalInUseIn(const std::filesystem::path& outputFolder,
                     platform::JournalFileStore& files = platform::SystemJournalFileStore());
 
-// "Найдена прерванная оценка: выполнено k из M. Продолжить?", Windows-1251.
-std::string ResumeQuestion(std::size_t done, std::int32_t pairs);
+// "Найдена прерванная оценка: выполнено k из M. Продолжить?", Windows-1251; with
+// `droppedEnd`, it says before the question that the k choices are kept and the damaged end of the
+// journal skipped.
+std::string ResumeQuestion(std::size_t done, std::int32_t pairs, bool droppedEnd = false);
 
 // Why the journal could not be created, opened again, or set aside.
 struct JournalError {
@@ -211,6 +251,12 @@ class Journal {
   // letters stay pending for the next call; the cipher goes on either way.
   std::error_code Append(std::uint8_t choice);
 
+  // Before the result is named: adds the line that it is being stored under `resultName` (the
+  // first name the store tries) with `letters`, and syncs it to the disk on the caller's thread,
+  // so that the next start can tell a stored result from one that never was. The same line twice
+  // in a row (storing again) is written once.
+  std::error_code MarkStoring(std::string_view resultName, std::string_view letters);
+
   // After the result is stored and synced: closes and removes the journal.
   std::error_code Finish();
   // Closes the journal and renames it as abandoned (AbandonJournal).
@@ -236,6 +282,7 @@ class Journal {
   bool open_ = true;
   Pc1Stream cipher_;
   std::string pending_;
+  std::optional<StoringMark> lastMark_;
 
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -71,6 +71,8 @@ const std::string_view ReasonNotAFile = "на месте файла стоит �
 const std::string_view ReasonBusy = "файл занят другой программой";
 
 const std::string_view ResumeFound = "Найдена прерванная оценка: выполнено ";
+const std::string_view ResumeKept = " (сохранено выборов: ";
+const std::string_view ResumeDroppedEnd = "; повреждённый конец журнала пропущен)";
 const std::string_view ResumeAsk = ". Продолжить?";
 const std::string_view JournalCannotCreate = "Не удалось создать журнал оценки ";
 const std::string_view JournalCannotReopen = "Не удалось открыть для продолжения журнал оценки ";

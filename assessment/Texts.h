@@ -62,6 +62,8 @@ extern const std::string_view ReasonBusy;
 
 // The journal of an assessment in progress.
 extern const std::string_view ResumeFound;          // followed by k, ProgressOf, M
+extern const std::string_view ResumeKept;           // after M when the journal's end was damaged, followed by k
+extern const std::string_view ResumeDroppedEnd;
 extern const std::string_view ResumeAsk;
 extern const std::string_view JournalCannotCreate;  // followed by the path
 extern const std::string_view JournalCannotReopen;  // followed by the path

@@ -234,6 +234,9 @@ int ReadJournalFile(const fs::path& file, std::string_view content, std::string_
   const JournalReading& journal = std::get<JournalReading>(reading);
   out << texts::JournalPartial << journal.Choices.size() << " из "
       << PairCountFor(static_cast<std::size_t>(journal.Plain.Persons)) << texts::JournalPartialEnd << '\n';
+  if (journal.DroppedBytes != 0) {
+    out << texts::JournalDroppedEnd << journal.DroppedBytes << texts::JournalDroppedEndBytes << '\n';
+  }
   PrintLines(journal.ReportHeader, out, codePage);
   std::string digits;
   for (const std::uint8_t choice : journal.Choices) digits += static_cast<char>('0' + choice);

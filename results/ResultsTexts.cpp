@@ -85,6 +85,9 @@ const std::string_view ReportAdvice =
 const std::string_view JournalPartial = "Неполный отчёт, журнал прерванной оценки: выполнено ";
 const std::string_view JournalPartialEnd =
     " пар. Времени окончания, списка лиц и остальных выборов в журнале нет.";
+const std::string_view JournalDroppedEnd =
+    "Повреждённый конец журнала пропущен (байтов после последнего целого выбора: ";
+const std::string_view JournalDroppedEndBytes = "); ниже сохранённые выборы до него.";
 const std::string_view JournalAdvice =
     "Проверьте, что ключ тот же, с которым собрана программа оценки, или возьмите журнал заново "
     "с рабочего места.";
@@ -259,10 +262,6 @@ std::string DescribeJournalProblem(const JournalProblem& problem) {
       return "журнал повреждён: знак не из букв a-p в позиции " + std::to_string(problem.Position + 1);
     case Kind::HeaderCut: return "журнал обрывается раньше конца заголовка отчёта";
     case Kind::WrongHeader: return "неверный ключ или журнал повреждён: заголовок отчёта не читается";
-    case Kind::BadChoice:
-      return "неверный ключ или журнал повреждён: выбор " + std::to_string(problem.Position + 1) +
-             " не 0 и не 1";
-    case Kind::TooManyChoices: return "журнал повреждён: выборов больше, чем пар в списке";
   }
   return {};
 }

@@ -108,6 +108,8 @@ extern const std::string_view ChartScaleAxis;
 // A journal of an interrupted assessment, read.
 extern const std::string_view JournalPartial;  // followed by k, " из ", M, JournalPartialEnd
 extern const std::string_view JournalPartialEnd;
+extern const std::string_view JournalDroppedEnd;      // followed by the bytes left out, JournalDroppedEndBytes
+extern const std::string_view JournalDroppedEndBytes;
 extern const std::string_view JournalAdvice;
 
 // Why a journal cannot be read, as one line without the file's name.

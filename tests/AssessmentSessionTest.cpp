@@ -13,6 +13,7 @@
 #include "FixedCalendar.h"
 #include "Journal.h"
 #include "QtCodePage.h"
+#include "Sha256.h"
 
 namespace zorq {
 namespace {
@@ -308,7 +309,7 @@ TEST_F(AssessmentSessionTest, GateClosingAndRightClickByState) {
   LoadThree();
   expect("identification", GateStep::Open, CloseQuestion::None, true);
   ASSERT_TRUE(session_->Start("E-17", "Name"));
-  expect("comparing", GateStep::AskRestart, CloseQuestion::AbortAssessment, false);
+  expect("comparing", GateStep::AskRestart, CloseQuestion::AbortKept, false);
   session_->Choose(true);
   session_->ContinueByButton();
   session_->Choose(false);
@@ -628,13 +629,14 @@ TEST_F(SessionJournalTest, JournalOfAnotherAssessmentIsNotOfferedAndLeftAsItIs) 
 TEST_F(SessionJournalTest, JournalCutInTheMiddleOfALetterPairResumesFromItsLastWholeChoice) {
   const std::string uninterrupted = UninterruptedReport({1, 1, 0});
   Interrupt({1, 0});
-  // The power went in the middle of the second choice's letters.
+  // The power went in the middle of the second choice's letters; the question says so.
   const std::string whole = ReadAll(FirstJournal());
   WriteFile(FirstJournal(), whole.substr(0, whole.size() - 1));
   const FixedCalendar calendar = Resumed();
   auto second = Run(calendar, folder_);
   EXPECT_EQ(second->ResumeQuestionFor("E-17", "Name"),
-            Cp1251("Найдена прерванная оценка: выполнено 1 из 3. Продолжить?"));
+            Cp1251("Найдена прерванная оценка: выполнено 1 из 3 (сохранено выборов: 1; повреждённый конец "
+                   "журнала пропущен). Продолжить?"));
   EXPECT_EQ(second->Resume(), ContinueOutcome::NextPair);
   EXPECT_EQ(second->Record().PairIndex, 1);
   Walk(*second, {1});
@@ -726,6 +728,123 @@ TEST_F(SessionJournalTest, AJournalThatCannotBeSetAsideIsTold) {
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->Path, started);
   EXPECT_TRUE(fs::exists(started));
+}
+
+TEST_F(SessionJournalTest, ClosingSaysTheWorkIsKeptOnlyWhileTheJournalHoldsIt) {
+  LoadThree();
+  ASSERT_TRUE(session_->Start("E-17", "Name"));
+  Walk(*session_, {1});
+  EXPECT_EQ(session_->QuestionOnClose(), CloseQuestion::AbortKept);
+
+  // No journal could be made: the choices would be lost.
+  files_.Fail("create", ".journal", EACCES);
+  ASSERT_TRUE(session_->Start("E-17", "Name"));
+  Walk(*session_, {1});
+  EXPECT_EQ(session_->QuestionOnClose(), CloseQuestion::AbortAssessment);
+  files_.Heal("create");
+  session_.reset();
+
+  // A resumed journal that could not be opened again holds none of the choices made since.
+  fs::remove_all(folder_);
+  Interrupt({1});
+  files_.Fail("continue", "", EACCES);
+  const FixedCalendar calendar = Resumed();
+  auto second = Run(calendar, folder_);
+  ASSERT_TRUE(second->ResumeQuestionFor("E-17", "Name").has_value());
+  EXPECT_EQ(second->Resume(), ContinueOutcome::NextPair);
+  EXPECT_EQ(second->QuestionOnClose(), CloseQuestion::AbortAssessment);
+}
+
+// A stop after the result is named and before the journal is removed: the journal already says
+// which result it became, so the next start removes it and offers nothing.
+TEST_F(SessionJournalTest, JournalOfAStoredResultIsRemovedAtTheNextStartAndNeverOffered) {
+  const struct {
+    const char* what;
+    const char* before;  // a file under the first name before storing, or nullptr
+    const char* stored;  // the name the result took
+  } cases[] = {
+      {"under its first name", nullptr, "ZORQ-20261222-120000.txt"},
+      {"under the name the store gave way to", "efgh\r\n", "ZORQ-20261222-120000-2.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_);
+    if (c.before != nullptr) WriteFile(Output() / "ZORQ-20261222-120000.txt", c.before);
+    WriteRoster(ThreeNames);
+    {
+      const FixedCalendar calendar({StartAt, FinishAt}, {Steady(StartAt), Steady(FinishAt)}, {Utc(StartAt)});
+      auto first = Run(calendar, folder_);
+      first->Begin();
+      ASSERT_TRUE(first->Start("E-17", "Name"));
+      // As a stop before the journal's removal leaves it.
+      files_.Fail("remove", ".journal", EINTR);
+      Walk(*first, {1, 0, 1});
+      files_.Heal("remove");
+      EXPECT_EQ(first->StoredResult(), Output() / c.stored);
+    }
+    const JournalReading left = Read(FirstJournal());
+    ASSERT_EQ(left.Storing.size(), 1u);
+    EXPECT_EQ(left.Storing[0].Name, "ZORQ-20261222-120000.txt");
+    EXPECT_EQ(left.Choices, (std::vector<std::uint8_t>{1, 0, 1}));
+
+    log_.clear();
+    const FixedCalendar calendar = Resumed();
+    auto second = Run(calendar, folder_);
+    // Even before the start removes it, the search does not offer it.
+    EXPECT_FALSE(second->ResumeQuestionFor("E-17", "Name").has_value());
+    second->Begin();
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "journal removed"), 1);
+    EXPECT_TRUE(FilesEnding(".journal").empty());
+    EXPECT_TRUE(FilesEnding(".abandoned").empty());
+    EXPECT_EQ(ReadAll(Output() / c.stored), "abcd\r\n");
+  }
+}
+
+// The journal says its result is being stored, but no such result stands there: the store
+// failed, or the stop came before the name was given. It is offered as any.
+TEST_F(SessionJournalTest, JournalMarkedForStoringWithoutItsResultIsOffered) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& output)> change;
+  } cases[] = {
+      {"nothing under the name", [](const fs::path&) {}},
+      {"other letters under the name",
+       [](const fs::path& output) { WriteFile(output / "ZORQ-20261222-120000.txt", "efgh\r\n"); }},
+      {"the letters cut short under the name",
+       [](const fs::path& output) { WriteFile(output / "ZORQ-20261222-120000.txt", "abcd"); }},
+      {"the letters under another second's name",
+       [](const fs::path& output) { WriteFile(output / "ZORQ-20261222-120001.txt", "abcd\r\n"); }},
+      {"the letters under a name that only begins as its",
+       [](const fs::path& output) { WriteFile(output / "ZORQ-20261222-120000-2x.txt", "abcd\r\n"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_);
+    Interrupt({1, 0, 1});  // every pair done, and storing failed
+    ASSERT_EQ(Read(FirstJournal()).Storing.size(), 1u);
+    c.change(Output());
+    const FixedCalendar calendar = Resumed();
+    auto second = Run(calendar, folder_);
+    second->Begin();
+    EXPECT_EQ(second->ResumeQuestionFor("E-17", "Name"),
+              Cp1251("Найдена прерванная оценка: выполнено 3 из 3. Продолжить?"));
+    EXPECT_EQ(second->Resume(), ContinueOutcome::Finished);
+    EXPECT_FALSE(second->StoredResult().empty());
+    EXPECT_TRUE(FilesEnding(".journal").empty());
+  }
+}
+
+TEST_F(SessionJournalTest, StoringAgainMarksTheJournalOnce) {
+  LoadThree();
+  files_.Fail("create", ".tmp", ENOSPC);
+  CompareThree();
+  EXPECT_TRUE(session_->StoreAgain());
+  EXPECT_TRUE(session_->StoreAgain());
+  const JournalReading read = Read(FirstJournal());
+  ASSERT_EQ(read.Storing.size(), 1u);
+  EXPECT_EQ(read.Storing[0].Name, "ZORQ-20261222-100500.txt");
+  EXPECT_EQ(read.Storing[0].LettersDigest, Sha256Hex("abcd"));
+  EXPECT_EQ(read.DroppedBytes, 0u);
 }
 
 }  // namespace

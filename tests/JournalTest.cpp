@@ -1,5 +1,6 @@
-// The assessment journal: its format, the cipher carried from the header to each choice, the
-// resume's search, the syncer, and the journal's end.
+// The assessment journal: its format, the random start and the keyed digest, the cipher carried
+// from the header to each choice, a damaged end, the storing line, the resume's search, the
+// syncer, and the journal's end.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "ResultsReport.h"
 #include "RosterFile.h"
 #include "Sha256.h"
+#include "Texts.h"
 #include "UnitPC1.h"
 
 namespace zorq {
@@ -56,14 +58,43 @@ TEST(Sha256, GivesThePublishedDigests) {
   for (const auto& c : cases) EXPECT_EQ(Sha256Hex(c.data), c.digest) << c.data.size() << " bytes";
 }
 
-TEST(RosterDigest, ChangesWithEveryNameAndTheTitle) {
+// RFC 4231's test cases (5, a digest cut short, left out).
+TEST(HmacSha256, GivesThePublishedDigests) {
+  std::string counting;
+  for (char c = 1; c <= 25; ++c) counting += c;
+  const struct {
+    std::string key, data;
+    const char* digest;
+  } cases[] = {
+      {std::string(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+      {"Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+      {std::string(20, '\xaa'), std::string(50, '\xdd'),
+       "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe"},
+      {counting, std::string(50, '\xcd'), "82558a389a443c0ea4cc819899f2083a85f0faa3e578f8077a2e3ff46729665b"},
+      // A key longer than the block is hashed first.
+      {std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+       "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+      {std::string(131, '\xaa'),
+       "This is a test using a larger than block-size key and a larger than block-size data. The key needs to "
+       "be hashed before being used by the HMAC algorithm.",
+       "9b09ffa71b942fcb27635fbcd5b0e944bfdc63644f0713938a7f51535c3a35e2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HmacSha256Hex(c.key, c.data), c.digest) << c.key.size() << " key bytes";
+}
+
+TEST(RosterDigest, IsKeyedAndChangesWithEveryNameTheTitleAndTheKey) {
+  const std::string_view key = "0123456789abcdef";
   const RosterFile roster{"T", {"A", "B", "C"}};
-  const std::string digest = RosterDigest(roster);
-  EXPECT_EQ(digest, Sha256Hex("T\r\nA\r\nB\r\nC\r\n"));
+  const std::string digest = RosterDigest(roster, key);
+  EXPECT_EQ(digest, HmacSha256Hex(key, "T\r\nA\r\nB\r\nC\r\n"));
+  // A guessed roster cannot be checked against it without the key.
+  EXPECT_NE(digest, Sha256Hex("T\r\nA\r\nB\r\nC\r\n"));
+  EXPECT_NE(RosterDigest(roster, "0123456789abcdeg"), digest);
+  EXPECT_NE(RosterDigest(roster, ""), digest);
   for (const RosterFile& other : {RosterFile{"T", {"A", "B", "D"}}, RosterFile{"T", {"A", "B"}},
                                   RosterFile{"T", {"A", "B", "C", "D"}}, RosterFile{"U", {"A", "B", "C"}},
                                   RosterFile{"T", {"A", "C", "B"}}, RosterFile{"T", {"AB", "", "C"}}}) {
-    EXPECT_NE(RosterDigest(other), digest) << other.Names.size();
+    EXPECT_NE(RosterDigest(other, key), digest) << other.Names.size();
   }
 }
 
@@ -112,16 +143,37 @@ class JournalTest : public ::testing::Test {
     return journal->Path();
   }
 
-  // The letters of enciphering the header and the digits in one go.
-  std::string OneGo(std::string_view digits, std::string_view key = Key) const {
+  // The letters of enciphering `prefix`, the header and `rest` in one go.
+  std::string OneGo(std::string_view prefix, std::string_view rest, std::string_view key = Key) const {
     UnitPC1 cipher;
-    return cipher.Crypt(key, header_ + std::string(digits));
+    return cipher.Crypt(key, std::string(prefix) + header_ + std::string(rest));
   }
 
-  std::string PlainHeader() const {
-    return "ZORQ-JOURNAL 1\r\nroster " + RosterDigest(roster_) +
+  // The plain header of the current version, or of version 1 with the roster's plain SHA-256.
+  std::string PlainHeader(int version = 2) const {
+    std::string roster = RosterDigest(roster_, Key);
+    if (version == 1) {
+      std::string bytes = roster_.Title + "\r\n";
+      for (const std::string& name : roster_.Names) bytes += name + "\r\n";
+      roster = Sha256Hex(bytes);
+    }
+    return "ZORQ-JOURNAL " + std::to_string(version) + "\r\nroster " + roster +
            "\r\npersons 6\r\nstart 2026-12-22T07:05:07.250Z\r\nlocal 2026-12-22T10:05:07.250\r\nheader " +
            std::to_string(header_.size()) + "\r\n\r\n";
+  }
+
+  // The random start of the journal at `path`, deciphered from its first letters.
+  std::string PrefixOf(const fs::path& path, std::string_view key = Key) const {
+    const std::string letters = ReadAll(path).substr(PlainHeader().size(), 2 * JournalPrefixBytes);
+    auto prefix = Decipher(key, letters);
+    if (auto* bytes = std::get_if<std::string>(&prefix)) return *bytes;
+    ADD_FAILURE() << path << " has no random start";
+    return {};
+  }
+
+  // What the journal at `path` holds when its text is its random start, the header and `rest`.
+  std::string Holding(const fs::path& path, std::string_view rest) const {
+    return PlainHeader() + OneGo(PrefixOf(path), rest);
   }
 
   std::optional<FoundJournal> Find(std::string_view key = Key) const {
@@ -135,10 +187,61 @@ class JournalTest : public ::testing::Test {
   std::string code_, name_, header_;
 };
 
-TEST_F(JournalTest, HoldsThePlainHeaderAndTheLettersOfHeaderAndDigitsInOneGo) {
+TEST_F(JournalTest, HoldsThePlainHeaderAndTheLettersOfRandomStartHeaderAndDigitsInOneGo) {
   const fs::path path = Written("1011001");
   EXPECT_EQ(path.filename(), JournalName);
-  EXPECT_EQ(ReadAll(path), PlainHeader() + OneGo("1011001"));
+  EXPECT_EQ(PrefixOf(path).size(), JournalPrefixBytes);
+  EXPECT_EQ(ReadAll(path), Holding(path, "1011001"));
+}
+
+// Without a random start, a journal and the result of the same start shared their keystream: the
+// plain header tells the report header's length H, the byte after it is a choice in the journal
+// and the known "В" (0xC2) of the finish label in the result, so the xor of their letters at H
+// with 0xC2 told the first choice without the key.
+TEST_F(JournalTest, RandomStartKeepsTheKeystreamFromAnyOtherJournalsAndTheResults) {
+  // The result's letters: the same header, then the finish label.
+  UnitPC1 cipher;
+  const std::string result = cipher.Crypt(Key, header_ + std::string(texts::FinishTimeLabel) + "\r\n");
+  ASSERT_EQ(static_cast<unsigned char>(texts::FinishTimeLabel[0]), 0xC2);
+  auto byteAt = [](std::string_view letters, std::size_t at) {
+    return static_cast<unsigned char>((letters[2 * at] - 'a') << 4 | (letters[2 * at + 1] - 'a'));
+  };
+  const std::size_t headerLength = header_.size();
+  // The attack's guess at the first choice from the letters of a journal's text.
+  auto guess = [&](std::string_view journalLetters, std::size_t headerAt) {
+    return static_cast<char>(byteAt(journalLetters, headerAt + headerLength) ^ byteAt(result, headerLength) ^ 0xC2);
+  };
+
+  // The old format: the guess is right, for either choice.
+  for (const char choice : {'0', '1'}) EXPECT_EQ(guess(OneGo("", std::string(1, choice)), 0), choice);
+
+  // Journals now: the guess is no better than chance, and no two journals, nor a journal and the
+  // result, share letters beyond those of their first byte.
+  int right = 0;
+  std::vector<std::string> journals;
+  for (int k = 0; k < 32; ++k) {
+    const std::string digits = k % 2 == 0 ? "1" : "0";
+    const fs::path path = Written(digits);
+    const std::string letters = ReadAll(path).substr(PlainHeader().size());
+    fs::remove(path);
+    right += guess(letters, JournalPrefixBytes) == digits[0];
+    right += guess(letters, 0) == digits[0];
+    journals.push_back(letters);
+  }
+  EXPECT_LE(right, 3);
+  auto sharedBytes = [&](std::string_view a, std::string_view b) {
+    int same = 0;
+    for (std::size_t at = 1; 2 * at + 1 < std::min(a.size(), b.size()); ++at) same += byteAt(a, at) == byteAt(b, at);
+    return same;
+  };
+  // By chance one byte in 256 is the same, of the header's sixty and more.
+  ASSERT_GT(headerLength, 60u);
+  for (std::size_t k = 1; k < journals.size(); ++k) {
+    EXPECT_LE(sharedBytes(journals[0], journals[k]), 8) << k;
+    EXPECT_LE(sharedBytes(journals[k], result), 8) << k;
+    // Shifted by the random start, the header's letters are no copy of the result's either.
+    EXPECT_LE(sharedBytes(std::string_view(journals[k]).substr(2 * JournalPrefixBytes), result), 8) << k;
+  }
 }
 
 TEST_F(JournalTest, ReadsBackWhatWasWritten) {
@@ -147,7 +250,8 @@ TEST_F(JournalTest, ReadsBackWhatWasWritten) {
   auto reading = ReadJournal(content, Key);
   ASSERT_TRUE(std::holds_alternative<JournalReading>(reading));
   const JournalReading& read = std::get<JournalReading>(reading);
-  EXPECT_EQ(read.Plain.RosterDigest, RosterDigest(roster_));
+  EXPECT_EQ(read.Plain.Version, 2);
+  EXPECT_EQ(read.Plain.RosterDigest, RosterDigest(roster_, Key));
   EXPECT_EQ(read.Plain.Persons, 6);
   EXPECT_EQ(read.Plain.StartUtc, StartUtc);
   EXPECT_EQ(read.Plain.StartLocal, Start);
@@ -156,26 +260,31 @@ TEST_F(JournalTest, ReadsBackWhatWasWritten) {
   EXPECT_EQ(read.ExpertCode, code_);
   EXPECT_EQ(read.ExpertName, name_);
   EXPECT_EQ(read.Choices, (std::vector<std::uint8_t>{1, 0, 0, 1, 0, 1}));
+  EXPECT_EQ(read.Prefix, PrefixOf(path));
+  EXPECT_TRUE(read.Storing.empty());
   EXPECT_EQ(read.WholeSize, content.size());
+  EXPECT_EQ(read.DroppedBytes, 0u);
 }
 
 TEST_F(JournalTest, ContinuedJournalIsStillOneGoAndCutToItsLastWholeChoice) {
   const fs::path path = Written("0110");
   // A power cut in the middle of the fifth choice's letters.
+  const std::string prefix = PrefixOf(path);
   std::string content = ReadAll(path);
-  content += OneGo("01101").substr(OneGo("0110").size(), 1);
+  content += OneGo(prefix, "01101").substr(OneGo(prefix, "0110").size(), 1);
   WriteFile(path, content);
 
   const auto found = Find();
   ASSERT_TRUE(found);
   EXPECT_EQ(found->Reading.Choices.size(), 4u);
+  EXPECT_EQ(found->Reading.DroppedBytes, 1u);
   auto opened = Journal::Continue(*found, Key);
   ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Journal>>(opened));
   {
     auto& journal = std::get<std::unique_ptr<Journal>>(opened);
     for (const std::uint8_t choice : {0, 0, 1}) EXPECT_FALSE(journal->Append(choice));
   }
-  EXPECT_EQ(ReadAll(path), PlainHeader() + OneGo("0110001"));
+  EXPECT_EQ(ReadAll(path), PlainHeader() + OneGo(prefix, "0110001"));
 }
 
 // A journal changed as `change` says, and whether the resume offers it and with how many choices.
@@ -193,6 +302,7 @@ TEST_F(JournalTest, ResumeOffersOnlyAWholeJournalOfThisRosterExpertAndKey) {
     const char* what;
     Change change;
     std::optional<std::size_t> offered;  // choices done, or not offered
+    bool dropped = false;                // the offered journal's end is left out
   } cases[] = {
       {"as written", [](JournalTest&, const fs::path&) {}, 5},
       {"a name changed since", [](JournalTest& t, const fs::path&) { t.roster_.Names[2] += "a"; }, std::nullopt},
@@ -201,16 +311,19 @@ TEST_F(JournalTest, ResumeOffersOnlyAWholeJournalOfThisRosterExpertAndKey) {
       {"another expert code", [](JournalTest& t, const fs::path&) { t.code_ = Cp1251("Э-18"); }, std::nullopt},
       {"another expert name", [](JournalTest& t, const fs::path&) { t.name_ = Cp1251("Смирнов О.П."); }, std::nullopt},
       {"the code a prefix of it", [](JournalTest& t, const fs::path&) { t.code_.pop_back(); }, std::nullopt},
-      {"cut in the middle of a pair", edit([](std::string& c) { c.pop_back(); }), 4},
+      {"cut in the middle of a pair", edit([](std::string& c) { c.pop_back(); }), 4, true},
       {"cut after a whole pair", edit([](std::string& c) { c.resize(c.size() - 2); }), 4},
-      {"zero bytes after the letters", edit([](std::string& c) { c.append(100, '\0'); }), 5},
+      {"zero bytes after the letters", edit([](std::string& c) { c.append(100, '\0'); }), 5, true},
       {"cut inside the report header", edit([&](std::string& c) { c.resize(lettersAt + 20); }), std::nullopt},
       {"no letters at all", edit([&](std::string& c) { c.resize(lettersAt); }), std::nullopt},
       {"a letter outside a..p", edit([&](std::string& c) { c[lettersAt + 30] = 'q'; }), std::nullopt},
       {"a letter of the header changed", edit([&](std::string& c) { Flip(c[lettersAt + 2 * 40 + 1]); }), std::nullopt},
-      {"a letter of a choice changed", edit([](std::string& c) { Flip(c[c.size() - 3]); }), std::nullopt},
+      {"a letter of the last choice changed", edit([](std::string& c) { Flip(c[c.size() - 2]); }), 4, true},
+      {"a letter of the random start changed", edit([&](std::string& c) { Flip(c[lettersAt + 5]); }), std::nullopt},
       {"a line end in the letters", edit([&](std::string& c) { c.insert(lettersAt + 10, "\r\n"); }), std::nullopt},
-      {"another version", edit([](std::string& c) { c[13] = '2'; }), std::nullopt},
+      {"another version", edit([](std::string& c) { c[13] = '3'; }), std::nullopt},
+      // Version 1 held the roster's plain digest, which this one's keyed digest is not.
+      {"marked as version 1", edit([](std::string& c) { c[13] = '1'; }), std::nullopt},
       {"the header length wrong", edit([&](std::string& c) { c.replace(c.find("header ") + 7, 1, "9"); }), std::nullopt},
       {"the start unreadable", edit([](std::string& c) { c.replace(c.find("start ") + 6, 4, "20x6"); }), std::nullopt},
       {"the empty line missing", edit([&](std::string& c) { c.erase(lettersAt - 2, 2); }), std::nullopt},
@@ -225,6 +338,7 @@ TEST_F(JournalTest, ResumeOffersOnlyAWholeJournalOfThisRosterExpertAndKey) {
     EXPECT_EQ(found ? std::optional(found->Reading.Choices.size()) : std::nullopt, c.offered) << c.what;
     if (found) {
       EXPECT_EQ(found->Path, path) << c.what;
+      EXPECT_EQ(found->Reading.DroppedBytes != 0, c.dropped) << c.what;
     }
     // Whatever was found, the folder is as it was.
     EXPECT_EQ(ReadAll(path), before) << c.what;
@@ -245,8 +359,9 @@ TEST_F(JournalTest, ACharacterOtherThanTheLettersIsNamedWhereItStandsInTheFile) 
   const std::string content = ReadAll(Written("1011"));
   const std::size_t lettersAt = PlainHeader().size();
   ASSERT_EQ(content.substr(0, lettersAt), PlainHeader());
-  // The first, a middle and the last letter; zero bytes at the end are what a power cut leaves.
-  for (const std::size_t at : {lettersAt, lettersAt + 7, content.size() - 1}) {
+  // The first letter, one of the random start and one of the report header; zero bytes at the
+  // end are what a power cut leaves.
+  for (const std::size_t at : {lettersAt, lettersAt + 7, lettersAt + 2 * JournalPrefixBytes + 11}) {
     for (const char wrong : {'q', 'A', '\r'}) {
       std::string damaged = content;
       damaged[at] = wrong;
@@ -256,9 +371,62 @@ TEST_F(JournalTest, ACharacterOtherThanTheLettersIsNamedWhereItStandsInTheFile) 
       EXPECT_EQ(std::get<JournalProblem>(reading).Position, at) << at;
     }
   }
+  // The last letter, a choice's: the end from that choice on is left out.
+  for (const char wrong : {'q', 'A', '\r'}) {
+    std::string damaged = content;
+    damaged.back() = wrong;
+    auto reading = ReadJournal(damaged + std::string(3, '\0'), Key);
+    ASSERT_TRUE(std::holds_alternative<JournalReading>(reading)) << wrong;
+    EXPECT_EQ(std::get<JournalReading>(reading).Choices, (std::vector<std::uint8_t>{1, 0, 1})) << wrong;
+    EXPECT_EQ(std::get<JournalReading>(reading).DroppedBytes, 2u + 3u) << wrong;
+  }
 }
 
-TEST_F(JournalTest, MoreChoicesThanPairsAreRefused) {
+// A tail that is no whole choice, as a write cut short, a power cut, or letters of an earlier
+// text left behind make it: left out, the rest read, and the resume going on from the last whole
+// choice, the tail gone once it goes on.
+TEST_F(JournalTest, DamagedEndIsLeftOutAndTheResumeGoesOnFromTheLastWholeChoice) {
+  const struct {
+    const char* what;
+    std::function<std::string(const std::string& nextPair)> tail;
+  } cases[] = {
+      // The letters of a sixth choice with one changed: they decipher as neither 0 nor 1.
+      {"two stale letters", [](const std::string& next) { std::string t = next; Flip(t[0]); return t; }},
+      {"FF FF", [](const std::string&) { return std::string("\xFF\xFF"); }},
+      {"one letter", [](const std::string& next) { return next.substr(0, 1); }},
+      {"a letter outside a..p", [](const std::string&) { return std::string("q"); }},
+      {"stale letters and more after them",
+       [](const std::string& next) { std::string t = next; Flip(t[0]); return t + "abcdefgh"; }},
+      {"zero bytes", [](const std::string&) { return std::string(64, '\0'); }},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    const fs::path path = Written("10011");
+    const std::string prefix = PrefixOf(path);
+    const std::string next = OneGo(prefix, "100110").substr(OneGo(prefix, "10011").size());
+    const std::string tail = c.tail(next);
+    const std::string whole = ReadAll(path);
+    WriteFile(path, whole + tail);
+
+    auto reading = ReadJournal(ReadAll(path), Key);
+    ASSERT_TRUE(std::holds_alternative<JournalReading>(reading)) << c.what;
+    EXPECT_EQ(std::get<JournalReading>(reading).Choices, (std::vector<std::uint8_t>{1, 0, 0, 1, 1})) << c.what;
+    EXPECT_EQ(std::get<JournalReading>(reading).WholeSize, whole.size()) << c.what;
+    EXPECT_EQ(std::get<JournalReading>(reading).DroppedBytes, tail.size()) << c.what;
+
+    const auto found = Find();
+    ASSERT_TRUE(found) << c.what;
+    EXPECT_EQ(found->Reading.Choices.size(), 5u) << c.what;
+    {
+      auto opened = Journal::Continue(*found, Key);
+      ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Journal>>(opened)) << c.what;
+      EXPECT_FALSE(std::get<std::unique_ptr<Journal>>(opened)->Append(0)) << c.what;
+    }
+    EXPECT_EQ(ReadAll(path), Holding(path, "100110")) << c.what;
+  }
+}
+
+TEST_F(JournalTest, ChoicesBeyondTheLastPairAreADamagedEnd) {
   Written(std::string(15, '1'));  // all 15 pairs of six names
   auto found = Find();
   ASSERT_TRUE(found);
@@ -267,9 +435,37 @@ TEST_F(JournalTest, MoreChoicesThanPairsAreRefused) {
     auto journal = std::get<std::unique_ptr<Journal>>(Journal::Continue(*found, Key));
     EXPECT_FALSE(journal->Append(1));
   }
-  auto reading = ReadJournal(ReadAll(found->Path), Key);
-  ASSERT_TRUE(std::holds_alternative<JournalProblem>(reading));
-  EXPECT_EQ(std::get<JournalProblem>(reading).What, JournalProblem::Kind::TooManyChoices);
+  found = Find();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Reading.Choices.size(), 15u);
+  EXPECT_EQ(found->Reading.DroppedBytes, 2u);
+}
+
+// A journal as the format's first version wrote it: the roster's plain SHA-256, and no random
+// start, the header and the digits enciphered from the key's own start.
+TEST_F(JournalTest, FirstVersionIsStillReadAndResumedInItsOwnFormat) {
+  const fs::path path = folder_ / JournalName;
+  WriteFile(path, PlainHeader(1) + OneGo("", "1001") + "a");  // cut in the middle of a fifth choice
+  auto reading = ReadJournal(ReadAll(path), Key);
+  ASSERT_TRUE(std::holds_alternative<JournalReading>(reading));
+  EXPECT_EQ(std::get<JournalReading>(reading).ReportHeader, header_);
+
+  auto found = Find();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Reading.Plain.Version, 1);
+  EXPECT_TRUE(found->Reading.Prefix.empty());
+  EXPECT_EQ(found->Reading.Choices, (std::vector<std::uint8_t>{1, 0, 0, 1}));
+  EXPECT_EQ(found->Reading.DroppedBytes, 1u);
+  {
+    auto opened = Journal::Continue(*found, Key);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Journal>>(opened));
+    auto& journal = std::get<std::unique_ptr<Journal>>(opened);
+    EXPECT_FALSE(journal->Append(1));
+    EXPECT_FALSE(journal->Append(0));
+  }
+  EXPECT_EQ(ReadAll(path), PlainHeader(1) + OneGo("", "100110"));
+  // Its digest is still the roster's: another roster does not find it.
+  roster_.Names[0] += "a";
   EXPECT_FALSE(Find());
 }
 
@@ -319,7 +515,7 @@ TEST_F(JournalTest, FailedWriteIsRetriedWithTheNextChoice) {
   EXPECT_EQ(journal->Pending(), 0u);
   const fs::path path = journal->Path();
   journal.reset();
-  EXPECT_EQ(ReadAll(path), PlainHeader() + OneGo("101"));
+  EXPECT_EQ(ReadAll(path), Holding(path, "101"));
 }
 
 TEST_F(JournalTest, WritesThatTakePartOfTheLettersStillMakeAWholeJournal) {
@@ -329,7 +525,7 @@ TEST_F(JournalTest, WritesThatTakePartOfTheLettersStillMakeAWholeJournal) {
   for (const std::uint8_t choice : {1, 1, 0}) EXPECT_FALSE(journal->Append(choice));
   const fs::path path = journal->Path();
   journal.reset();
-  EXPECT_EQ(ReadAll(path), PlainHeader() + OneGo("110"));
+  EXPECT_EQ(ReadAll(path), Holding(path, "110"));
 }
 
 TEST_F(JournalTest, CreationFailureSaysWhatAndWhereAndLeavesNothing) {
@@ -386,7 +582,7 @@ TEST_F(JournalTest, FinishRemovesAndWithoutItTheJournalStays) {
   journal = Create();
   journal->Append(0);
   journal.reset();
-  EXPECT_EQ(ReadAll(path), PlainHeader() + OneGo("0"));
+  EXPECT_EQ(ReadAll(path), Holding(path, "0"));
 }
 
 TEST_F(JournalTest, AbandonRenamesAndNeverReplacesNorDeletes) {
@@ -398,14 +594,15 @@ TEST_F(JournalTest, AbandonRenamesAndNeverReplacesNorDeletes) {
   journal.reset();
   EXPECT_FALSE(fs::exists(folder_ / JournalName));
   EXPECT_EQ(ReadAll(abandoned), "an earlier one");
-  EXPECT_EQ(ReadAll(folder_ / ".ZORQ-20261222-100507-2.abandoned"), PlainHeader() + OneGo("1"));
+  const fs::path second = folder_ / ".ZORQ-20261222-100507-2.abandoned";
+  EXPECT_EQ(ReadAll(second), Holding(second, "1"));
 
   // A refusal leaves the journal where it is, and says why.
   FakeFileStore files;
   files.Fail("link", "", EACCES);
   const fs::path kept = Written("1");
   EXPECT_EQ(AbandonJournal(kept, files), std::errc::permission_denied);
-  EXPECT_EQ(ReadAll(kept), PlainHeader() + OneGo("1"));
+  EXPECT_EQ(ReadAll(kept), Holding(kept, "1"));
 }
 
 // Setting aside takes the same ways as storing a result: a link, a move that refuses a taken
@@ -434,7 +631,8 @@ TEST_F(JournalTest, AbandonTakesTheFirstWayTheVolumeOffers) {
     EXPECT_FALSE(AbandonJournal(path, files));
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(ReadAll(folder_ / ".ZORQ-20261222-100507.abandoned"), "an earlier one");
-    EXPECT_EQ(ReadAll(folder_ / ".ZORQ-20261222-100507-2.abandoned"), PlainHeader() + OneGo("10"));
+    const fs::path abandoned = folder_ / ".ZORQ-20261222-100507-2.abandoned";
+    EXPECT_EQ(ReadAll(abandoned), Holding(abandoned, "10"));
     const std::vector<std::string> calls = files.Calls();
     EXPECT_NE(std::find_if(calls.begin(), calls.end(), [&](const std::string& call) { return call.starts_with(c.lastWay); }),
               calls.end());
@@ -583,8 +781,138 @@ TEST_F(JournalTest, AnotherProcesssJournalIsLockedUntilItEnds) {
 }
 #endif
 
-TEST(ResumeQuestion, SaysHowManyOfHowManyAreDone) {
+TEST_F(JournalTest, FolderIsSyncedOnceTheJournalIsCreated) {
+  FakeFileStore files;
+  std::mutex mutex;
+  std::vector<std::pair<fs::path, std::chrono::steady_clock::time_point>> folders;
+  files.OnCall = [&](const std::string& operation, const fs::path& path, std::error_code) {
+    const std::lock_guard lock(mutex);
+    if (operation == "sync-folder") folders.emplace_back(path, std::chrono::steady_clock::now());
+  };
+  const auto created = std::chrono::steady_clock::now();
+  auto journal = Create(files);
+  // The syncer's first round: the file, then the folder that now holds its name.
+  const auto deadline = created + JournalSyncInterval + 150ms;
+  while (files.Count("sync-folder") == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  const std::lock_guard lock(mutex);
+  ASSERT_FALSE(folders.empty());
+  EXPECT_EQ(folders.front().first, folder_);
+  EXPECT_LE(folders.front().second - created, JournalSyncInterval + 150ms);
+  const auto syncs = files.Syncs();
+  ASSERT_FALSE(syncs.empty());
+  EXPECT_LE(syncs.front().At, folders.front().second);
+}
+
+TEST_F(JournalTest, StoringLineIsSyncedBeforeItReturnsAndReadBack) {
+  FakeFileStore files;
+  auto journal = Create(files);
+  for (const std::uint8_t choice : {1, 0, 1}) EXPECT_FALSE(journal->Append(choice));
+  const std::size_t before = files.Syncs().size();
+  EXPECT_FALSE(journal->MarkStoring("ZORQ-20261222-101530.txt", "abcdef"));
+  // The caller's own sync: the line is on the disk before the result is named.
+  const auto syncs = files.Syncs();
+  ASSERT_GT(syncs.size(), before);
+  EXPECT_TRUE(std::any_of(syncs.begin() + static_cast<std::ptrdiff_t>(before), syncs.end(),
+                          [](const auto& sync) { return sync.Thread == std::this_thread::get_id(); }));
+  // Storing again under the same name and letters adds nothing; another finish adds its line.
+  EXPECT_FALSE(journal->MarkStoring("ZORQ-20261222-101530.txt", "abcdef"));
+  EXPECT_FALSE(journal->MarkStoring("ZORQ-20261222-101531.txt", "abcdef"));
+  const fs::path path = journal->Path();
+  journal.reset();
+
+  const std::string first = "store ZORQ-20261222-101530.txt " + Sha256Hex("abcdef") + "\r\n";
+  const std::string second = "store ZORQ-20261222-101531.txt " + Sha256Hex("abcdef") + "\r\n";
+  EXPECT_EQ(ReadAll(path), Holding(path, "101" + first + second));
+  auto found = Find();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Reading.Choices.size(), 3u);
+  EXPECT_EQ(found->Reading.Storing,
+            (std::vector<StoringMark>{{"ZORQ-20261222-101530.txt", Sha256Hex("abcdef")},
+                                      {"ZORQ-20261222-101531.txt", Sha256Hex("abcdef")}}));
+  EXPECT_EQ(found->Reading.DroppedBytes, 0u);
+
+  // Opened again, it goes on after its lines, and a line cut short is a damaged end.
+  {
+    auto opened = Journal::Continue(*found, Key);
+    EXPECT_FALSE(std::get<std::unique_ptr<Journal>>(opened)->MarkStoring("ZORQ-20261222-101532.txt", "ab"));
+  }
+  const std::string third = "store ZORQ-20261222-101532.txt " + Sha256Hex("ab") + "\r\n";
+  EXPECT_EQ(ReadAll(path), Holding(path, "101" + first + second + third));
+  std::string content = ReadAll(path);
+  content.resize(content.size() - 4);
+  WriteFile(path, content);
+  found = Find();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Reading.Storing.size(), 2u);
+  EXPECT_EQ(found->Reading.DroppedBytes, 2 * third.size() - 4);
+}
+
+// Which files count as the result a journal was being stored as.
+TEST_F(JournalTest, ResultIsKnownUnderItsNameOrASiblingByItsLetters) {
+  const fs::path path = Written("101");
+  {
+    auto opened = Journal::Continue(*Find(), Key);
+    EXPECT_FALSE(std::get<std::unique_ptr<Journal>>(opened)->MarkStoring("ZORQ-20261222-101530.txt", "abcd"));
+  }
+  const struct {
+    const char* name;
+    const char* content;
+    bool stored;
+  } cases[] = {
+      {"ZORQ-20261222-101530.txt", "abcd\r\n", true},
+      {"ZORQ-20261222-101530-2.txt", "abcd\r\n", true},
+      {"ZORQ-20261222-101530-17.txt", "abcd\r\n", true},
+      {"ZORQ-20261222-101530.txt", "abce\r\n", false},
+      {"ZORQ-20261222-101530.txt", "abcd", false},
+      {"ZORQ-20261222-101530.txt", "abcd\r\nabcd\r\n", false},
+      {"ZORQ-20261222-101530-1.txt", "abcd\r\n", false},
+      {"ZORQ-20261222-101530-02.txt", "abcd\r\n", false},
+      {"ZORQ-20261222-101530-2x.txt", "abcd\r\n", false},
+      {"ZORQ-20261222-1015301.txt", "abcd\r\n", false},
+      {"ZORQ-20261222-101531.txt", "abcd\r\n", false},
+      {".ZORQ-20261222-101530-1.tmp", "abcd\r\n", false},
+  };
+  for (const auto& c : cases) {
+    const fs::path result = folder_ / c.name;
+    WriteFile(result, c.content);
+    const auto reading = ReadJournal(ReadAll(path), Key);
+    ASSERT_TRUE(std::holds_alternative<JournalReading>(reading));
+    EXPECT_EQ(ResultStored(folder_, std::get<JournalReading>(reading)), c.stored) << c.name << " " << c.content;
+    EXPECT_EQ(Find().has_value(), !c.stored) << c.name;
+    fs::remove(result);
+  }
+}
+
+TEST_F(JournalTest, StartRemovesOnlyJournalsWhoseResultIsStored) {
+  const fs::path stored = Written("1");
+  const fs::path unstored = Written("10");
+  const fs::path unmarked = Written("100");
+  const fs::path otherKey = Written("1", OtherKey);
+  for (const auto& [path, key] : {std::pair{stored, Key}, {unstored, Key}, {otherKey, OtherKey}}) {
+    FoundJournal found{path, std::get<JournalReading>(ReadJournal(ReadAll(path), key))};
+    auto opened = Journal::Continue(found, key);
+    EXPECT_FALSE(std::get<std::unique_ptr<Journal>>(opened)->MarkStoring(
+        path == unstored ? "ZORQ-20261222-101531.txt" : "ZORQ-20261222-101530.txt", "abcd"));
+  }
+  WriteFile(folder_ / "ZORQ-20261222-101530.txt", "abcd\r\n");
+  FakeFileStore files;
+  EXPECT_EQ(RemoveJournalsOfStoredResults(folder_, Key, files), std::vector<fs::path>{stored});
+  EXPECT_FALSE(fs::exists(stored));
+  EXPECT_TRUE(fs::exists(unstored));
+  EXPECT_TRUE(fs::exists(unmarked));
+  // Of another key: not read, so left as it is.
+  EXPECT_TRUE(fs::exists(otherKey));
+  EXPECT_EQ(files.Count("sync-folder"), 1);
+  EXPECT_TRUE(RemoveJournalsOfStoredResults(folder_, Key, files).empty());
+}
+
+TEST(ResumeQuestion, SaysHowManyOfHowManyAreDoneAndWhenTheEndWasDamaged) {
   EXPECT_EQ(ResumeQuestion(30000, 32385), Cp1251("Найдена прерванная оценка: выполнено 30000 из 32385. Продолжить?"));
+  EXPECT_EQ(ResumeQuestion(5, 10, true),
+            Cp1251("Найдена прерванная оценка: выполнено 5 из 10 (сохранено выборов: 5; повреждённый конец "
+                   "журнала пропущен). Продолжить?"));
 }
 
 }  // namespace

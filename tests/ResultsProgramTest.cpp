@@ -203,14 +203,29 @@ TEST_F(ResultsProgramTest, ReadOfAJournalPrintsThePartialReportAndSaysItIsPartia
             "Неполный отчёт, журнал прерванной оценки: выполнено 4 из 15 пар. Времени окончания, списка "
             "лиц и остальных выборов в журнале нет.\n" + header + "1011\n");
 
-  // Cut by a power cut in the middle of the last choice's letters: the whole choices.
-  std::string content = ReadAll(journal);
-  content.pop_back();
-  WriteFile(journal, content);
-  run = Results({"read", journal.string()});
-  EXPECT_EQ(run.status, AllRead) << run.err;
-  EXPECT_NE(run.out.find("выполнено 3 из 15 пар"), std::string::npos) << run.out;
-  EXPECT_TRUE(run.out.ends_with(header + "101\n")) << run.out;
+  // A damaged end: cut by a power cut in the middle of the last choice's letters, or bytes that
+  // are no letters after the whole choices. The whole choices, and a word on what was skipped.
+  const std::string whole = ReadAll(journal);
+  const struct {
+    std::string content;
+    const char* done;
+    const char* choices;
+    const char* dropped;
+  } cases[] = {
+      {whole.substr(0, whole.size() - 1), "выполнено 3 из 15 пар", "101\n", "выбора: 1)"},
+      {whole + "\xFF\xFF", "выполнено 4 из 15 пар", "1011\n", "выбора: 2)"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(journal, c.content);
+    run = Results({"read", journal.string()});
+    EXPECT_EQ(run.status, AllRead) << run.err;
+    EXPECT_NE(run.out.find(c.done), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Повреждённый конец журнала пропущен (байтов после последнего целого " + std::string(c.dropped) +
+                           "; ниже сохранённые выборы до него.\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(run.out.ends_with(header + c.choices)) << run.out;
+  }
 
   // Another key: named, and nothing of it printed.
   const fs::path other = StoppedJournal(folder_, "10", "Another-key-2026");

@@ -67,6 +67,9 @@ const QString TemporaryIncompleteAdvice = QStringLiteral(
 const QString TemporaryNotNamed =
     QStringLiteral("Целый результат из временного файла не удалось сохранить под именем ");
 
+const QString AskAbortKept = QStringLiteral(
+    "Прервать оценку? Сделанные сравнения сохранены в журнале, оценку можно будет продолжить при "
+    "следующем запуске.");
 const QString AskAbortAssessment = QStringLiteral("Прервать оценку? Сделанные сравнения будут потеряны.");
 const QString AskRestartAssessment =
     QStringLiteral("Начать оценку заново? Сделанные сравнения будут потеряны.");

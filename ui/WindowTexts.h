@@ -51,7 +51,8 @@ extern const QString TemporaryIncompleteAdvice;
 extern const QString TemporaryNotNamed;        // followed by the name it was to get
 
 // Questions before work is lost, and their answers.
-extern const QString AskAbortAssessment;       // closing while comparing
+extern const QString AskAbortKept;             // closing while comparing, the journal keeping the work
+extern const QString AskAbortAssessment;       // closing while comparing without a journal
 extern const QString AskRestartAssessment;     // the About box's OK while comparing
 extern const QString AskCloseUnstored;         // closing while the letters are not stored
 extern const QString AnswerYes;

@@ -178,6 +178,7 @@ QString HintText(Hint hint) {
 QString CloseQuestionText(CloseQuestion question) {
   switch (question) {
     case CloseQuestion::None: return {};
+    case CloseQuestion::AbortKept: return texts::AskAbortKept;
     case CloseQuestion::AbortAssessment: return texts::AskAbortAssessment;
     case CloseQuestion::Unstored: return texts::AskCloseUnstored;
   }

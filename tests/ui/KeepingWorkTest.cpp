@@ -122,16 +122,22 @@ class KeepingWorkTest : public QObject {
 void KeepingWorkTest::closingWhileComparingAsksFirst_data() {
   QTest::addColumn<QString>("way");
   QTest::addColumn<bool>("answer");
+  QTest::addColumn<bool>("journal");
   for (const char* way : {"menu entry", "window manager", "program"}) {
-    QTest::addRow("%s, Нет", way) << QString(way) << false;
-    QTest::addRow("%s, Да", way) << QString(way) << true;
+    QTest::addRow("%s, Нет", way) << QString(way) << false << true;
+    QTest::addRow("%s, Да", way) << QString(way) << true << true;
   }
+  // A file in place of the output folder: no journal can be made, so the choices would be lost.
+  QTest::addRow("no journal, Нет") << QString("program") << false << false;
+  QTest::addRow("no journal, Да") << QString("program") << true << false;
 }
 
 void KeepingWorkTest::closingWhileComparingAsksFirst() {
   QFETCH(QString, way);
   QFETCH(bool, answer);
+  QFETCH(bool, journal);
   WindowRig rig({At(2026, 12, 22, 10, 0, 0)});
+  if (!journal) WriteFile(rig.Path("Output"), QByteArray());
   StartComparing(rig);
   auto& form = *rig.form;
   form.CheckButtons[1]->click();
@@ -149,7 +155,8 @@ void KeepingWorkTest::closingWhileComparingAsksFirst() {
   } else {
     form.close();
   }
-  QCOMPARE(rig.questions.Questions, QStringList{texts::AskAbortAssessment});
+  // While the journal holds the choices, they can be continued at the next start.
+  QCOMPARE(rig.questions.Questions, QStringList{journal ? texts::AskAbortKept : texts::AskAbortAssessment});
   QCOMPARE(form.isVisible(), !answer);
   QCOMPARE(rig.workstation.TaskbarHidden, !answer);
   if (!answer) {
@@ -161,7 +168,7 @@ void KeepingWorkTest::closingWhileComparingAsksFirst() {
     QCOMPARE(form.Record().PairIndex, 2);
   }
   // Nothing is stored; the journal keeps the choices made, closed or not.
-  QCOMPARE(OutputFiles(rig), QStringList{".ZORQ-20261222-100000.journal"});
+  if (journal) QCOMPARE(OutputFiles(rig), QStringList{".ZORQ-20261222-100000.journal"});
 }
 
 void KeepingWorkTest::rightClickWhileComparingOpensNoMenu() {
