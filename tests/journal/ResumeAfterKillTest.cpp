@@ -1,6 +1,8 @@
 // An assessment killed with SIGKILL after its first pair, a middle one and its last, and the
 // program started again with the same expert: the resume accepted and the assessment finished,
 // the stored result deciphers to exactly the report of the same assessment never interrupted.
+// And one killed at each step from its last Continue to its journal's removal: after the next
+// start exactly one result of it stands, and a stored one's journal is never offered.
 // Each run is a child process driving the real window (zorq_journal_child).
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "Files.h"
 #include "Journal.h"
 #include "ReportKey.h"
+#include "ReportStore.h"
 #include "UnitPC1.h"
 
 namespace zorq {
@@ -108,6 +111,46 @@ TEST_P(ResumeAfterKill, GivesTheResultOfTheUninterruptedAssessment) {
 
 // After the first pair, a middle one, and the last, its choice journaled but nothing stored.
 INSTANTIATE_TEST_SUITE_P(AtPair, ResumeAfterKill, ::testing::Values(1, 5, 10));
+
+TEST(StopWhileStoring, EachStepLeavesExactlyOneResultAndNoJournalIsOfferedForAStoredOne) {
+  const fs::path base = fs::temp_directory_path() / ("zorq-stop-" + std::to_string(getpid()));
+  fs::remove_all(base);
+  ASSERT_EQ(RunChild({"whole", (base / "whole").string()}), 0);
+  const std::string uninterrupted = StoredReport(base / "whole" / "Output" / "ZORQ-20261222-120000.txt");
+
+  int step = 1;
+  int storedStops = 0;
+  for (;; ++step) {
+    ASSERT_LT(step, 60) << "the storing never ends";
+    SCOPED_TRACE("stopped before step " + std::to_string(step));
+    const fs::path folder = base / ("step-" + std::to_string(step));
+    const int stopped = RunChild({"stop", folder.string(), std::to_string(step)});
+    if (WIFEXITED(stopped) && WEXITSTATUS(stopped) == 0) break;  // done before this step
+    ASSERT_TRUE(WIFSIGNALED(stopped) && WTERMSIG(stopped) == SIGKILL) << "wait status " << stopped;
+
+    // Whether the stop left the result stored: named, or whole under its temporary name.
+    const fs::path output = folder / "Output";
+    bool stored = !FilesEnding(output, ".txt").empty();
+    for (const fs::path& temporary : FilesEnding(output, ".tmp")) stored |= IsWholeResult(ReadAll(temporary));
+    storedStops += stored;
+
+    const int again = RunChild({"again", folder.string()});
+    ASSERT_TRUE(WIFEXITED(again)) << "wait status " << again;
+    // A stored result's journal is gone with the start, never offered; any other is taken up.
+    EXPECT_EQ(WEXITSTATUS(again), stored ? 3 : 0);
+    const std::vector<fs::path> results = FilesEnding(output, ".txt");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(StoredReport(results[0]), uninterrupted);
+    EXPECT_TRUE(FilesEnding(output, ".journal").empty());
+    EXPECT_TRUE(FilesEnding(output, ".abandoned").empty());
+  }
+  // From the last choice's journal write through storing to the journal's removal: stops before
+  // the result was whole, and stops after.
+  EXPECT_GE(step, 10);
+  EXPECT_GT(storedStops, 0);
+  EXPECT_LT(storedStops, step - 1);
+  fs::remove_all(base);
+}
 
 }  // namespace
 }  // namespace zorq
