@@ -341,15 +341,13 @@ bool ResultStored(const fs::path& outputFolder, const JournalReading& reading) {
   std::error_code error;
   for (fs::directory_iterator entry(outputFolder, error), end; !error && entry != end; entry.increment(error)) {
     const std::string name = entry->path().filename().string();
-    const auto mark = std::find_if(reading.Storing.begin(), reading.Storing.end(),
-                                   [&](const StoringMark& m) { return NameOrSibling(name, m.Name); });
-    if (mark == reading.Storing.end()) continue;
+    auto named = [&](const StoringMark& mark) { return NameOrSibling(name, mark.Name); };
+    if (std::none_of(reading.Storing.begin(), reading.Storing.end(), named)) continue;
     const platform::SmallFile file = platform::ReadSmallRegularFile(entry->path(), MaxResultSize);
     if (file.What != platform::SmallFile::Outcome::Read || !IsWholeResult(file.Bytes)) continue;
     const std::string digest = Sha256Hex(std::string_view(file.Bytes).substr(0, file.Bytes.size() - CrLf.size()));
-    if (std::any_of(reading.Storing.begin(), reading.Storing.end(), [&](const StoringMark& m) {
-          return m.LettersDigest == digest && NameOrSibling(name, m.Name);
-        })) {
+    if (std::any_of(reading.Storing.begin(), reading.Storing.end(),
+                    [&](const StoringMark& mark) { return mark.LettersDigest == digest && named(mark); })) {
       return true;
     }
   }
