@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # A Windows desktop for running the Windows build on this machine: a virtual X server, a wine
 # prefix with fonts, and wine's explorer as the shell with its taskbar. Source it and call
-#   wine_desktop_start [prefix folder]   sets DISPLAY and WINEPREFIX, starts Xvfb and the shell
-#   wine_desktop_stop                    ends the wine server and the X server it started
+#   wine_desktop_start [run folder]   sets DISPLAY and WINEPREFIX, starts Xvfb and the shell
+#   wine_desktop_stop                 ends the wine server and the X server this run started
 # or run it as `scripts/wine-desktop.sh COMMAND...` to run one command on such a desktop.
-# The prefix defaults to a folder under the cache, made once (about 6 s) and reused.
+# Each run has a display and a prefix of its own, so that runs side by side on one machine never
+# reach each other's programs: Xvfb picks a free display itself, and the prefix is a copy, in the
+# run folder (a new temporary folder when none is given), of one made once under the cache
+# (about 6 s) and reused. The run's prefix goes when the run stops.
+#   ZORQ_WINE_SCREEN=WIDTHxHEIGHT   the screen and the desktop (1280x1024 unless set)
+#   ZORQ_WINE_LOGPIXELS=DPI         the Windows display scaling as pixels per inch (96 is 100 %)
 
 wine_desktop_install() {
   local packages=(wine wine64 fonts-wine fonts-liberation2 xvfb xdotool imagemagick x11-utils locales)
@@ -58,7 +63,8 @@ wine_prefix_make() {
 wine_russian_locale() {
   local dir=${XDG_CACHE_HOME:-$HOME/.cache}/zorq-pair/locale
   mkdir -p "$dir"
-  [ -f "$dir/ru_RU.UTF-8/LC_CTYPE" ] || localedef -i ru_RU -f UTF-8 "$dir/ru_RU.UTF-8" >/dev/null 2>&1 || true
+  [ -f "$dir/ru_RU.UTF-8/LC_CTYPE" ] ||
+    (flock 9 && { [ -f "$dir/ru_RU.UTF-8/LC_CTYPE" ] || localedef -i ru_RU -f UTF-8 "$dir/ru_RU.UTF-8" >/dev/null 2>&1 || true; }) 9>"$dir.lock"
   [ -f "$dir/ru_RU.UTF-8/LC_CTYPE" ] || { echo "Could not build the ru_RU.UTF-8 locale (package locales)." >&2; return 1; }
   export LOCPATH=$dir
   # The shell itself cannot load a locale from LOCPATH and would say so; the programs it starts can.
@@ -68,22 +74,39 @@ wine_russian_locale() {
 wine_desktop_start() {
   wine_desktop_install
   wine_russian_locale
-  export WINEPREFIX=${1:-${XDG_CACHE_HOME:-$HOME/.cache}/zorq-pair/wine-prefix}
   export WINEDEBUG=${WINEDEBUG:--all}
-  wine_prefix_make "$WINEPREFIX"
-  local n
-  for n in $(seq 90 120); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-  done
-  export DISPLAY=:$n
-  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -noreset >/dev/null 2>&1 &
+  local template=${XDG_CACHE_HOME:-$HOME/.cache}/zorq-pair/wine-prefix
+  mkdir -p "$(dirname "$template")"
+  # Runs that start together make the shared prefix once: one makes it, the others wait.
+  (flock 9 && wine_prefix_make "$template") 9>"$template.lock"
+  if [ -n "${1:-}" ]; then
+    mkdir -p "$1"
+    WINE_DESKTOP_RUN=$(mktemp -d "$(realpath "$1")/wine-run.XXXXXX")
+  else
+    WINE_DESKTOP_RUN=$(mktemp -d)
+  fi
+  export WINEPREFIX=$WINE_DESKTOP_RUN/prefix
+  cp -a "$template" "$WINEPREFIX"
+  local screen=${ZORQ_WINE_SCREEN:-1280x1024}
+  WINEPREFIX=$WINEPREFIX DISPLAY= wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shell /d "$screen" /f >/dev/null 2>&1
+  if [ -n "${ZORQ_WINE_LOGPIXELS:-}" ]; then
+    WINEPREFIX=$WINEPREFIX DISPLAY= wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+      /d "$ZORQ_WINE_LOGPIXELS" /f >/dev/null 2>&1
+  fi
+  WINEPREFIX=$WINEPREFIX wineserver -w
+  # Xvfb takes the first free display and writes its number once it accepts connections.
+  local number=$WINE_DESKTOP_RUN/display
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -noreset 3>"$number" >/dev/null 2>&1 &
   WINE_DESKTOP_XVFB=$!
   local i
-  for i in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
+  for i in $(seq 100); do
+    [ -s "$number" ] && break
+    kill -0 "$WINE_DESKTOP_XVFB" 2>/dev/null || break
     sleep 0.1
   done
-  wine explorer /desktop=shell,1280x1024 >/dev/null 2>&1 &
+  [ -s "$number" ] || { echo "wine-desktop.sh: the X server did not start" >&2; return 1; }
+  export DISPLAY=:$(tr -d '[:space:]' <"$number")
+  wine explorer /desktop=shell,"$screen" >/dev/null 2>&1 &
   WINE_DESKTOP_SHELL=$!
   # The desktop is up when its window is mapped.
   for i in $(seq 100); do
@@ -93,19 +116,25 @@ wine_desktop_start() {
   sleep 1
 }
 
+# Ends this run's wine server (the one of its own prefix, and nothing else), its X server, and
+# removes its prefix.
 wine_desktop_stop() {
-  wineserver -k 2>/dev/null || true
+  if [ -n "${WINE_DESKTOP_RUN:-}" ]; then
+    WINEPREFIX=$WINE_DESKTOP_RUN/prefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$WINE_DESKTOP_RUN/prefix wineserver -w 2>/dev/null || true
+  fi
   [ -n "${WINE_DESKTOP_SHELL:-}" ] && wait "$WINE_DESKTOP_SHELL" 2>/dev/null
   [ -n "${WINE_DESKTOP_XVFB:-}" ] && kill "$WINE_DESKTOP_XVFB" 2>/dev/null
   [ -n "${WINE_DESKTOP_XVFB:-}" ] && wait "$WINE_DESKTOP_XVFB" 2>/dev/null
-  WINE_DESKTOP_SHELL= WINE_DESKTOP_XVFB=
+  [ -n "${WINE_DESKTOP_RUN:-}" ] && rm -rf "$WINE_DESKTOP_RUN"
+  WINE_DESKTOP_SHELL= WINE_DESKTOP_XVFB= WINE_DESKTOP_RUN=
   return 0
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -euo pipefail
   [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
-  wine_desktop_start
   trap wine_desktop_stop EXIT
+  wine_desktop_start
   "$@"
 fi

@@ -26,7 +26,7 @@ source "$root/scripts/wine-desktop.sh"
 work=$(mktemp -d)
 cleanup() { wine_desktop_stop; rm -rf "$work"; }
 trap cleanup EXIT
-wine_desktop_start "${ZORQ_WINE_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/zorq-pair/wine-prefix}"
+wine_desktop_start "$work"
 
 x86_64-w64-mingw32-gcc-posix -O2 -Wall -municode -o "$work/wininfo.exe" "$here/wininfo.c"
 wininfo() { wine "$work/wininfo.exe" "$@" 2>/dev/null | tr -d '\r'; }

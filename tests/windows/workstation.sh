@@ -10,10 +10,9 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 probe=$(realpath "$1")
 source "$here/../../scripts/wine-desktop.sh"
-wine_desktop_start "${ZORQ_WINE_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/zorq-pair/wine-prefix}"
-
 trace=$(mktemp)
 trap 'wine_desktop_stop; rm -f "$trace"' EXIT
+wine_desktop_start
 out=$(WINEDEBUG=trace+winmm wine "$probe" 2>"$trace" | tr -d '\r')
 echo "$out"
 failed=0
