@@ -58,15 +58,19 @@ wine_prefix_make() {
 }
 
 # Windows takes its code page and formats from the Unix locale wine starts in; a Russian
-# workstation has code page 1251. The locale is compiled once into the cache, so the system's
-# own locales stay as they are.
-wine_russian_locale() {
+# workstation has code page 1251. A locale is compiled once into the cache, so the system's own
+# locales stay as they are; wine_locale ru_RU exports LOCPATH for it.
+wine_locale() {
   local dir=${XDG_CACHE_HOME:-$HOME/.cache}/zorq-pair/locale
   mkdir -p "$dir"
-  [ -f "$dir/ru_RU.UTF-8/LC_CTYPE" ] ||
-    (flock 9 && { [ -f "$dir/ru_RU.UTF-8/LC_CTYPE" ] || localedef -i ru_RU -f UTF-8 "$dir/ru_RU.UTF-8" >/dev/null 2>&1 || true; }) 9>"$dir.lock"
-  [ -f "$dir/ru_RU.UTF-8/LC_CTYPE" ] || { echo "Could not build the ru_RU.UTF-8 locale (package locales)." >&2; return 1; }
+  [ -f "$dir/$1.UTF-8/LC_CTYPE" ] ||
+    (flock 9 && { [ -f "$dir/$1.UTF-8/LC_CTYPE" ] || localedef -i "$1" -f UTF-8 "$dir/$1.UTF-8" >/dev/null 2>&1 || true; }) 9>"$dir.lock"
+  [ -f "$dir/$1.UTF-8/LC_CTYPE" ] || { echo "Could not build the $1.UTF-8 locale (package locales)." >&2; return 1; }
   export LOCPATH=$dir
+}
+
+wine_russian_locale() {
+  wine_locale ru_RU || return 1
   # The shell itself cannot load a locale from LOCPATH and would say so; the programs it starts can.
   { export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8; } 2>/dev/null
 }

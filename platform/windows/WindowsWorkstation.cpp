@@ -49,9 +49,13 @@ class WindowsWorkstation final : public Workstation {
                              std::string_view text) override {
     HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(window), FALSE);
     if (menu == nullptr) return false;
-    const std::string entry(text);
-    InsertMenuA(menu, 0xFFFF, MF_SEPARATOR, command, nullptr);
-    InsertMenuA(menu, 0xFFFF, MF_BYPOSITION | MF_STRING, command, entry.c_str());
+    // The entry goes in as UTF-16: the ANSI calls would read the Windows-1251 bytes in the
+    // system's own code page, which on a workstation set to another language is not 1251.
+    const int length = static_cast<int>(text.size());
+    std::wstring entry(static_cast<std::size_t>(MultiByteToWideChar(1251, 0, text.data(), length, nullptr, 0)), L'\0');
+    MultiByteToWideChar(1251, 0, text.data(), length, entry.data(), static_cast<int>(entry.size()));
+    InsertMenuW(menu, 0xFFFF, MF_SEPARATOR, command, nullptr);
+    InsertMenuW(menu, 0xFFFF, MF_BYPOSITION | MF_STRING, command, entry.c_str());
     return true;
   }
 

@@ -5,12 +5,14 @@
 //   LoadKeyboardLayoutA 00000409 -> H the layer's own line: the layout handle
 //   layout 0409                       the thread's keyboard layout afterwards (its language)
 //   menu ... / taskbar ..., work area WxH / cursor X,Y
+// With the argument "menu" it appends the system menu's entry alone.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "SystemWorkstation.h"
 
@@ -32,19 +34,22 @@ void PrintTaskbar() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool menuAlone = argc > 1 && std::strcmp(argv[1], "menu") == 0;
   HWND window = CreateWindowExA(0, "STATIC", "Workstation probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
                                 300, 200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (window == nullptr) return 1;
   const auto workstation = zorq::platform::MakeWorkstation();
 
-  workstation->PlayWave("ID_start");
-  workstation->PlayWave("ID_Finish");
-  workstation->PlayWave("ID_NONE");
-  workstation->ActivateKeyboardLayout(zorq::platform::UsEnglishLayout);
-  PrintLayout();
-  workstation->ActivateKeyboardLayout(zorq::platform::RussianLayout);
-  PrintLayout();
+  if (!menuAlone) {
+    workstation->PlayWave("ID_start");
+    workstation->PlayWave("ID_Finish");
+    workstation->PlayWave("ID_NONE");
+    workstation->ActivateKeyboardLayout(zorq::platform::UsEnglishLayout);
+    PrintLayout();
+    workstation->ActivateKeyboardLayout(zorq::platform::RussianLayout);
+    PrintLayout();
+  }
 
   // "О программе" in Windows-1251.
   const bool appended =
@@ -59,8 +64,13 @@ int main() {
   separator.cbSize = sizeof separator;
   separator.fMask = MIIM_FTYPE;
   GetMenuItemInfoA(menu, count - 2, TRUE, &separator);
-  std::printf("menu appended %d separator %d last %u \"%s\"\n", appended ? 1 : 0,
-              (separator.fType & MFT_SEPARATOR) ? 1 : 0, GetMenuItemID(menu, count - 1), utf8);
+  std::printf("menu appended %d separator %d last %u \"%s\" code page %u\n", appended ? 1 : 0,
+              (separator.fType & MFT_SEPARATOR) ? 1 : 0, GetMenuItemID(menu, count - 1), utf8, GetACP());
+
+  if (menuAlone) {
+    DestroyWindow(window);
+    return 0;
+  }
 
   PrintTaskbar();
   workstation->HideTaskbar();

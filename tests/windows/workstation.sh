@@ -39,7 +39,17 @@ check_wave ID_Finish "22050 Hz, 8 bit"
 check_wave ID_NONE "not among the resources"
 expect 'LoadKeyboardLayoutA 00000409 -> [1-9][0-9]*' "the US English layout loads"
 expect 'LoadKeyboardLayoutA 00000419 -> [1-9][0-9]*' "the Russian layout loads"
-expect 'menu appended 1 separator 1 last 1025 "О программе"' "the system menu ends with a separator and \"О программе\", command 1025"
+expect 'menu appended 1 separator 1 last 1025 "О программе" code page 1251' "the system menu ends with a separator and \"О программе\", command 1025"
+# Where the system's code page is not 1251 (here 1252, as on an English workstation), the entry
+# reads the same.
+wine_locale en_US
+menu=$(LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 wine "$probe" menu 2>/dev/null | tr -d '\r')
+echo "$menu"
+if [ "$menu" = 'menu appended 1 separator 1 last 1025 "О программе" code page 1252' ]; then
+  echo "ok: the system menu's entry reads \"О программе\" with code page 1252 too"
+else
+  echo "FAIL: the system menu's entry with code page 1252: $menu" >&2; failed=1
+fi
 taskbar=$(grep '^taskbar ' <<<"$out" | tr '\n' ';')
 if [ "$taskbar" = "taskbar visible, work area 1280x1004;taskbar hidden, work area 1280x1024;taskbar visible, work area 1280x1004;" ]; then
   echo "ok: the taskbar is hidden with the whole screen free, and shown again with its place kept"
