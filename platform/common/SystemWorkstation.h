@@ -32,6 +32,20 @@ std::optional<std::string> MissingDisplay();
 // whole number. 0 for a screen without extent.
 std::int32_t AbsoluteMouseCoordinate(std::uint16_t pixel, int screenExtent);
 
+// A rectangle of screen pixels, right and bottom exclusive, as Windows gives them.
+struct ScreenRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// The work area a taskbar at `taskbar` keeps free of maximized windows on `screen`: the screen
+// without the taskbar's band at the edge it stands on. Nothing when the taskbar spans no edge of
+// the screen, and so keeps no part of it.
+std::optional<ScreenRect> WorkAreaBesideTaskbar(const ScreenRect& screen, const ScreenRect& taskbar);
+
 // The X keyboard layout name ("us", "ru") of a layout identifier; empty when unknown.
 std::string_view XkbLayoutOf(std::string_view layoutId);
 

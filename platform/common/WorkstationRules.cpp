@@ -11,6 +11,24 @@ std::int32_t AbsoluteMouseCoordinate(std::uint16_t pixel, int screenExtent) {
   return static_cast<std::int32_t>(std::lround(65535.0 / screenExtent * pixel));
 }
 
+std::optional<ScreenRect> WorkAreaBesideTaskbar(const ScreenRect& screen, const ScreenRect& taskbar) {
+  const bool acrossWidth = taskbar.left <= screen.left && taskbar.right >= screen.right;
+  const bool acrossHeight = taskbar.top <= screen.top && taskbar.bottom >= screen.bottom;
+  ScreenRect area = screen;
+  if (acrossWidth && taskbar.top <= screen.top && taskbar.bottom > screen.top && taskbar.bottom < screen.bottom) {
+    area.top = taskbar.bottom;
+  } else if (acrossWidth && taskbar.bottom >= screen.bottom && taskbar.top < screen.bottom && taskbar.top > screen.top) {
+    area.bottom = taskbar.top;
+  } else if (acrossHeight && taskbar.left <= screen.left && taskbar.right > screen.left && taskbar.right < screen.right) {
+    area.left = taskbar.right;
+  } else if (acrossHeight && taskbar.right >= screen.right && taskbar.left < screen.right && taskbar.left > screen.left) {
+    area.right = taskbar.left;
+  } else {
+    return std::nullopt;
+  }
+  return area;
+}
+
 std::string_view XkbLayoutOf(std::string_view layoutId) {
   if (layoutId == UsEnglishLayout) return "us";
   if (layoutId == RussianLayout) return "ru";

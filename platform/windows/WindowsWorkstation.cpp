@@ -66,18 +66,30 @@ class WindowsWorkstation final : public Workstation {
   }
 
   // The hidden taskbar keeps the screen's edge from maximized windows, so while it is hidden the
-  // work area is the whole screen, and the work area it left is put back when it is shown.
+  // work area is the whole screen, and the work area it left is put back when it is shown. A run
+  // that was killed left the taskbar hidden and the whole screen as the work area; the area is then
+  // found again from where the taskbar stands.
   void HideTaskbar() override {
     HWND taskbar = FindWindowA(TaskbarClass, nullptr);
     if (taskbar == nullptr) return;
+    const bool wasVisible = IsWindowVisible(taskbar) != FALSE;
     ShowWindow(taskbar, SW_HIDE);
+    if (freedWorkArea_) return;
     RECT workArea{};
     RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (!freedWorkArea_ && SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0) && !EqualRect(&workArea, &screen) &&
-        SystemParametersInfoA(SPI_SETWORKAREA, 0, &screen, SPIF_SENDCHANGE)) {
-      taskbarWorkArea_ = workArea;
-      freedWorkArea_ = true;
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0)) return;
+    if (EqualRect(&workArea, &screen)) {
+      RECT band{};
+      if (wasVisible || !GetWindowRect(taskbar, &band)) return;
+      const auto area = WorkAreaBesideTaskbar({screen.left, screen.top, screen.right, screen.bottom},
+                                              {band.left, band.top, band.right, band.bottom});
+      if (!area) return;
+      workArea = RECT{area->left, area->top, area->right, area->bottom};
+    } else if (!SystemParametersInfoA(SPI_SETWORKAREA, 0, &screen, SPIF_SENDCHANGE)) {
+      return;
     }
+    taskbarWorkArea_ = workArea;
+    freedWorkArea_ = true;
   }
   void ShowTaskbar() override {
     if (freedWorkArea_) {

@@ -4,7 +4,7 @@
 //   PlaySoundA ID_start -> 1          the layer's own line: PlaySound accepted the resource
 //   LoadKeyboardLayoutA 00000409 -> H the layer's own line: the layout handle
 //   layout 0409                       the thread's keyboard layout afterwards (its language)
-//   menu ... / taskbar ..., work area WxH / cursor X,Y
+//   menu ... / taskbar ..., work area WxH / after a kill / taskbar ... / cursor X,Y
 // With the argument "menu" it appends the system menu's entry alone.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -77,6 +77,21 @@ int main(int argc, char** argv) {
   PrintTaskbar();
   workstation->ShowTaskbar();
   PrintTaskbar();
+
+  // A killed run leaves the taskbar hidden and the whole screen as the work area; the next run
+  // finds them so, and gives both back when it ends.
+  ShowWindow(FindWindowA("Shell_TrayWnd", nullptr), SW_HIDE);
+  RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoA(SPI_SETWORKAREA, 0, &screen, SPIF_SENDCHANGE);
+  std::printf("after a kill\n");
+  PrintTaskbar();
+  {
+    const auto nextRun = zorq::platform::MakeWorkstation();
+    nextRun->HideTaskbar();
+    PrintTaskbar();
+    nextRun->ShowTaskbar();
+    PrintTaskbar();
+  }
 
   workstation->MoveCursorTo(100, 200);
   POINT cursor{};

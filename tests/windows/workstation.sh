@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the workstation probe on the wine desktop and checks each call of the Windows workstation
 # layer: what PlaySoundA and LoadKeyboardLayoutA returned, the layout the thread then has, the
-# system menu's new entry, the taskbar hidden and shown (and the work area with it), and where
-# the pointer went. There is no
-# sound device here, and PlaySoundA with SND_ASYNC returns before it looks for the sound, so
-# wine's own trace of its sound thread shows which wave it found among the program's resources.
+# system menu's new entry, the taskbar hidden and shown (and the work area with it, also after a
+# killed run left the taskbar hidden over a whole-screen work area), and where the pointer went.
+# There is no sound device here, and PlaySoundA with SND_ASYNC returns before it looks for the
+# sound, so wine's own trace of its sound thread shows which wave it found among the program's
+# resources.
 #   tests/windows/workstation.sh zorq_workstation_probe.exe
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -50,11 +51,17 @@ if [ "$menu" = 'menu appended 1 separator 1 last 1025 "О программе" co
 else
   echo "FAIL: the system menu's entry with code page 1252: $menu" >&2; failed=1
 fi
-taskbar=$(grep '^taskbar ' <<<"$out" | tr '\n' ';')
+taskbar=$(sed '/^after a kill$/q' <<<"$out" | grep '^taskbar ' | tr '\n' ';')
 if [ "$taskbar" = "taskbar visible, work area 1280x1004;taskbar hidden, work area 1280x1024;taskbar visible, work area 1280x1004;" ]; then
   echo "ok: the taskbar is hidden with the whole screen free, and shown again with its place kept"
 else
   echo "FAIL: the taskbar and the work area: $taskbar" >&2; failed=1
+fi
+taskbar=$(sed '1,/^after a kill$/d' <<<"$out" | grep '^taskbar ' | tr '\n' ';')
+if [ "$taskbar" = "taskbar hidden, work area 1280x1024;taskbar hidden, work area 1280x1024;taskbar visible, work area 1280x1004;" ]; then
+  echo "ok: after a killed run the next run gives back the taskbar and its place"
+else
+  echo "FAIL: the taskbar and the work area after a killed run: $taskbar" >&2; failed=1
 fi
 expect 'cursor 100,200' "the pointer moves to the pixel asked for"
 [ $failed -eq 0 ] && echo "PASS: the Windows workstation layer under wine"
