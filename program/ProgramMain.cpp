@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
+#include <vector>
 
 #include "About.h"
 #include "Assessment.h"
@@ -14,6 +16,7 @@
 #include "ProgramFolders.h"
 #include "QtNotices.h"
 #include "QuestionBox.h"
+#include "ScreenScale.h"
 #include "SystemCalendar.h"
 #include "SystemWorkstation.h"
 #include "WindowTexts.h"
@@ -61,7 +64,16 @@ int RunProgram(int& argc, char** argv, ShownHook onShown) {
   platform::KeepKeyboardLayoutForExit();
   QuietExpectedQtNotices();
   ui::MessageErrorBox errorBox;
-  Application application(argc, argv, errorBox);
+  // Qt may take its own options out of the arguments; the application made again sees them all.
+  std::vector<char*> arguments(argv, argv + argc + 1);
+  int firstArgc = argc;
+  std::optional<Application> application(std::in_place, firstArgc, arguments.data(), errorBox);
+  if (SetFittingScreenFactors()) {
+    // Where the system's factor would push the designed window past a screen, the application
+    // is made again, with factors that fit.
+    application.reset();
+    application.emplace(argc, argv, errorBox);
+  }
   QApplication::setApplicationName(ui::texts::ApplicationTitle);
   QApplication::setStyle("Fusion");
 
