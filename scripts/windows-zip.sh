@@ -9,7 +9,8 @@
 #                                    relinking), with README.txt, NOTICE.txt and the Qt build script
 # The texts are in Notepad's form: UTF-8 with a byte-order mark and CR LF line ends. The licence
 # texts come from the Qt source tree that scripts/build-qt-windows.sh unpacked (ZORQ_QT_SOURCE
-# names another) and from the mingw-w64 packages' copyright files.
+# names another), from the mingw-w64 packages' copyright files and, when zorq-results.exe writes
+# workbooks, from the libxlsxwriter source tree that scripts/build-xlsxwriter-windows.sh unpacked.
 #   scripts/windows-zip.sh BUILD-FOLDER [OUTPUT-FOLDER]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -29,6 +30,16 @@ qt_src=${ZORQ_QT_SOURCE:-$qt_work/qtbase-everywhere-src-$qt_version}
   fail "no Qt source tree at $qt_src, whose licence texts the zips carry: set ZORQ_QT_SOURCE to the unpacked qtbase-everywhere-src-$qt_version"
 dsc=$(ls "$qt_work"/download/qt6-base_*.dsc 2>/dev/null | head -1 || true)
 qt_source_package=$( [ -n "$dsc" ] && basename "$dsc" .dsc | sed 's/_/ /' || echo "qt6-base $qt_version")
+
+# libxlsxwriter, linked into zorq-results.exe when the build writes workbooks.
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+xlsx=""
+if [ "$(cache_value ZORQ_RESULTS_WORKBOOK)" = ON ] && [ -n "$(cache_value ZORQ_XLSXWRITER_WINDOWS_PREFIX)" ]; then
+  xlsx=$(cache_value ZORQ_XLSXWRITER_WINDOWS_PREFIX)
+  xlsx_version=$(basename "$xlsx" | sed -n 's/^xlsxwriter-\([0-9.]*\)-mingw-.*/\1/p')
+  xlsx_src="$(dirname "$xlsx")/xlsxwriter-mingw-work/libxlsxwriter-$xlsx_version"
+  [ -f "$xlsx_src/License.txt" ] || fail "no libxlsxwriter source tree at $xlsx_src, whose licence zorq-results-windows.zip carries"
+fi
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -63,11 +74,23 @@ components=(
   "GCC|GCC-runtime.txt|/usr/share/doc/gcc-mingw-w64-base/copyright"
 )
 
-# LICENSES\ in folder $1: each licence text, and NOTICE.txt with the list of the libraries in Qt.
+# The analyst's program's own libraries: name, file in LICENSES\, the files it joins.
+analyst_components=()
+if [ -n "$xlsx" ]; then
+  analyst_components=(
+    "libxlsxwriter $xlsx_version|libxlsxwriter.txt|$xlsx_src/License.txt"
+    "MPL-2.0|MPL-2.0.txt|/usr/share/common-licenses/MPL-2.0"
+  )
+fi
+
+# LICENSES\ in folder $1 for the side $2 (workstation or analyst): each licence text, and
+# NOTICE.txt with the list of the libraries in Qt and those of the analyst's program.
 licenses() {
-  local folder="$1/LICENSES" entry name file sources list="" version path
+  local folder="$1/LICENSES" side=$2 entry name file sources list="" version path own=""
   mkdir -p "$folder"
-  for entry in "${components[@]}"; do
+  local all=("${components[@]}")
+  [ "$side" = analyst ] && all+=("${analyst_components[@]}")
+  for entry in "${all[@]}"; do
     IFS='|' read -r name file sources <<<"$entry"
     local paths=()
     for path in $sources; do
@@ -78,7 +101,11 @@ licenses() {
     # Plain ASCII texts: CR LF only, no byte-order mark, which some licence readers show.
     sed 's/\r$//; s/$/\r/' "${paths[@]}" >"$folder/$file"
     case $name in
-      Qt|MinGW-w64|GCC) continue ;;
+      Qt|MinGW-w64|GCC|MPL-2.0) continue ;;
+      libxlsxwriter*) own="zorq-results.exe связана ещё с $name (книги Excel), лицензия в
+$file. В неё входят minizip (лицензия zlib), md5, emyg_dtoa и tmpfileplus;
+tmpfileplus распространяется по Mozilla Public License 2.0 (MPL-2.0.txt), её исходный
+текст - в пакете Debian libxlsxwriter, https://sources.debian.org/src/libxlsxwriter/."; continue ;;
     esac
     version=""
     local attribution
@@ -88,11 +115,13 @@ licenses() {
     list+=$(printf '    %-42s %s' "$name${version:+ $version}" "$file")$'\n'
   done
   list+=$(printf '    %-42s %s' "MD4, MD5, SHA-1" "общественное достояние, без лицензии")
-  # NOTICE.txt with the list in place of its {components} line and the source package named.
-  awk -v list="$list" -v source="$qt_source_package" \
-    '$0 == "{components}" { print list; next } { gsub(/\{qt-source\}/, source); print }' \
-    "$texts/NOTICE.txt" >"$stage/NOTICE.txt"
-  notepad "$stage/NOTICE.txt" >"$folder/NOTICE.txt"
+  # NOTICE.txt with the lists in place of their lines (the analyst's own, when it has any,
+  # after an empty line) and the source package named.
+  awk -v list="$list" -v own="$own" -v source="$qt_source_package" '
+    $0 == "{components}" { print list; next }
+    $0 == "{analyst-components}" { if (own != "") print "\n" own; next }
+    { gsub(/\{qt-source\}/, source); print }' "$texts/NOTICE.txt" >"$stage/NOTICE-$side.txt"
+  notepad "$stage/NOTICE-$side.txt" >"$folder/NOTICE.txt"
 }
 
 # Zips the entries of folder $1 into $2 with their UTF-8 names marked as such (the zip's
@@ -113,7 +142,7 @@ cp "$build/program/ZORQPairEval.exe" "$w/"
 notepad "$texts/README.txt" >"$w/README.txt"
 bash "$root/tools/demo-roster.sh" "$w" >/dev/null
 mv "$w/Input/Persons.txt" "$w/Input/Пример Persons.txt"
-licenses "$w"
+licenses "$w" workstation
 pack "$w" "$out/ZORQ-Pair-windows.zip" ZORQPairEval.exe README.txt Input Output LICENSES
 
 # The analyst's zip.
@@ -121,14 +150,15 @@ a="$stage/analyst"
 mkdir -p "$a"
 cp "$build/results/zorq-results.exe" "$a/"
 notepad "$texts/README-analyst.txt" >"$a/README.txt"
-licenses "$a"
+licenses "$a" analyst
 pack "$a" "$out/zorq-results-windows.zip" zorq-results.exe README.txt LICENSES
 
-# The relink kit of the program $1 (its path in the build folder) into the zip $2: every input of
-# its link command that the build made, at the same path, and link.sh, the command with the
-# build's Qt replaced by $QT and the compiler by $CXX.
+# The relink kit of the program $1 (its path in the build folder) of the side $2 into the zip $3:
+# every input of its link command that the build made, at the same path, the other libraries
+# outside Qt and the system's in external/, and link.sh, the command with the build's Qt
+# replaced by $QT and the compiler by $CXX.
 relink_kit() {
-  local program=$1 zip=$2 kit="$stage/kit-$(basename "$1" .exe)" word previous="" line=() inputs=0
+  local program=$1 side=$2 zip=$3 kit="$stage/kit-$(basename "$1" .exe)" word previous="" line=() inputs=0
   mkdir -p "$kit"
   local command
   command=$(ninja -C "$build" -t commands "$program" | tail -1)
@@ -145,6 +175,12 @@ relink_kit() {
       cp "$build/$word" "$kit/$word"
       inputs=$((inputs + 1))
       line+=("$word")
+    elif [[ $word == /* && $word != /usr/* && -f $word ]]; then
+      mkdir -p "$kit/external"
+      [ ! -e "$kit/external/$(basename "$word")" ] || cmp -s "$word" "$kit/external/$(basename "$word")" ||
+        fail "two libraries named $(basename "$word") in the link command of $program"
+      cp "$word" "$kit/external/"
+      line+=("external/$(basename "$word")")
     else
       [[ $word == -* || $word == /* ]] || mkdir -p "$kit/$(dirname "$word")"
       line+=("$word")
@@ -165,12 +201,12 @@ relink_kit() {
   } >"$kit/link.sh"
   sed "s|{program}|$(basename "$program")|g; s|{program-path}|$program|g" "$texts/README-relink.txt" |
     notepad >"$kit/README.txt"
-  notepad "$stage/NOTICE.txt" >"$kit/NOTICE.txt"
+  notepad "$stage/NOTICE-$side.txt" >"$kit/NOTICE.txt"
   mkdir -p "$kit/qt-build"
   cp "$root/scripts/build-qt-windows.sh" "$root/cmake/toolchains/mingw-w64-x86_64.cmake" "$kit/qt-build/"
   local entries
   mapfile -t entries < <(cd "$kit" && ls -A)
   pack "$kit" "$zip" "${entries[@]}"
 }
-relink_kit program/ZORQPairEval.exe "$out/ZORQ-Pair-windows-relink.zip"
-relink_kit results/zorq-results.exe "$out/zorq-results-windows-relink.zip"
+relink_kit program/ZORQPairEval.exe workstation "$out/ZORQ-Pair-windows-relink.zip"
+relink_kit results/zorq-results.exe analyst "$out/zorq-results-windows-relink.zip"

@@ -42,7 +42,12 @@ lines() { printf '%s\n' "$@" | LC_ALL=C sort; }
 w="$work/ZORQ-Pair-windows.zip" a="$work/zorq-results-windows.zip"
 [ "$(listing "$w")" = "$(lines ZORQPairEval.exe README.txt Input/ "Input/Пример Persons.txt" Output/ "$licenses")" ] ||
   fail "the workstation's zip holds: $(listing "$w")"
-[ "$(listing "$a")" = "$(lines zorq-results.exe README.txt "$licenses")" ] || fail "the analyst's zip holds: $(listing "$a")"
+# zorq-results.exe that writes workbooks links libxlsxwriter too, with a file under the MPL-2.0.
+analyst_licenses=$licenses
+if [ "$(sed -n 's/^ZORQ_RESULTS_WORKBOOK:BOOL=//p' "$build/CMakeCache.txt")" = ON ]; then
+  analyst_licenses+=$'\nLICENSES/libxlsxwriter.txt\nLICENSES/MPL-2.0.txt'
+fi
+[ "$(listing "$a")" = "$(lines zorq-results.exe README.txt "$analyst_licenses")" ] || fail "the analyst's zip holds: $(listing "$a")"
 
 mkdir "$work/w" "$work/a"
 (cd "$work/w" && cmake -E tar xf "$w")
@@ -80,17 +85,19 @@ for option in --xlsx --csv-excel; do
   grep -q -- "$option" "$work/a/README.txt" || fail "the analyst's README does not name $option"
 done
 
-# The licences: each text named in NOTICE.txt is there and no other, Qt's licence is the LGPLv3,
-# and no mark of configure is left in the texts.
-named=$(grep -o '[A-Za-z0-9.-]*\.txt' "$work/w/LICENSES/NOTICE.txt" | grep -v -e '^NOTICE.txt$' -e '^README.txt$' | LC_ALL=C sort -u | tr '\n' ' ')
-there=$(cd "$work/w/LICENSES" && ls | grep -v '^NOTICE.txt$' | LC_ALL=C sort | tr '\n' ' ')
-[ "$named" = "$there" ] || fail "NOTICE.txt names [$named], LICENSES holds [$there]"
+# The licences: in each zip every text named in NOTICE.txt is there and no other, Qt's licence
+# is the LGPLv3, and no mark of configure is left in the texts.
+for side in w a; do
+  named=$(grep -o '[A-Za-z0-9.-]*\.txt' "$work/$side/LICENSES/NOTICE.txt" | grep -v -e '^NOTICE.txt$' -e '^README.txt$' |
+          LC_ALL=C sort -u | tr '\n' ' ')
+  there=$(cd "$work/$side/LICENSES" && ls | grep -v '^NOTICE.txt$' | LC_ALL=C sort | tr '\n' ' ')
+  [ "$named" = "$there" ] || fail "NOTICE.txt names [$named], LICENSES holds [$there]"
+done
 grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$work/w/LICENSES/LGPL-3.0.txt" && grep -q 'Version 3' "$work/w/LICENSES/LGPL-3.0.txt" ||
   fail "LGPL-3.0.txt is not the LGPLv3"
 grep -q 'Qt [0-9]' "$work/w/LICENSES/NOTICE.txt" || fail "NOTICE.txt does not name Qt and its version"
-! grep -l -e '@[A-Z_]*@' -e '{components}' -e '{qt-source}' "$work/w/README.txt" "$work/a/README.txt" "$work/w/LICENSES/NOTICE.txt" ||
+! grep -l -e '@[A-Z_]*@' -e '{[a-z-]*}' "$work/w/README.txt" "$work/a/README.txt" "$work"/[wa]/LICENSES/NOTICE.txt ||
   fail "a placeholder is left in the texts above"
-cmp -s "$work/w/LICENSES/NOTICE.txt" "$work/a/LICENSES/NOTICE.txt" || fail "the two zips' NOTICE.txt differ"
 
 # Each relink kit links its program again from its own files alone, into the same bytes.
 qt=$(sed -n 's/^ZORQ_QT_WINDOWS_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")
