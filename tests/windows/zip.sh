@@ -6,6 +6,8 @@
 # kit links its program again, byte for byte, against the build's Qt.
 #   tests/windows/zip.sh BUILD-FOLDER
 set -euo pipefail
+# The archiver reads and writes the Cyrillic names only in a UTF-8 locale.
+export LC_ALL=C.UTF-8
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build=$(realpath "$1")
 work=$(mktemp -d)
