@@ -59,13 +59,15 @@ windows-layer:
 
 # The whole program for Windows, ZORQPairEval.exe, static and stripped, against a static Qt
 # built once from Debian's qt6-base source into a cache folder outside the clone (the first run
-# takes some minutes; see scripts/build-qt-windows.sh), and the portable ZORQ-Pair-windows.zip.
+# takes some minutes; see scripts/build-qt-windows.sh), zorq-results.exe, and their zips
+# (scripts/windows-zip.sh): the workstation's ZORQ-Pair-windows.zip, the analyst's
+# zorq-results-windows.zip and each program's relink kit.
 WIN_BUILD = build-windows
 windows:
 	JOBS=$(JOBS) bash scripts/build-qt-windows.sh
 	ZORQ_QT_WINDOWS_PREFIX="$$(bash scripts/build-qt-windows.sh --prefix)" cmake --preset windows $(CMAKE_ARGS)
 	cmake --build --preset windows -j $(JOBS)
-	bash scripts/windows-zip.sh $(WIN_BUILD)/program/ZORQPairEval.exe $(WIN_BUILD)/ZORQ-Pair-windows.zip
+	bash scripts/windows-zip.sh $(WIN_BUILD)
 	@echo "Windows program: $(WIN_BUILD)/program/ZORQPairEval.exe"
 
 # A whole assessment with the Windows program under wine on a virtual desktop, driven by
@@ -109,9 +111,10 @@ clean: clean-fuzz
 # program and the portable .tar.gz, with the report key from ZORQ_REPORT_KEY (the development key
 # stops it); for the analyst the .deb and the .tar.gz of zorq-results, which holds no key
 # (packaging/). From a Release build of their own with Debian's hardening flags, each .deb checked
-# by lintian; beside them the Windows zip when `make windows` has made it.
+# by lintian; beside them the Windows zips when `make windows` has made them.
 RELEASE_BUILD ?= build-release
-WINDOWS_ZIP ?= $(WIN_BUILD)/ZORQ-Pair-windows.zip
+WINDOWS_ZIPS ?= $(addprefix $(WIN_BUILD)/,ZORQ-Pair-windows.zip zorq-results-windows.zip \
+  ZORQ-Pair-windows-relink.zip zorq-results-windows-relink.zip)
 BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
 RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DZORQ_RELEASE_PACKAGE=ON -DZORQ_BUILD_TESTS=OFF -DZORQ_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) --get CPPFLAGS) $$($(BUILDFLAGS) --get CXXFLAGS)" \
@@ -124,8 +127,8 @@ package: deps
 	rm -rf $(RELEASE_BUILD)/packages
 	cd $(RELEASE_BUILD) && cpack && cpack -D CPACK_ZORQ_SIDE=analyst
 	lintian --fail-on error $(RELEASE_BUILD)/packages/*.deb
-	@if [ -f $(WINDOWS_ZIP) ]; then cp $(WINDOWS_ZIP) $(RELEASE_BUILD)/packages/; \
-	else echo "No $(WINDOWS_ZIP) (make windows makes it): the Windows zip is left out."; fi
+	@for zip in $(WINDOWS_ZIPS); do if [ -f $$zip ]; then cp $$zip $(RELEASE_BUILD)/packages/; \
+	else echo "No $$zip (make windows makes it): it is left out."; fi; done
 	@ls -l $(RELEASE_BUILD)/packages
 
 # The cipher and report figures, start-up against a bare Qt window, the pair step over a

@@ -333,13 +333,14 @@ def icon_image(rows):
 
 
 def ico(images):
-    """A Windows ICO holding the given RGBA images, largest first."""
+    """A Windows ICO holding the given RGBA images, largest first. The 256-pixel image is stored
+    as a PNG, as Windows keeps it; the smaller ones as bitmaps, which every reader takes."""
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     bodies = []
     for rows in images:
-        body = icon_image(rows)
         size = len(rows)
+        body = png(rows) if size >= 256 else icon_image(rows)
         out += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(body), offset)
         offset += len(body)
         bodies.append(body)
@@ -351,15 +352,20 @@ def ico(images):
 DESKTOP_ICON_SIZES = (48, 64, 128, 256)
 
 
+# The sizes of the Windows program's icon, from the 16 of a window's title bar to the 256 of
+# Explorer's largest view, each drawn at its size.
+WINDOWS_ICON_SIZES = (256, 128, 64, 48, 32, 24, 16)
+
+
 def make_icon():
     os.makedirs(IMAGES, exist_ok=True)
-    large = render_emblem(32)
-    small = render_emblem(16)
-    write_file(os.path.join(IMAGES, "MAINICON.ico"), ico([large, small]))
-    write_file(os.path.join(IMAGES, "MAINICON.png"), png(large))
-    write_file(os.path.join(IMAGES, "MAINICON.rgba"), rgba(large))
+    emblems = {size: render_emblem(size)
+               for size in set(WINDOWS_ICON_SIZES + DESKTOP_ICON_SIZES + (32,))}
+    write_file(os.path.join(IMAGES, "MAINICON.ico"), ico([emblems[s] for s in WINDOWS_ICON_SIZES]))
+    write_file(os.path.join(IMAGES, "MAINICON.png"), png(emblems[32]))
+    write_file(os.path.join(IMAGES, "MAINICON.rgba"), rgba(emblems[32]))
     for size in DESKTOP_ICON_SIZES:
-        write_file(os.path.join(IMAGES, "MAINICON-%d.png" % size), png(render_emblem(size)))
+        write_file(os.path.join(IMAGES, "MAINICON-%d.png" % size), png(emblems[size]))
 
 
 if __name__ == "__main__":
