@@ -2,20 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <numeric>
 #include <stdexcept>
-#include <thread>
-
-#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
-#include <immintrin.h>
-#endif
 
 #include <boost/math/distributions/chi_squared.hpp>
 
@@ -101,176 +92,19 @@ double ApproximateCircularTriadProbability(int n, double d) {
   return ChiSquareUpperTail(chi2, nu);
 }
 
-// A moment's pause in a loop that waits for another thread, which leaves the core to the other
-// thread on it.
-inline void Relax() {
-#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
-  _mm_pause();
-#endif
-}
-
-// A few threads kept for the fits, to share the loops over the persons whose results do not
-// depend on one another: each person's sums are still taken in the same order as on one thread,
-// so that the figures come out the same to the last bit whoever takes a part. The calling
-// thread takes parts too; the parts are claimed as the threads come to them, so that a thread
-// the system keeps waiting holds up no more than the part it took. Between parts the helpers
-// wait awake for a while (the fit hands out parts every few microseconds, and waking a thread
-// takes longer than that), then asleep. A team lasts as long as the process: its helpers wait
-// for work until it ends.
-class Team {
- public:
-  explicit Team(std::size_t helpers) {
-    helpers_.reserve(helpers);
-    for (std::size_t k = 0; k < helpers; ++k) helpers_.emplace_back([this] { Help(); });
-  }
-  ~Team() = delete;
-  Team(const Team&) = delete;
-  Team& operator=(const Team&) = delete;
-
-  std::size_t Size() const { return helpers_.size(); }
-
-  // Runs work(part) for every part from 0 to parts - 1 and returns once all have run.
-  template <class Work>
-  void Run(std::size_t parts, Work& work) {
-    if (parts == 0) return;
-    call_ = [](void* context, std::size_t part) { (*static_cast<Work*>(context))(part); };
-    context_ = &work;
-    finished_.store(0, std::memory_order_relaxed);
-    generation_ = (generation_ + 1) & GenerationMask;
-    word_.store(generation_ << 40 | static_cast<std::uint64_t>(parts) << 20);
-    // A helper counts itself asleep before it looks at the word a last time, so that either it
-    // sees this word or it is counted here.
-    if (sleeping_.load() > 0) Wake();
-    TakeParts();
-    for (unsigned spins = 1; finished_.load(std::memory_order_acquire) != parts; ++spins) {
-      Relax();
-      if (spins % 4096 == 0) std::this_thread::yield();
-    }
-  }
-
- private:
-  // The word: the generation (24 bits), the number of parts (20) and the next part to claim (20).
-  static constexpr std::uint64_t GenerationMask = (std::uint64_t{1} << 24) - 1;
-  static constexpr std::uint64_t FieldMask = (std::uint64_t{1} << 20) - 1;
-  static std::uint64_t Parts(std::uint64_t word) { return word >> 20 & FieldMask; }
-  static std::uint64_t Next(std::uint64_t word) { return word & FieldMask; }
-
-  // Claims and runs parts until none is left. A part claimed belongs to a Run that has not
-  // returned yet (it waits for that part), so that call_ and context_ are still its own.
-  void TakeParts() {
-    std::uint64_t word = word_.load(std::memory_order_acquire);
-    while (Next(word) < Parts(word)) {
-      if (word_.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
-        call_(context_, static_cast<std::size_t>(Next(word)));
-        finished_.fetch_add(1, std::memory_order_release);
-        word = word_.load(std::memory_order_acquire);
-      }
-    }
-  }
-
-  void Help() {
-    for (;;) {
-      const std::uint64_t word = word_.load(std::memory_order_acquire);
-      if (Next(word) < Parts(word)) {
-        TakeParts();
-        continue;
-      }
-      // Nothing to claim: wait for the next Run, awake for AwakeFor, then asleep.
-      const auto until = std::chrono::steady_clock::now() + AwakeFor;
-      for (unsigned spins = 1; word_.load(std::memory_order_acquire) == word; ++spins) {
-        Relax();
-        if (spins % 64 == 0 && std::chrono::steady_clock::now() > until) {
-          std::unique_lock lock(sleep_);
-          sleeping_.fetch_add(1);
-          woken_.wait(lock, [&] { return word_.load() != word; });
-          sleeping_.fetch_sub(1);
-          break;
-        }
-      }
-    }
-  }
-
-  // Wakes the sleeping helpers. (A mutex and a condition variable rather than the atomic's own
-  // wait: in the MinGW build under Wine a helper now and then slept through its wake-up, and the
-  // team waited for it for ever.)
-  void Wake() {
-    const std::lock_guard lock(sleep_);
-    woken_.notify_all();
-  }
-
-  static constexpr std::chrono::microseconds AwakeFor{200};
-  std::mutex sleep_;
-  std::condition_variable woken_;
-  std::atomic<std::uint64_t> word_{0};
-  std::atomic<std::size_t> finished_{0};
-  std::atomic<std::size_t> sleeping_{0};
-  void (*call_)(void*, std::size_t) = nullptr;
-  void* context_ = nullptr;
-  std::uint64_t generation_ = 0;
-  std::vector<std::thread> helpers_;
-};
-
-// Below TeamPersons persons a fit's helpers would cost more than they share.
-constexpr std::size_t TeamPersons = 64;
-
-// The helpers of the fits of large rosters: up to seven (the sixteen parts of the largest roster
-// two to a thread; more threads cost more to start than they share). Made once and kept for the
-// life of the process, so that a fit does not wait for its threads to end (a fifth to a third of
-// a millisecond here) nor, after the first, for them to start. One fit uses them at a time.
-// Neither is ever destroyed: the threads wait in them until the process ends.
-struct FitHelpers {
-  static constexpr std::size_t Most = 7;
-  std::mutex InUse;
-  Team& Helpers = *new Team(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, Most));
-};
-
-FitHelpers& SharedFitHelpers() {
-  static FitHelpers* const helpers = new FitHelpers;
-  return *helpers;
-}
-
-// Runs work(part) for parts 0 .. parts - 1, on the team when there is one.
-template <class Work>
-void RunParts(Team* team, std::size_t parts, Work&& work) {
-  if (team != nullptr) {
-    team->Run(parts, work);
-  } else {
-    for (std::size_t part = 0; part < parts; ++part) work(part);
-  }
-}
-
-// The loops over the persons go to the team in parts of PartRows persons.
-constexpr std::size_t PartRows = 16;
-std::size_t Parts(std::size_t persons) { return (persons + PartRows - 1) / PartRows; }
-
 // The Bradley-Terry log-likelihood in the log strengths theta, with `prior` virtual wins added
 // each way to every pair: sum over i != j of (a_ij + prior) log p_ij, p_ij = 1 / (1 + e^(theta_j -
 // theta_i)), the probability that i is preferred to j.
 class BradleyTerryModel {
  public:
-  // Keeps `wins`, which must outlive the model. The model is made in parts on the team when
-  // there is one.
-  BradleyTerryModel(const std::vector<std::vector<int>>& wins, double prior, Team* team)
+  // Keeps `wins`, which must outlive the model.
+  BradleyTerryModel(const std::vector<std::vector<int>>& wins, double prior)
       : n_(wins.size()), counts_(wins), prior_(prior), totalWins_(n_, 0) {
-    // N by parts of PartRows persons, for the MM sweeps: each part's columns of every row one
-    // after the other, so that the thread that takes a part reads it in one stream instead of a
-    // few bytes from each row of the whole matrix. The rest of the model reads the counts
-    // themselves: a matrix less to fill and to fault in. Left unfilled until each part fills its
-    // own, so that the pages are first touched by the threads of the parts.
-    partColumns_.reset(new double[n_ * n_]);
-    RunParts(team, Parts(n_), [&](std::size_t part) {
-      const std::size_t begin = part * PartRows;
-      const std::size_t width = std::min(PartRows, n_ - begin);
-      for (std::size_t i = begin; i < begin + width; ++i) {
-        for (std::size_t j = 0; j < n_; ++j) {
-          if (i != j) totalWins_[i] += wins[i][j] + prior;
-        }
-      }
-      double* block = &partColumns_[begin * n_];
+    for (std::size_t i = 0; i < n_; ++i) {
       for (std::size_t j = 0; j < n_; ++j) {
-        for (std::size_t i = 0; i < width; ++i) block[j * width + i] = Comparisons(j, begin + i);
+        if (i != j) totalWins_[i] += wins[i][j] + prior;
       }
-    });
+    }
   }
   // a_ij with the prior; 0 for i = j.
   double Wins(std::size_t i, std::size_t j) const { return i == j ? 0.0 : counts_[i][j] + prior_; }
@@ -278,25 +112,14 @@ class BradleyTerryModel {
   double Comparisons(std::size_t i, std::size_t j) const { return Wins(i, j) + Wins(j, i); }
   double TotalWins(std::size_t i) const { return totalWins_[i]; }
 
-  // The MM denominators of the persons of part `part` (PartRows persons from part * PartRows):
-  // the sum over j != i of N_ij / (s_i + s_j), each summed in the order j = 0, 1, ...: a row of
-  // N at a time into each of those persons' sums (N is symmetric; the diagonal adds 0), which
-  // the compiler can do several persons at a time. The sums are kept on the stack until they
-  // are done: the neighbouring parts' sums share a cache line, which two threads adding into it
-  // row after row would pass to and fro.
-  void MmDenominators(const std::vector<double>& strength, std::vector<double>& denominators, std::size_t part) const {
-    const std::size_t begin = part * PartRows;
-    const std::size_t width = std::min(PartRows, n_ - begin);
-    double sums[PartRows] = {};
-    double s[PartRows];
-    std::copy_n(strength.data() + begin, width, s);
-    const double* block = &partColumns_[begin * n_];
+  // The MM denominator of person i: the sum over j != i of N_ij / (s_i + s_j), in the order
+  // j = 0, 1, ...
+  double MmDenominator(const std::vector<double>& strength, std::size_t i) const {
+    double sum = 0;
     for (std::size_t j = 0; j < n_; ++j) {
-      const double* row = block + j * width;
-      const double sj = strength[j];
-      for (std::size_t i = 0; i < width; ++i) sums[i] += row[i] / (s[i] + sj);
+      if (j != i) sum += Comparisons(i, j) / (strength[i] + strength[j]);
     }
-    std::copy_n(sums, width, denominators.data() + begin);
+    return sum;
   }
 
   double LogLikelihood(const std::vector<double>& theta) const {
@@ -320,16 +143,21 @@ class BradleyTerryModel {
     return gradient;
   }
   // The observed information (minus the Hessian), I_ii = sum_j N_ij p_ij p_ji and
-  // I_ij = -N_ij p_ij p_ji, plus 1/n in every entry: row i.
-  void InformationPlusMeanRow(const std::vector<double>& theta, std::size_t i, std::vector<double>& row) const {
-    row.assign(n_, 1.0 / static_cast<double>(n_));
-    for (std::size_t j = 0; j < n_; ++j) {
-      if (i == j) continue;
-      const double p = 1 / (1 + std::exp(theta[j] - theta[i]));
-      const double information = Comparisons(i, j) * p * (1 - p);
-      row[j] -= information;
-      row[i] += information;
+  // I_ij = -N_ij p_ij p_ji, plus 1/n in every entry: it is singular along (1, ..., 1), and J/n
+  // fixes that direction.
+  std::vector<std::vector<double>> InformationPlusMean(const std::vector<double>& theta) const {
+    std::vector<std::vector<double>> information(n_, std::vector<double>(n_, 1.0 / static_cast<double>(n_)));
+    for (std::size_t i = 0; i < n_; ++i) {
+      std::vector<double>& row = information[i];
+      for (std::size_t j = 0; j < n_; ++j) {
+        if (i == j) continue;
+        const double p = 1 / (1 + std::exp(theta[j] - theta[i]));
+        const double entry = Comparisons(i, j) * p * (1 - p);
+        row[j] -= entry;
+        row[i] += entry;
+      }
     }
+    return information;
   }
 
  private:
@@ -338,7 +166,6 @@ class BradleyTerryModel {
   std::size_t n_;
   const std::vector<std::vector<int>>& counts_;  // a_ij without the prior
   double prior_;
-  std::unique_ptr<double[]> partColumns_;  // N by parts: each part's columns, row after row
   std::vector<double> totalWins_;
 };
 
@@ -354,68 +181,14 @@ double ShiftToMeanZero(const std::vector<double>& theta, std::vector<double>& sh
   return change;
 }
 
-// The Cholesky factor's rows are made in groups of GroupRows.
-constexpr std::size_t GroupRows = 4;
-std::size_t Groups(std::size_t rows) { return (rows + GroupRows - 1) / GroupRows; }
-
-// Waits until `done` passes `row`; `known` is what the caller last saw of it.
-void AwaitRow(const std::atomic<std::size_t>& done, std::size_t row, std::size_t& known) {
-  for (unsigned spins = 1; known <= row; ++spins) {
-    known = done.load(std::memory_order_acquire);
-    if (known > row) break;
-    Relax();
-    if (spins % 4096 == 0) std::this_thread::yield();
-  }
-}
-
-// Replaces rows GroupRows * group and the following of a positive definite matrix by those of
-// its Cholesky factor L, in the lower triangle, once `done`, the count of rows done, has passed
-// the rows before them; counts its own rows in `done`.
-//
-// Row by row: L_ij = (a_ij - sum over k < j of L_ik L_jk) / L_jj, then L_ii = the root of
-// a_ii - sum over k < i of L_ik^2, each sum taken in the order k = 0, 1, ..., so that the factor
-// is the same to the last bit however the rows are shared out. Four rows at a time: four sums
-// that need not wait on one another. On the team each group is a part, and takes its entry j
-// once row j is done; the rows are done in order, since each needs the one before.
-void CholeskyGroup(std::vector<std::vector<double>>& a, std::size_t group, std::atomic<std::size_t>& done) {
+// The Cholesky factor L of a positive definite matrix, in place in its lower triangle:
+// L_ij = (a_ij - sum over k < j of L_ik L_jk) / L_jj, then L_ii = the root of a_ii - sum over
+// k < i of L_ik^2.
+void Cholesky(std::vector<std::vector<double>>& a) {
   const std::size_t n = a.size();
-  static_assert(GroupRows == 4, "the group's sums are written out for four rows");
-  const std::size_t top = GroupRows * group;
-  const std::size_t rows = std::min(GroupRows, n - top);
-  std::size_t known = 0;  // rows known to be done
-  for (std::size_t j = 0; j < top; ++j) {
-    AwaitRow(done, j, known);
-    const double* lj = a[j].data();
-    const double pivot = lj[j];
-    if (rows == 4) {
-      double* r0 = a[top].data();
-      double* r1 = a[top + 1].data();
-      double* r2 = a[top + 2].data();
-      double* r3 = a[top + 3].data();
-      double v0 = r0[j], v1 = r1[j], v2 = r2[j], v3 = r3[j];
-      for (std::size_t k = 0; k < j; ++k) {
-        v0 -= r0[k] * lj[k];
-        v1 -= r1[k] * lj[k];
-        v2 -= r2[k] * lj[k];
-        v3 -= r3[k] * lj[k];
-      }
-      r0[j] = v0 / pivot;
-      r1[j] = v1 / pivot;
-      r2[j] = v2 / pivot;
-      r3[j] = v3 / pivot;
-    } else {
-      for (std::size_t i = top; i < top + rows; ++i) {
-        double* ri = a[i].data();
-        double value = ri[j];
-        for (std::size_t k = 0; k < j; ++k) value -= ri[k] * lj[k];
-        ri[j] = value / pivot;
-      }
-    }
-  }
-  // The group's own rows, one after the other.
-  for (std::size_t i = top; i < top + rows; ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     double* ri = a[i].data();
-    for (std::size_t j = top; j < i; ++j) {
+    for (std::size_t j = 0; j < i; ++j) {
       const double* lj = a[j].data();
       double value = ri[j];
       for (std::size_t k = 0; k < j; ++k) value -= ri[k] * lj[k];
@@ -424,27 +197,13 @@ void CholeskyGroup(std::vector<std::vector<double>>& a, std::size_t group, std::
     double diagonal = ri[i];
     for (std::size_t k = 0; k < i; ++k) diagonal -= ri[k] * ri[k];
     ri[i] = std::sqrt(diagonal);
-    done.store(i + 1, std::memory_order_release);
   }
 }
 
-// Makes rows GroupRows * group and the following of the model's information plus J/n at theta
-// in `l`, then replaces them by those of its Cholesky factor (CholeskyGroup).
-void FactorGroup(const BradleyTerryModel& model, const std::vector<double>& theta,
-                 std::vector<std::vector<double>>& l, std::size_t group, std::atomic<std::size_t>& done) {
-  for (std::size_t i = GroupRows * group; i < std::min(l.size(), GroupRows * (group + 1)); ++i) {
-    model.InformationPlusMeanRow(theta, i, l[i]);
-  }
-  CholeskyGroup(l, group, done);
-}
-
-// The Cholesky factor L of the model's information plus J/n at theta, in the lower triangle; the
-// groups of rows in parts on the team when there is one.
-std::vector<std::vector<double>> FactoredInformation(const BradleyTerryModel& model, const std::vector<double>& theta,
-                                                     Team* team) {
-  std::vector<std::vector<double>> l(theta.size());
-  std::atomic<std::size_t> done{0};
-  RunParts(team, Groups(l.size()), [&](std::size_t group) { FactorGroup(model, theta, l, group, done); });
+// The Cholesky factor of the model's information plus J/n at theta.
+std::vector<std::vector<double>> FactoredInformation(const BradleyTerryModel& model, const std::vector<double>& theta) {
+  std::vector<std::vector<double>> l = model.InformationPlusMean(theta);
+  Cholesky(l);
   return l;
 }
 
@@ -462,70 +221,24 @@ std::vector<double> CholeskySolve(const std::vector<std::vector<double>>& l, std
   return b;
 }
 
-// The diagonal of (I + J/n)^-1, I the model's information at theta, in one pass over the team.
-// Each group of rows is made and then factored (FactorGroup); each group of four columns of
-// the inverse follows the factor down, taking row r once it is done: column c of L^-1 comes
-// from forward substitution (its first c entries are 0), and the entry is its squared length.
-// (Made, factored and inverted one step after the other, each step would wait for the slowest
-// thread of the one before.)
-//
-// Four columns at a time, all four from the first one's row: the rows above a column's own start
-// hold 0 and add only zeros, so that each entry comes out as alone to the last bit, and the four
-// sums need not wait on one another.
-//
-// The parts are claimed in order: every group of rows has a thread before a group of columns
-// waits for it.
-std::vector<double> InverseInformationDiagonal(const BradleyTerryModel& model, const std::vector<double>& theta,
-                                               Team* team) {
-  const std::size_t n = theta.size();
-  std::vector<std::vector<double>> l(n);
+// The diagonal of (I + J/n)^-1, I the model's information at theta: with L L^T = I + J/n, entry
+// c is the squared length of column c of L^-1, which forward substitution gives (its first c
+// entries are 0).
+std::vector<double> InverseInformationDiagonal(const BradleyTerryModel& model, const std::vector<double>& theta) {
+  const std::vector<std::vector<double>> l = FactoredInformation(model, theta);
+  const std::size_t n = l.size();
   std::vector<double> diagonal(n, 0);
-  std::atomic<std::size_t> done{0};  // rows 0 to done - 1 of L are finished
-  const std::size_t rowGroups = Groups(n);
-  RunParts(team, rowGroups + n / 4, [&](std::size_t part) {
-    if (part < rowGroups) {
-      FactorGroup(model, theta, l, part, done);
-      return;
-    }
-    const std::size_t c = 4 * (part - rowGroups);
-    std::size_t known = 0;
-    std::vector<double> x0(n), x1(n), x2(n), x3(n);
-    for (std::size_t r = c; r < n; ++r) {
-      AwaitRow(done, r, known);
-      const double* lr = l[r].data();
-      double v0 = r == c ? 1.0 : 0.0;
-      double v1 = r == c + 1 ? 1.0 : 0.0;
-      double v2 = r == c + 2 ? 1.0 : 0.0;
-      double v3 = r == c + 3 ? 1.0 : 0.0;
-      for (std::size_t k = c; k < r; ++k) {
-        v0 -= lr[k] * x0[k];
-        v1 -= lr[k] * x1[k];
-        v2 -= lr[k] * x2[k];
-        v3 -= lr[k] * x3[k];
-      }
-      x0[r] = v0 / lr[r];
-      x1[r] = v1 / lr[r];
-      x2[r] = v2 / lr[r];
-      x3[r] = v3 / lr[r];
-      diagonal[c] += x0[r] * x0[r];
-      diagonal[c + 1] += x1[r] * x1[r];
-      diagonal[c + 2] += x2[r] * x2[r];
-      diagonal[c + 3] += x3[r] * x3[r];
-    }
-  });
-  // The last few columns, the factor done.
-  std::vector<double> x0(n);
-  for (std::size_t c = n - n % 4; c < n; ++c) {
+  std::vector<double> x(n);
+  for (std::size_t c = 0; c < n; ++c) {
     for (std::size_t r = c; r < n; ++r) {
       double value = r == c ? 1.0 : 0.0;
-      for (std::size_t k = c; k < r; ++k) value -= l[r][k] * x0[k];
-      x0[r] = value / l[r][r];
-      diagonal[c] += x0[r] * x0[r];
+      for (std::size_t k = c; k < r; ++k) value -= l[r][k] * x[k];
+      x[r] = value / l[r][r];
+      diagonal[c] += x[r] * x[r];
     }
   }
   return diagonal;
 }
-
 }  // namespace
 
 Tournament::Tournament(int n) : n_(n) {
@@ -672,17 +385,7 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
   fit.Converged = true;
   if (n < 2) return fit;
 
-  // A large roster's sweeps and its information matrix take milliseconds on one core: they are
-  // shared with the fits' helpers. While another fit has them, this one runs alone, to the same
-  // figures.
-  Team* helpers = nullptr;
-  std::unique_lock<std::mutex> inUse;
-  if (n >= TeamPersons) {
-    FitHelpers& shared = SharedFitHelpers();
-    inUse = std::unique_lock(shared.InUse, std::try_to_lock);
-    if (inUse && shared.Helpers.Size() > 0) helpers = &shared.Helpers;
-  }
-  BradleyTerryModel model(wins, prior, helpers);
+  BradleyTerryModel model(wins, prior);
   std::vector<double>& theta = fit.Scale;
   fit.Converged = false;
 
@@ -702,7 +405,6 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
   constexpr int NewtonIterations = 100;
   std::vector<double> next(n);
   std::vector<double> strength(n);
-  std::vector<double> denominators(n);
   // One sweep from `from` into `to`, shifted to mean 0; returns the largest change of a log
   // strength.
   auto sweep = [&](const std::vector<double>& from, std::vector<double>& to) {
@@ -710,11 +412,7 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
     // The update is the same for strengths scaled by a common factor: the largest is 1.
     const double largest = *std::max_element(from.begin(), from.end());
     for (std::size_t i = 0; i < n; ++i) strength[i] = std::exp(from[i] - largest);
-    RunParts(helpers, Parts(n), [&](std::size_t part) {
-      const std::size_t begin = part * PartRows, end = std::min(n, begin + PartRows);
-      model.MmDenominators(strength, denominators, part);
-      for (std::size_t i = begin; i < end; ++i) next[i] = std::log(model.TotalWins(i) / denominators[i]);
-    });
+    for (std::size_t i = 0; i < n; ++i) next[i] = std::log(model.TotalWins(i) / model.MmDenominator(strength, i));
     to = from;
     return ShiftToMeanZero(next, to);
   };
@@ -758,7 +456,7 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
     // The information is singular along (1, ..., 1); adding J/n fixes that direction without
     // changing the step, since the gradient sums to 0.
     const std::vector<double> delta =
-        CholeskySolve(FactoredInformation(model, theta, helpers), model.Gradient(theta));
+        CholeskySolve(FactoredInformation(model, theta), model.Gradient(theta));
     double length = 1;
     for (int halving = 0; halving < 60; ++halving, length /= 2) {
       for (std::size_t i = 0; i < n; ++i) next[i] = theta[i] + length * delta[i];
@@ -773,7 +471,7 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
 
   // Standard errors: the covariance under the mean-0 constraint is the pseudo-inverse of the
   // information, (I + J/n)^-1 - J/n.
-  const std::vector<double> inverseDiagonal = InverseInformationDiagonal(model, theta, helpers);
+  const std::vector<double> inverseDiagonal = InverseInformationDiagonal(model, theta);
   for (std::size_t i = 0; i < n; ++i) {
     fit.ScaleError[i] = std::sqrt(std::max(inverseDiagonal[i] - 1.0 / static_cast<double>(n), 0.0));
   }
