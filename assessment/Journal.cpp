@@ -8,6 +8,7 @@
 #include "AssessmentRecord.h"
 #include "FileRead.h"
 #include "ReportStore.h"
+#include "ResultsReport.h"
 #include "RosterFile.h"
 #include "Sha256.h"
 #include "StoreNames.h"
@@ -34,8 +35,6 @@ constexpr std::size_t MaxMarkName = 64;
 constexpr std::uintmax_t MaxJournalSize = 4u << 20;
 // Far more than the letters of the largest roster's result.
 constexpr std::uintmax_t MaxResultSize = 16u << 20;
-// The report header's lines: date, code, name, start label, start time.
-constexpr int HeaderLines = 5;
 
 // "YYYY-MM-DDTHH:MM:SS.mmm" for a moment's days and time within the day.
 template <class Clock>
@@ -144,8 +143,10 @@ std::optional<std::vector<std::string_view>> HeaderLinesOf(std::string_view head
     lines.push_back(line);
     header.remove_prefix(end + CrLf.size());
   }
-  if (lines.size() != HeaderLines || lines[3] != texts::StartTimeLabel || lines[0].empty() || lines[4].empty()) {
-    return std::nullopt;
+  if (lines.size() != ReportHeaderLines || lines[0].empty() || lines[4].empty()) return std::nullopt;
+  for (std::size_t k = 0; k < ReportHeaderLines; ++k) {
+    const std::string_view label = LabelOf(ReportLines[k]);
+    if (!label.empty() && lines[k] != label) return std::nullopt;
   }
   return lines;
 }

@@ -11,7 +11,27 @@ namespace {
 
 constexpr std::string_view CrLf = "\r\n";
 
+// Appends the lines of the table from `first` to before `end`, each a label or the value
+// `value` gives it, with their line ends.
+template <class Value>
+void AppendLines(std::string& report, std::size_t first, std::size_t end, Value value) {
+  for (std::size_t k = first; k < end; ++k) {
+    const std::string_view label = LabelOf(ReportLines[k]);
+    report += label.empty() ? std::string_view(value(ReportLines[k])) : label;
+    report += CrLf;
+  }
+}
+
 }  // namespace
+
+std::string_view LabelOf(ReportLine line) {
+  switch (line) {
+    case ReportLine::StartLabel: return texts::StartTimeLabel;
+    case ReportLine::FinishLabel: return texts::FinishTimeLabel;
+    case ReportLine::ElapsedLabel: return texts::ElapsedTimeLabel;
+    default: return {};
+  }
+}
 
 void WriteReportHeader(std::string& report, std::string_view expertCode, std::string_view expertName, Moment start,
                        const ReportCalendar& calendar) {
@@ -21,33 +41,25 @@ void WriteReportHeader(std::string& report, std::string_view expertCode, std::st
   // (a restart) is wiped rather than left behind on the heap.
   WipeString(report);
   report.reserve(date.size() + expertCode.size() + expertName.size() + texts::StartTimeLabel.size() +
-                 time.size() + 5 * CrLf.size());
-  report += date;
-  report += CrLf;
-  report += expertCode;
-  report += CrLf;
-  report += expertName;
-  report += CrLf;
-  report += texts::StartTimeLabel;
-  report += CrLf;
-  report += time;
-  report += CrLf;
+                 time.size() + ReportHeaderLines * CrLf.size());
+  AppendLines(report, 0, ReportHeaderLines, [&](ReportLine line) {
+    return line == ReportLine::Date ? std::string_view(date)
+           : line == ReportLine::ExpertCode ? expertCode
+           : line == ReportLine::ExpertName ? expertName
+                                            : std::string_view(time);
+  });
 }
 
 void CompleteReport(std::string& report, const ReportTail& tail, const ReportCalendar& calendar) {
+  const std::string finish = calendar.LongTime(TimeOf(tail.Finish)), elapsed = calendar.LongTime(tail.Elapsed),
+                    persons = std::to_string(tail.RosterCount), pairs = std::to_string(tail.PairCount);
   std::string lines;
-  lines += texts::FinishTimeLabel;
-  lines += CrLf;
-  lines += calendar.LongTime(TimeOf(tail.Finish));
-  lines += CrLf;
-  lines += texts::ElapsedTimeLabel;
-  lines += CrLf;
-  lines += calendar.LongTime(tail.Elapsed);
-  lines += CrLf;
-  lines += std::to_string(tail.RosterCount);
-  lines += CrLf;
-  lines += std::to_string(tail.PairCount);
-  lines += CrLf;
+  AppendLines(lines, ReportHeaderLines, ReportLines.size(), [&](ReportLine line) -> const std::string& {
+    return line == ReportLine::FinishTime ? finish
+           : line == ReportLine::ElapsedTime ? elapsed
+           : line == ReportLine::Persons ? persons
+                                         : pairs;
+  });
 
   std::size_t namesSize = 0;
   for (const std::string& name : tail.Names) namesSize += name.size() + CrLf.size();

@@ -5,6 +5,7 @@
 // The report is text made from given values: it reads no clock and keeps no state; the record
 // takes its own moments and hands them in.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,6 +14,32 @@
 #include "ReportCalendar.h"
 
 namespace zorq {
+
+// The report's lines before the roster's names, in order: a line holds a value or one of the
+// fixed labels. The writer and every reader of a report take its shape from this table.
+enum class ReportLine {
+  Date,
+  ExpertCode,
+  ExpertName,
+  StartLabel,
+  StartTime,
+  FinishLabel,
+  FinishTime,
+  ElapsedLabel,
+  ElapsedTime,
+  Persons,
+  Pairs,
+};
+inline constexpr std::array<ReportLine, 11> ReportLines = {
+    ReportLine::Date,        ReportLine::ExpertCode, ReportLine::ExpertName,   ReportLine::StartLabel,
+    ReportLine::StartTime,   ReportLine::FinishLabel, ReportLine::FinishTime,  ReportLine::ElapsedLabel,
+    ReportLine::ElapsedTime, ReportLine::Persons,     ReportLine::Pairs,
+};
+// The header: the first lines of the table, written when the assessment starts.
+inline constexpr std::size_t ReportHeaderLines = 5;
+
+// The fixed text of a label line; empty for a line that holds a value.
+std::string_view LabelOf(ReportLine line);
 
 // Sets `report` anew to the header (date and start time of `start`, code, name, start-time
 // label), wiping what it held.
