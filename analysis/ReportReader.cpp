@@ -2,17 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
-#include <cstring>
-#include <limits>
-#include <mutex>
 #include <stdexcept>
 
 #include "AssessmentRecord.h"
+#include "ResultsReport.h"
 #include "RosterFile.h"
 #include "Statistics.h"
-#include "Texts.h"
 #include "UnitPC1.h"
 
 namespace zorq::analysis {
@@ -26,8 +22,7 @@ ReportProblem Problem(Kind what, int line, std::string_view found = {}, std::str
   return ReportProblem{what, line, position, std::string(found.substr(0, FoundLimit)), std::move(expected)};
 }
 
-// The first CR or LF at or after `from`, or npos. (find_first_of searches the set once per
-// character, which is slow over the 32,385 digits of a full roster.)
+// The first CR or LF at or after `from`, or npos.
 std::size_t LineEnd(std::string_view text, std::size_t from) {
   const auto end = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size())), text.end(),
                                 [](char c) { return c == '\r' || c == '\n'; });
@@ -56,12 +51,6 @@ class Lines {
   // Everything after the lines taken so far.
   std::string_view Rest() const { return text_.substr(std::min(at_, text_.size())); }
 
-  // Passes over `count` lines known to take the next `bytes` bytes.
-  void Skip(int count, std::size_t bytes) {
-    number_ += count;
-    at_ += bytes;
-  }
-
  private:
   std::string_view text_;
   std::size_t at_ = 0;
@@ -77,103 +66,11 @@ std::optional<int> Decimal(std::string_view text) {
   return value;
 }
 
-// True when every byte is "0" or "1": a byte is one of them exactly when, its lowest bit
-// cleared, it is "0". One pass without an early exit, eight bytes to a word (no carry crosses
-// from one byte to the next), which the compiler can widen further: left to itself it kept the
-// loop a byte at a time once the function was inlined, a twentieth of the deciphering's time.
-// Not inlined: inside the parser the compiler kept the running "or" in memory, a store and a
-// load waiting on each other for every word.
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
+// True when every byte is "0" or "1".
 bool AllChoiceDigits(std::string_view digits) {
-  constexpr std::uint64_t Low = 0xFEFEFEFEFEFEFEFEull, Zeros = 0x3030303030303030ull;
-  std::uint64_t other = 0;
-  std::size_t k = 0;
-  for (; k + 8 <= digits.size(); k += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, digits.data() + k, sizeof word);
-    other |= (word & Low) ^ Zeros;
-  }
-  for (; k < digits.size(); ++k) other |= (static_cast<unsigned char>(digits[k]) & 0xFEu) ^ 0x30u;
-  return other == 0;
-}
-
-// The pair order over n persons in runs: pairs one after the other with the same left person
-// and right persons one after the other (the core's order makes one run of each left person).
-// Walked with the core's NextPair once per roster size and kept, so that adding up the choices
-// can take a run of digits at a time and the order stays the core's.
-struct PairRun {
-  std::size_t First = 0;  // pair index of the run's first pair
-  std::size_t Length = 0;
-  std::size_t Left = 0;   // 0-based roster positions of the run's first pair
-  std::size_t Right = 0;
-};
-
-std::vector<PairRun> WalkPairRuns(int n) {
-  std::vector<PairRun> runs;
-  PairPositions pair;
-  const auto pairs = static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(n)));
-  for (std::size_t k = 0; k < pairs; ++k, pair = NextPair(pair, n)) {
-    const auto left = static_cast<std::size_t>(pair.Left - 1);
-    const auto right = static_cast<std::size_t>(pair.Right - 1);
-    if (!runs.empty() && runs.back().Left == left && runs.back().Right + runs.back().Length == right) {
-      ++runs.back().Length;
-    } else {
-      runs.push_back({k, 1, left, right});
-    }
-  }
-  return runs;
-}
-
-const std::vector<PairRun>& PairRunsFor(int n) {
-  static std::array<std::once_flag, MaxRosterNames + 1> once;
-  static std::array<std::vector<PairRun>, MaxRosterNames + 1> runs;
-  std::call_once(once[static_cast<std::size_t>(n)], [n] { runs[static_cast<std::size_t>(n)] = WalkPairRuns(n); });
-  return runs[static_cast<std::size_t>(n)];
-}
-
-// Byte counters (which take four times as many digits to an instruction as ints; adding up an
-// expert's wins in ints cost a fortieth of the summary's processor time): counts[k] += 1 for
-// each digit k that is "1". The pointers never overlap; saying so lets the compiler take many
-// digits at once.
-void AddOnes(std::uint8_t* __restrict counts, const char* __restrict digits, std::size_t length) {
-  for (std::size_t k = 0; k < length; ++k) counts[k] += digits[k] == '1' ? 1 : 0;
-}
-
-// A run's digits eight to a word. The choice digits are "0" (0x30) and "1" (0x31) only, so the
-// lowest bit of each byte is the choice itself; a word of the flags adds into eight byte
-// counters at once, none of which reaches 256, so that no carry crosses into the next.
-constexpr std::uint64_t LowBits = 0x0101010101010101u;
-
-// The digits of a run, `length` of them, from `first` to before `end` (the end of all the digits):
-// adds 1 to counts[k] for each digit k that is "0" (its right person chosen) and returns how many
-// are "1" (its left person chosen). `counts` has room for 7 bytes beyond the run, which gain 0.
-int AddRun(std::uint8_t* counts, const char* first, std::size_t length, const char* end) {
-  std::uint64_t ones = 0;  // per byte: at most one for each of a run's 32 words
-  std::size_t k = 0;
-  auto add = [&](std::uint64_t digits, std::uint64_t mask) {
-    std::uint64_t right;
-    std::memcpy(&right, counts + k, sizeof right);
-    right += ~digits & LowBits & mask;
-    std::memcpy(counts + k, &right, sizeof right);
-    ones += digits & LowBits & mask;
-  };
-  for (; k + 8 <= length; k += 8) {
-    std::uint64_t digits;
-    std::memcpy(&digits, first + k, sizeof digits);
-    add(digits, ~std::uint64_t{0});
-  }
-  if (const std::size_t rest = length - k; rest > 0) {
-    // The last few digits, and after them whatever follows up to a word, or zeros at the end.
-    std::uint64_t digits = 0;
-    std::memcpy(&digits, first + k, end - (first + k) >= 8 ? 8 : rest);
-    // The run's bytes are the word's low bytes on a little-endian machine, its high ones on another.
-    const std::uint64_t all = ~std::uint64_t{0};
-    add(digits, std::endian::native == std::endian::little ? all >> (64 - 8 * rest) : all << (64 - 8 * rest));
-  }
-  // The bytes' sum in the top byte: each partial sum is at most 254, so nothing carries.
-  return static_cast<int>((ones * LowBits) >> 56);
+  bool other = false;
+  for (const char c : digits) other |= c != '0' && c != '1';
+  return !other;
 }
 
 // What is wrong with the choice line `digits` (starting on line `choiceLine`), which is not
@@ -197,86 +94,61 @@ ReportProblem ChoicesProblem(std::string_view digits, std::size_t pairs, int cho
   return Problem(Kind::ExtraBytes, choiceLine, digits.substr(pairs), {}, pairs);
 }
 
-// ParseReport; when `buffer` holds `plain`, the choice digits are taken from it, moved to its
-// start, instead of copied into a new string: a report's digits are most of it.
-ReportReading Parse(std::string_view plain, std::string* buffer, RosterBook* book) {
-  Lines lines(plain);
-  ReportFields fields;
-  // Takes the next line into `into`, or leaves the problem in `problem`.
-  std::optional<ReportProblem> problem;
-  auto take = [&](std::string& into) {
-    auto line = lines.Next();
-    if (auto* stop = std::get_if<ReportProblem>(&line)) {
-      problem = std::move(*stop);
-      return false;
-    }
-    into = std::get<std::string_view>(line);
-    return true;
-  };
-  auto label = [&](ReportTime& time, std::string_view expected) {
-    if (!take(time.Label)) return false;
-    if (time.Label != expected) {
-      problem = Problem(Kind::WrongLabel, lines.Number(), time.Label, std::string(expected));
-      return false;
-    }
-    return take(time.Time);
-  };
-
-  if (!take(fields.Date) || !take(fields.ExpertCode) || !take(fields.ExpertName) ||
-      !label(fields.Start, texts::StartTimeLabel) || !label(fields.Finish, texts::FinishTimeLabel) ||
-      !label(fields.Elapsed, texts::ElapsedTimeLabel)) {
-    return *problem;
-  }
-
-  std::string number;
-  if (!take(number)) return *problem;
-  const std::optional<int> persons = Decimal(number);
-  if (!persons || *persons < static_cast<int>(MinRosterNames) || *persons > static_cast<int>(MaxRosterNames)) {
-    return Problem(Kind::BadPersonCount, lines.Number(), number);
-  }
-  fields.Persons = *persons;
-
-  if (!take(number)) return *problem;
-  const int pairs = PairCountFor(static_cast<std::size_t>(fields.Persons));
-  if (Decimal(number) != pairs) return Problem(Kind::BadPairCount, lines.Number(), number, std::to_string(pairs));
-  fields.Pairs = pairs;
-
-  const auto names = static_cast<std::size_t>(fields.Persons);
-  const std::string_view nameLines = lines.Rest();
-  std::vector<std::string> roster;  // a roster not met before
-  if (const auto known = book != nullptr ? book->Begins(nameLines, names) : std::nullopt) {
-    // Lines the same, byte for byte, as a roster's that were checked before.
-    lines.Skip(fields.Persons, known->Bytes);
-    fields.Names = book->NamesOf(known->Roster);
-  } else {
-    roster.resize(names);
-    for (std::string& name : roster) {
-      if (!take(name)) return *problem;
-    }
-  }
-
-  const std::string_view digits = plain.substr(plain.size() - lines.Rest().size());
-  if (digits.size() != static_cast<std::size_t>(pairs) || !AllChoiceDigits(digits)) {
-    return ChoicesProblem(digits, static_cast<std::size_t>(pairs), lines.Number() + 1, fields.Persons);
-  }
-  if (!fields.Names) {
-    // The book keeps the rosters of the reports read, not of those refused.
-    fields.Names = book != nullptr
-                       ? book->NamesOf(book->Add(nameLines.substr(0, nameLines.size() - digits.size()), std::move(roster)))
-                       : std::make_shared<const std::vector<std::string>>(std::move(roster));
-  }
-  if (buffer != nullptr) {
-    buffer->erase(0, buffer->size() - digits.size());
-    fields.Choices = std::move(*buffer);
-  } else {
-    fields.Choices = digits;
-  }
-  return fields;
-}
-
 }  // namespace
 
-ReportReading ParseReport(std::string_view plain, RosterBook* book) { return Parse(plain, nullptr, book); }
+ReportReading ParseReport(std::string_view plain) {
+  Lines lines(plain);
+  ReportFields fields;
+  // The lines before the names, as the report's table lays them out: a label must be that
+  // label, a value goes to its field.
+  for (const ReportLine shape : ReportLines) {
+    auto next = lines.Next();
+    if (auto* stop = std::get_if<ReportProblem>(&next)) return std::move(*stop);
+    const std::string_view line = std::get<std::string_view>(next);
+    if (const std::string_view label = LabelOf(shape); !label.empty() && line != label) {
+      return Problem(Kind::WrongLabel, lines.Number(), line, std::string(label));
+    }
+    switch (shape) {
+      case ReportLine::Date: fields.Date = line; break;
+      case ReportLine::ExpertCode: fields.ExpertCode = line; break;
+      case ReportLine::ExpertName: fields.ExpertName = line; break;
+      case ReportLine::StartLabel: fields.Start.Label = line; break;
+      case ReportLine::StartTime: fields.Start.Time = line; break;
+      case ReportLine::FinishLabel: fields.Finish.Label = line; break;
+      case ReportLine::FinishTime: fields.Finish.Time = line; break;
+      case ReportLine::ElapsedLabel: fields.Elapsed.Label = line; break;
+      case ReportLine::ElapsedTime: fields.Elapsed.Time = line; break;
+      case ReportLine::Persons: {
+        const std::optional<int> persons = Decimal(line);
+        if (!persons || *persons < static_cast<int>(MinRosterNames) || *persons > static_cast<int>(MaxRosterNames)) {
+          return Problem(Kind::BadPersonCount, lines.Number(), line);
+        }
+        fields.Persons = *persons;
+        break;
+      }
+      case ReportLine::Pairs: {
+        const int pairs = PairCountFor(static_cast<std::size_t>(fields.Persons));
+        if (Decimal(line) != pairs) return Problem(Kind::BadPairCount, lines.Number(), line, std::to_string(pairs));
+        fields.Pairs = pairs;
+        break;
+      }
+    }
+  }
+
+  std::vector<std::string> names(static_cast<std::size_t>(fields.Persons));
+  for (std::string& name : names) {
+    auto next = lines.Next();
+    if (auto* stop = std::get_if<ReportProblem>(&next)) return std::move(*stop);
+    name = std::get<std::string_view>(next);
+  }
+  const std::string_view digits = lines.Rest();
+  if (digits.size() != static_cast<std::size_t>(fields.Pairs) || !AllChoiceDigits(digits)) {
+    return ChoicesProblem(digits, static_cast<std::size_t>(fields.Pairs), lines.Number() + 1, fields.Persons);
+  }
+  fields.Names = std::make_shared<const std::vector<std::string>>(std::move(names));
+  fields.Choices = digits;
+  return fields;
+}
 
 std::variant<std::string, ReportProblem> DecipherStored(std::string_view content, std::string_view key) {
   std::string_view letters = content;
@@ -295,41 +167,10 @@ std::variant<std::string, ReportProblem> DecipherStored(std::string_view content
   return std::get<std::string>(std::move(plain));
 }
 
-ReportReading ReadStoredReport(std::string_view content, std::string_view key, RosterBook* book) {
+ReportReading ReadStoredReport(std::string_view content, std::string_view key) {
   auto plain = DecipherStored(content, key);
   if (auto* problem = std::get_if<ReportProblem>(&plain)) return std::move(*problem);
-  std::string& text = std::get<std::string>(plain);
-  return Parse(text, &text, book);
-}
-
-std::size_t RosterBook::Size() const { return rosters_.size(); }
-
-const SharedNames& RosterBook::NamesOf(std::size_t roster) const { return rosters_.at(roster).Names; }
-
-std::optional<std::size_t> RosterBook::NumberOf(const SharedNames& names) const {
-  for (std::size_t k = 0; k < rosters_.size(); ++k) {
-    if (rosters_[k].Names == names) return k;
-  }
-  return std::nullopt;
-}
-
-std::optional<RosterBook::Opening> RosterBook::Begins(std::string_view text, std::size_t persons) {
-  // The last report's roster first, then the others.
-  for (std::size_t k = 0; k < rosters_.size(); ++k) {
-    const std::size_t roster = k == 0 ? last_ : (k <= last_ ? k - 1 : k);
-    const Roster& candidate = rosters_[roster];
-    if (candidate.Names->size() == persons && text.starts_with(candidate.Lines)) {
-      last_ = roster;
-      return Opening{roster, candidate.Lines.size()};
-    }
-  }
-  return std::nullopt;
-}
-
-std::size_t RosterBook::Add(std::string_view lines, std::vector<std::string> names) {
-  rosters_.push_back({std::string(lines), std::make_shared<const std::vector<std::string>>(std::move(names))});
-  last_ = rosters_.size() - 1;
-  return last_;
+  return ParseReport(std::get<std::string>(plain));
 }
 
 Tournament TournamentOf(const ReportFields& fields) {
@@ -354,73 +195,56 @@ std::vector<int> WinsOf(const ReportFields& fields) {
       fields.Choices.size() != static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(n)))) {
     throw std::invalid_argument("the report's choices do not fit its roster");
   }
-  // In each run the left person wins the ones and the right persons, one after the other, the
-  // rest. A run is at most 254 pairs long, and a person wins at most 254 pairs as the right person.
+  // A "1" is a win of the pair's left person, a "0" of its right person. The left person stays
+  // the same from pair to pair until the order moves on to the next: its wins are counted apart
+  // until then, and no choice waits for the one before it.
   std::vector<int> wins(static_cast<std::size_t>(n), 0);
-  std::array<std::uint8_t, MaxRosterNames + 8> asRight{};
-  const char* digits = fields.Choices.data();
-  const char* end = digits + fields.Choices.size();
-  for (const PairRun& run : PairRunsFor(n)) {
-    wins[run.Left] += AddRun(asRight.data() + run.Right, digits + run.First, run.Length, end);
+  int leftWins = 0;
+  PairPositions pair;
+  for (const char digit : fields.Choices) {
+    const int left = digit == '1' ? 1 : 0;
+    leftWins += left;
+    wins[static_cast<std::size_t>(pair.Right - 1)] += 1 - left;
+    const PairPositions next = NextPair(pair, n);
+    if (next.Left != pair.Left) {
+      wins[static_cast<std::size_t>(pair.Left - 1)] += leftWins;
+      leftWins = 0;
+    }
+    pair = next;
   }
-  for (std::size_t k = 0; k < wins.size(); ++k) wins[k] += asRight[k];
   return wins;
 }
 
 ChoiceSums::ChoiceSums(int persons) : persons_(persons) {
   if (persons < 2) throw std::invalid_argument("choices are summed over two persons or more");
-  recent_.assign(static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(persons))), 0);
+  left_.assign(static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(persons))), 0);
 }
 
 int ChoiceSums::Experts() const { return experts_; }
 
 void ChoiceSums::Add(const ReportFields& fields) {
-  const std::size_t pairs = recent_.size();
-  if (fields.Persons != persons_ || fields.Choices.size() != pairs) {
+  if (fields.Persons != persons_ || fields.Choices.size() != left_.size()) {
     throw std::invalid_argument("the report is over another number of persons");
   }
-  if (recentExperts_ == std::numeric_limits<std::uint8_t>::max()) {
-    if (earlier_.empty()) earlier_.assign(pairs, 0);
-    for (std::size_t k = 0; k < pairs; ++k) earlier_[k] += recent_[k];
-    std::fill(recent_.begin(), recent_.end(), std::uint8_t{0});
-    recentExperts_ = 0;
-  }
-  // Into a counter per pair: no pair positions needed until the end.
-  AddOnes(recent_.data(), fields.Choices.data(), pairs);
-  ++recentExperts_;
+  for (std::size_t k = 0; k < left_.size(); ++k) left_[k] += fields.Choices[k] == '1' ? 1 : 0;
   ++experts_;
 }
 
 void ChoiceSums::Merge(const ChoiceSums& other) {
   if (other.persons_ != persons_) throw std::invalid_argument("the sums are over another number of persons");
-  const std::size_t pairs = recent_.size();
-  if (earlier_.empty()) earlier_.assign(pairs, 0);
-  // One pass that reads each of the other's counts before it writes (the other may be these
-  // sums), in loops the compiler can widen.
-  int* into = earlier_.data();
-  const std::uint8_t* recent = other.recent_.data();
-  if (other.earlier_.empty()) {
-    for (std::size_t k = 0; k < pairs; ++k) into[k] += recent[k];
-  } else {
-    const int* earlier = other.earlier_.data();
-    for (std::size_t k = 0; k < pairs; ++k) into[k] += earlier[k] + recent[k];
-  }
+  for (std::size_t k = 0; k < left_.size(); ++k) left_[k] += other.left_[k];
   experts_ += other.experts_;
 }
 
 std::vector<std::vector<int>> ChoiceSums::Preferences() const {
   const auto n = static_cast<std::size_t>(persons_);
   std::vector<std::vector<int>> a(n, std::vector<int>(n, 0));
-  const int* earlier = earlier_.empty() ? nullptr : earlier_.data();
-  // A run at a time, as the wins are counted: the left person's row, and its column below.
-  for (const PairRun& run : PairRunsFor(persons_)) {
-    int* const row = a[run.Left].data() + run.Right;
-    for (std::size_t j = 0; j < run.Length; ++j) {
-      const std::size_t k = run.First + j;
-      const int left = (earlier != nullptr ? earlier[k] : 0) + recent_[k];
-      row[j] = left;
-      a[run.Right + j][run.Left] = experts_ - left;
-    }
+  PairPositions pair;
+  for (const int left : left_) {
+    const auto i = static_cast<std::size_t>(pair.Left - 1), j = static_cast<std::size_t>(pair.Right - 1);
+    a[i][j] = left;
+    a[j][i] = experts_ - left;
+    pair = NextPair(pair, persons_);
   }
   return a;
 }

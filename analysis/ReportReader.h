@@ -31,7 +31,7 @@ struct ReportFields {
   ReportTime Start, Finish, Elapsed;
   int Persons = 0;  // N
   int Pairs = 0;    // M = N(N-1)/2
-  // N names, byte for byte; reports read with one RosterBook share them when they are the same.
+  // N names, byte for byte; experts over one roster may share one copy.
   SharedNames Names;
   std::string Choices;  // M digits: '1' when the left person of the pair was chosen
 };
@@ -63,41 +63,8 @@ inline constexpr std::size_t FoundLimit = 40;
 
 using ReportReading = std::variant<ReportFields, ReportProblem>;
 
-// The rosters of the reports one reader has read, each kept with its name lines as they
-// stand in a report: a report over a roster met before is told by one comparison of those lines,
-// and takes that roster's names rather than a copy of them (a thousand reports over one roster
-// of 255 names would otherwise make and compare 255 names each). One book for each thread.
-class RosterBook {
- public:
-  // The rosters met, the first met first.
-  std::size_t Size() const;
-  const SharedNames& NamesOf(std::size_t roster) const;
-  // Which roster `names` (as a report read with this book holds them) is.
-  std::optional<std::size_t> NumberOf(const SharedNames& names) const;
-
-  // For the parser: the roster met before whose name lines, `persons` of them, begin `text`, and
-  // how many bytes they take.
-  struct Opening {
-    std::size_t Roster = 0;
-    std::size_t Bytes = 0;
-  };
-  std::optional<Opening> Begins(std::string_view text, std::size_t persons);
-  // For the parser: a roster not met before, its name lines as checked and its names; returns
-  // its number.
-  std::size_t Add(std::string_view lines, std::vector<std::string> names);
-
- private:
-  struct Roster {
-    std::string Lines;  // the N name lines, each with its CR LF
-    SharedNames Names;
-  };
-  std::vector<Roster> rosters_;
-  std::size_t last_ = 0;  // the roster of the last report read: most reports are over it
-};
-
-// Checks a plain report and splits it into its fields; with a book, the names are the book's
-// when they are a roster met before, and a report that reads adds its roster when they are not.
-ReportReading ParseReport(std::string_view plain, RosterBook* book = nullptr);
+// Checks a plain report and splits it into its fields.
+ReportReading ParseReport(std::string_view plain);
 
 // The plain text of a stored file's content (letters, then the line end the program writes, or
 // none when the letters were copied by hand; a UTF-8 byte-order mark before them is dropped), or
@@ -105,21 +72,20 @@ ReportReading ParseReport(std::string_view plain, RosterBook* book = nullptr);
 std::variant<std::string, ReportProblem> DecipherStored(std::string_view content, std::string_view key);
 
 // DecipherStored, then ParseReport.
-ReportReading ReadStoredReport(std::string_view content, std::string_view key, RosterBook* book = nullptr);
+ReportReading ReadStoredReport(std::string_view content, std::string_view key);
 
 // The expert's choices as a tournament over the roster positions 0 to N-1: digit k belongs to
 // the k-th pair of the assessment's pair order, and "1" means its left person was chosen.
 Tournament TournamentOf(const ReportFields& fields);
 
 // The wins of each roster position 0 to N-1 (pairs in which the person was chosen), in the same
-// pair order: all an expert's own figures need, without the N x N tournament. The choices are
-// the digits "0" and "1", as ParseReport admits them. Throws std::invalid_argument unless N is 2
-// to 255 and there are N(N-1)/2 choices.
+// pair order: all an expert's own figures need, without the N x N tournament. Throws
+// std::invalid_argument unless N is 2 to 255 and there are N(N-1)/2 choices.
 std::vector<int> WinsOf(const ReportFields& fields);
 
 // Several experts' choices over one roster, summed as their reports are read: for pair k of the
-// pair order, how many experts chose its left person. Sums kept apart (one per thread) merge;
-// the preference matrix they give is what AnalyseJoint sums from the experts' tournaments.
+// pair order, how many experts chose its left person. Sums kept apart (one per reading thread)
+// merge; the preference matrix they give is what AnalyseJoint sums from the experts' tournaments.
 class ChoiceSums {
  public:
   // Throws std::invalid_argument for fewer than two persons.
@@ -135,14 +101,9 @@ class ChoiceSums {
   std::vector<std::vector<int>> Preferences() const;
 
  private:
-  // Per pair: the experts added lately in a byte each, and the rest in ints, made only once a
-  // byte would pass 255. Bytes take four times as many digits to an instruction, and a thread's
-  // sums over a full roster are 32 KB rather than 128 KB to make and to go through.
-  std::vector<std::uint8_t> recent_;
-  std::vector<int> earlier_;
+  std::vector<int> left_;  // per pair: the experts who chose its left person
   int persons_;
   int experts_ = 0;
-  int recentExperts_ = 0;
 };
 
 // The elapsed time in seconds, when its text holds hours, minutes and seconds.

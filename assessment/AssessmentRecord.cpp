@@ -42,15 +42,6 @@ std::int32_t PairCountFor(std::size_t n) {
   return static_cast<std::int32_t>(std::llround((count * count - count) / 2.0));
 }
 
-PairPositions NextPair(PairPositions pair, std::int32_t n) {
-  pair.Right += 1;
-  if (n < pair.Right) {
-    pair.Left += 1;
-    pair.Right = pair.Left + 1;
-  }
-  return pair;
-}
-
 void AcceptRoster(AssessmentRecord& record, const RosterFile& roster) {
   record.RosterNames = roster.Names;
   record.RosterCount = static_cast<std::uint8_t>(roster.Names.size() & 0xFF);

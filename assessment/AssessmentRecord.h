@@ -64,7 +64,15 @@ struct PairPositions {
 
 // The pair that follows `pair` in the pair order over n names: (Left, Right + 1), or
 // (Left + 1, Left + 2) once Right has passed the last name. The first pair is PairPositions{}.
-PairPositions NextPair(PairPositions pair, std::int32_t n);
+// Inline: the analyst's side walks it once for every choice of every report.
+inline PairPositions NextPair(PairPositions pair, std::int32_t n) {
+  pair.Right += 1;
+  if (n < pair.Right) {
+    pair.Left += 1;
+    pair.Right = pair.Left + 1;
+  }
+  return pair;
+}
 
 // Takes a loaded roster: the names, RosterCount, RosterLoaded and the state Identification.
 // The window shows the title itself.

@@ -162,23 +162,11 @@ class QuietStandardError {
   int saved_ = -1;
 };
 
-bool WriteFile(const fs::path& path, std::string_view content, std::ostream& err, const CodePage& codePage) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(content.data(), static_cast<std::streamsize>(content.size()));
-  if (file) file.close();
-  if (!file) {
-    const std::error_code error(errno, std::generic_category());
-    err << "zorq-results: " << path.string() << ": " << texts::CannotWrite << ": "
-        << codePage.Cp1251ToUtf8(SystemReason(error)) << '\n';
-    return false;
-  }
-  return true;
-}
-
 // The chart needs a QGuiApplication; it is made here, on the offscreen platform (on Windows on
 // the system's own), so that the program needs no display and starts no toolkit for the other
 // commands.
-std::string WriteChart(const Summary& summary, const fs::path& file, const CodePage& codePage) {
+std::string WriteChart(const Summary& summary, const ExpertResult* firstExpert, const fs::path& file,
+                       const CodePage& codePage) {
   std::vector<ChartBar> bars;
   std::string title;
   std::string axis;
@@ -189,8 +177,8 @@ std::string WriteChart(const Summary& summary, const fs::path& file, const CodeP
     }
     title = std::string(texts::ChartScaleTitle) + std::to_string(s.Experts);
     axis = texts::ChartScaleAxis;
-  } else if (!summary.Experts.empty()) {
-    const ExpertResult& expert = summary.Experts.front();
+  } else if (firstExpert != nullptr) {
+    const ExpertResult& expert = *firstExpert;
     for (std::size_t k = 0; k < expert.Fields.Names->size(); ++k) {
       bars.push_back({texts::Printable((*expert.Fields.Names)[k], codePage), double(expert.Statistics.Wins[k]), std::nullopt});
     }
@@ -275,21 +263,22 @@ int Summarise(const Options& options, std::string_view key, std::ostream& out, s
               const CodePage& codePage) {
   std::vector<std::string> errors;
   const std::vector<fs::path> files = ResultFilesOf(options.Paths, errors, codePage);
-  // Each expert's text is made on the thread that read the expert and written out in file order
-  // while the later files are read; the errors follow while the joint analysis runs. The experts
-  // are kept only for the files and the chart that need more of them than their texts.
-  OrderedTexts expertTexts(files.size(), out);
-  const bool keepExperts = options.Csv || options.Json || options.Xlsx || options.Chart;
-  const Summary summary = results::Summarise(
-      files, key, options.DropRandom, codePage,
-      [&](std::size_t file, const ExpertResult* expert) {
-        expertTexts.Done(file, expert ? std::optional(ExpertText(*expert, codePage)) : std::nullopt);
-      },
-      [&](const Summary& read) {
-        errors.insert(errors.end(), read.Errors.begin(), read.Errors.end());
-        for (const std::string& error : errors) err << "zorq-results: " << error << '\n';
-      },
-      keepExperts);
+  // Each expert goes into the text and the files as it is read, in file order; the joint parts
+  // follow once every file is read.
+  SummaryOutputs outputs(out, codePage);
+  if (options.Csv) outputs.WriteCsv(*options.Csv);
+  if (options.Json) outputs.WriteJson(*options.Json);
+  if (options.Xlsx) outputs.WriteWorkbook(*options.Xlsx);
+  if (options.Chart) outputs.KeepFirstExpert();
+  // libxlsxwriter prints its own English reports while it writes; the program says in Russian
+  // what failed.
+  const Summary summary = [&] {
+    std::optional<QuietStandardError> quiet;
+    if (options.Xlsx) quiet.emplace();
+    return results::Summarise(files, key, options.DropRandom, codePage, &outputs);
+  }();
+  errors.insert(errors.end(), summary.Errors.begin(), summary.Errors.end());
+  for (const std::string& error : errors) err << "zorq-results: " << error << '\n';
   WriteJointText(summary, out, codePage);
   out << '\n' << texts::Summary << summary.Read << " / " << files.size() << '\n';
   // Before what the libraries that write the files below may print to the standard error
@@ -297,19 +286,15 @@ int Summarise(const Options& options, std::string_view key, std::ostream& out, s
   // to it).
   out.flush();
 
-  bool written = true;
-  if (options.Csv) written &= WriteFile(*options.Csv, SummaryCsv(summary, codePage), err, codePage);
-  if (options.Json) written &= WriteFile(*options.Json, SummaryJson(summary, codePage), err, codePage);
-  if (options.Xlsx) {
-    const std::string error = [&] {
-      const QuietStandardError quiet;
-      return WriteSummaryWorkbook(summary, *options.Xlsx, codePage);
-    }();
-    if (!error.empty()) err << "zorq-results: " << error << '\n';
-    written &= error.empty();
-  }
+  const std::vector<std::string> unwritten = [&] {
+    std::optional<QuietStandardError> quiet;
+    if (options.Xlsx) quiet.emplace();
+    return outputs.Finish(summary);
+  }();
+  for (const std::string& error : unwritten) err << "zorq-results: " << error << '\n';
+  bool written = unwritten.empty();
   if (options.Chart) {
-    const std::string error = WriteChart(summary, *options.Chart, codePage);
+    const std::string error = WriteChart(summary, outputs.FirstExpert(), *options.Chart, codePage);
     if (!error.empty()) err << "zorq-results: " << options.Chart->string() << ": " << error << '\n';
     written &= error.empty();
   }

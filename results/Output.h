@@ -1,60 +1,126 @@
 #pragma once
 // The summary written out: as text for the terminal, as CSV and JSON for programs, as a
-// workbook for spreadsheets. All text UTF-8; numbers with a decimal point.
+// workbook for spreadsheets. All text UTF-8; numbers with a decimal point. Each output takes
+// the experts one after the other as they are read, and the joint analysis after them.
 
-#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "CodePage.h"
 #include "Summary.h"
 
 namespace zorq::results {
 
+// A roster's names as the outputs show them: UTF-8, and printable UTF-8 for the terminal.
+struct RosterTexts {
+  std::vector<std::string> Utf8, Printable;
+};
+RosterTexts TextsOf(const std::vector<std::string>& names, const CodePage& codePage);
+
 // One expert's table, figures and the sentence that reads them.
-std::string ExpertText(const ExpertResult& expert, const CodePage& codePage);
+std::string ExpertText(const ExpertResult& expert, const RosterTexts& roster, const CodePage& codePage);
 
 // What follows the experts' texts: the joint analysis, or for several experts without one, why.
 void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& codePage);
 
-// The experts' texts written in file order as the reading threads make them: a text goes out
-// once every file before it is done, so that the writing overlaps with the reading and no text
-// waits in memory longer than it must. One thread writes at a time; the others leave their
-// texts to it and go on, never waiting for it (a lock that each file's thread took in turn put
-// threads to sleep that should have been reading).
-class OrderedTexts {
- public:
-  OrderedTexts(std::size_t files, std::ostream& out);
-  // File `file` is read; `text` is its expert's text (none when it failed). Any thread, once for
-  // each file.
-  void Done(std::size_t file, std::optional<std::string> text);
-
- private:
-  std::vector<std::optional<std::string>> texts_;
-  std::unique_ptr<std::atomic<bool>[]> done_;  // each text's, set once it is in texts_
-  std::atomic<bool> writing_{false};           // a thread is the writer
-  std::size_t next_ = 0;                       // the first file not yet written; the writer's
-  std::ostream& out_;
-};
-
 // CSV: a header row and one row per person of every expert, then of the joint analysis, with
 // the figures of the expert (or of the joint analysis) on each row. RFC 4180: fields with a
 // comma, quote or line end are quoted, quotes doubled; lines end with CR LF.
-std::string SummaryCsv(const Summary& summary, const CodePage& codePage);
+extern const std::string_view CsvHeader;
+std::string ExpertCsv(const ExpertResult& expert, const RosterTexts& roster, const CodePage& codePage);
+std::string JointCsv(const Summary& summary, const CodePage& codePage);
 
-// JSON: {"experts":[...],"joint":{...}}, "joint" only when there is a joint analysis.
-std::string SummaryJson(const Summary& summary, const CodePage& codePage);
+// JSON: {"experts":[...],"joint":{...}}, "joint" only when there is a joint analysis; an expert
+// is one object of the list.
+std::string ExpertJson(const ExpertResult& expert, const RosterTexts& roster, const CodePage& codePage);
+// What follows the last expert: the end of the list, the joint analysis and the end.
+std::string JsonEnd(const Summary& summary, const CodePage& codePage);
 
 // Whether this build writes workbooks (it needs libxlsxwriter).
 bool WritesWorkbooks();
 
-// A workbook with a sheet per expert and one for the joint analysis; empty on success, else why
-// it could not be written (UTF-8).
-std::string WriteSummaryWorkbook(const Summary& summary, const std::filesystem::path& file,
-                                 const CodePage& codePage);
+// Up to this many experts, a workbook has a sheet for each; beyond, one table of all of them,
+// a row each.
+inline constexpr std::size_t WorkbookSheetsUpTo = 50;
+
+// A workbook with a sheet per expert (or a table of all experts) and one for the joint analysis,
+// the experts added in their order.
+class SummaryWorkbook {
+ public:
+  SummaryWorkbook(std::filesystem::path file, const CodePage& codePage);
+  ~SummaryWorkbook();
+  SummaryWorkbook(const SummaryWorkbook&) = delete;
+  SummaryWorkbook& operator=(const SummaryWorkbook&) = delete;
+
+  void Add(const ExpertResult& expert);
+  // The joint sheet, and the file closed; empty on success, else why it could not be written
+  // (UTF-8).
+  std::string Finish(const Summary& summary);
+
+ private:
+  struct Book;
+  std::filesystem::path file_;
+  const CodePage& codePage_;
+  std::vector<ExpertResult> first_;  // until there are more than WorkbookSheetsUpTo
+  std::unique_ptr<Book> book_;       // once the experts are too many for a sheet each
+  std::size_t experts_ = 0;
+};
+
+// The outputs of `summary`: the experts' texts to a stream and, as asked, the CSV, JSON and
+// workbook files and the first expert (for a chart), each expert into each as it comes.
+class SummaryOutputs final : public ExpertOutputs {
+ public:
+  SummaryOutputs(std::ostream& text, const CodePage& codePage);
+  ~SummaryOutputs() override;
+
+  // The files, opened now; a file that cannot be opened is named by Finish.
+  void WriteCsv(const std::filesystem::path& file);
+  void WriteJson(const std::filesystem::path& file);
+  void WriteWorkbook(const std::filesystem::path& file);
+  void KeepFirstExpert();
+
+  std::vector<std::string> Make(const ExpertResult& expert) const override;
+  void Take(std::size_t file, const ExpertResult* expert, std::vector<std::string>& parts) override;
+
+  // The joint parts written and the files closed: an error line (UTF-8) for each file that could
+  // not be written, in the order CSV, JSON, workbook.
+  std::vector<std::string> Finish(const Summary& summary);
+  // The first expert read, when kept.
+  const ExpertResult* FirstExpert() const;
+
+ private:
+  // A file written as the experts come.
+  struct Stream {
+    std::filesystem::path Path;
+    std::ofstream File;
+    std::error_code Error;  // the first failure
+    // Opens the file anew and writes `start` into it.
+    void Open(const std::filesystem::path& file, std::string_view start);
+    void Write(std::string_view text);
+    // Closes the file: the error line when it could not be written.
+    std::optional<std::string> Close(const CodePage& codePage);
+  };
+  // The names of the expert's roster converted, once for each roster: the experts over one roster
+  // share its one copy of the names.
+  std::shared_ptr<const RosterTexts> TextsOfRoster(const analysis::SharedNames& names) const;
+
+  std::ostream& text_;
+  const CodePage& codePage_;
+  mutable std::mutex rostersInUse_;
+  mutable std::vector<std::pair<analysis::SharedNames, std::shared_ptr<const RosterTexts>>> rosters_;
+  std::optional<Stream> csv_, json_;
+  std::unique_ptr<SummaryWorkbook> workbook_;
+  bool keepFirst_ = false;
+  std::optional<ExpertResult> first_;
+  std::size_t experts_ = 0;
+};
 
 // A number as the shortest text that reads back to the same value ("null" when not finite).
 std::string NumberText(double value);

@@ -83,6 +83,9 @@ extern const std::string_view ChiSquareApproximation;
 extern const std::string_view RandomMark;
 extern const std::string_view Joint;
 extern const std::string_view Experts;
+// The workbook's table of all experts, when they are too many for a sheet each.
+extern const std::string_view ExpertsSheet;
+extern const std::string_view ExpertName;
 extern const std::string_view Agreement;
 extern const std::string_view ChiSquare;
 extern const std::string_view DegreesOfFreedom;

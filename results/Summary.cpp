@@ -2,145 +2,20 @@
 
 #include <algorithm>
 #include <atomic>
-#include <future>
-#include <map>
-#include <set>
-#include <thread>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
-#include "FileRead.h"
 #include "Journal.h"
 #include "ResultsTexts.h"
-#include "StoreNames.h"
-#include "SystemReason.h"
-#include "Texts.h"
 
 namespace zorq::results {
 
 namespace fs = std::filesystem;
 
-void PrepareHeapForThreads() {
-#if defined(__GLIBC__)
-  constexpr int HeapStep = 4 << 20;
-  mallopt(M_TOP_PAD, HeapStep);
-#endif
-}
-
-std::size_t ParallelThreads(std::size_t count) {
-  return std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
-}
-
-void ParallelForThreads(std::size_t count, const std::function<void(std::size_t, std::size_t)>& work) {
-  const std::size_t threads = ParallelThreads(count);
-  if (threads <= 1) {
-    for (std::size_t k = 0; k < count; ++k) work(k, 0);
-    return;
-  }
-  std::atomic<std::size_t> next{0};
-  std::vector<std::jthread> pool;
-  pool.reserve(threads);
-  for (std::size_t t = 0; t < threads; ++t) {
-    pool.emplace_back([&, t] {
-      for (std::size_t k = next++; k < count; k = next++) work(k, t);
-    });
-  }
-}
-
-void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work) {
-  ParallelForThreads(count, [&work](std::size_t k, std::size_t) { work(k); });
-}
-
 namespace {
 
-std::string Located(const fs::path& path, std::string_view what) {
-  return path.string() + ": " + std::string(what);
-}
-
-}  // namespace
-
-std::string CannotReadLine(const fs::path& path, std::string_view reason) {
-  return Located(path, texts::CannotRead) + ": " + std::string(reason);
-}
-
-std::string CannotReadLine(const fs::path& path, std::error_code error, const CodePage& codePage) {
-  return CannotReadLine(path, codePage.Cp1251ToUtf8(SystemReason(error)));
-}
-
-std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, std::vector<std::string>& errors,
-                                    const CodePage& codePage) {
-  std::vector<fs::path> files;
-  std::set<fs::path::string_type> seen;  // canonical paths are normal: their texts compare as they do
-  // A file counts once by its canonical path, however it was named; a path that has none (a
-  // link into a loop, a dangling link) by its own.
-  auto canonical = [](const fs::path& path) {
-    std::error_code ignored;
-    return fs::weakly_canonical(path, ignored);
-  };
-  auto add = [&](const fs::path& file, const fs::path& key) {
-    if (seen.insert(key.empty() ? file.lexically_normal().native() : key.native()).second) files.push_back(file);
-  };
-  for (const std::string& argument : arguments) {
-    const fs::path path(argument);
-    std::error_code error;
-    if (fs::is_directory(path, error)) {
-      // In name order: within one folder the names' texts order as the paths do.
-      struct Entry {
-        fs::path Path;
-        fs::path::string_type Name;
-        bool Link = false;
-        bool operator<(const Entry& other) const { return Name < other.Name; }
-      };
-      std::vector<Entry> inFolder;
-      for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
-        fs::path name = it->path().filename();
-        if (IsResultFileName(name.string())) {
-          std::error_code ignored;
-          inFolder.push_back({it->path(), std::move(name).native(), it->is_symlink(ignored)});
-        }
-      }
-      std::sort(inFolder.begin(), inFolder.end());
-      if (error) {
-        errors.push_back(CannotReadLine(path, error, codePage));
-      } else if (inFolder.empty()) {
-        errors.push_back(Located(path, texts::NoResultsInFolder));
-      }
-      // The folder's canonical path once, rather than each file's (a system call per part of the
-      // path, a thousand times over); a link is followed.
-      const fs::path folder = canonical(path);
-      for (const Entry& entry : inFolder) {
-        add(entry.Path, entry.Link || folder.empty() ? canonical(entry.Path) : folder / entry.Name);
-      }
-    } else if (fs::exists(fs::symlink_status(path, error))) {
-      // Reading it says what it is when it is no readable file (a link into a loop or to
-      // nothing, a pipe, a device).
-      add(path, canonical(path));
-    } else {
-      errors.push_back(Located(path, texts::NoSuchPath));
-    }
-  }
-  return files;
-}
-
-FileContent ReadWholeFile(const fs::path& path, const CodePage& codePage) {
-  platform::SmallFile file = platform::ReadSmallRegularFile(path, MaxStoredFileBytes);
-  FileContent content;
-  switch (file.What) {
-    case platform::SmallFile::Outcome::Read: content.Bytes = std::move(file.Bytes); break;
-    case platform::SmallFile::Outcome::CannotOpen:
-    case platform::SmallFile::Outcome::CannotRead: content.Error = codePage.Cp1251ToUtf8(SystemReason(file.Error)); break;
-    case platform::SmallFile::Outcome::NotAFile: content.Error = codePage.Cp1251ToUtf8(zorq::texts::ReasonNotAFile); break;
-    case platform::SmallFile::Outcome::TooLarge:
-      content.Error = std::string(texts::StoredFileTooLarge) + std::to_string(file.Size) + std::string(texts::StoredFileLimit) +
-                      std::to_string(MaxStoredFileBytes);
-      break;
-  }
-  return content;
-}
-
-namespace {
+std::string Located(const fs::path& path, std::string_view what) { return path.string() + ": " + std::string(what); }
 
 // Where the two rosters first differ: the 1-based position and the names there (empty when
 // one roster has no name at that position).
@@ -157,167 +32,188 @@ std::optional<RosterDifference> FirstDifference(const std::vector<std::string>& 
                           b == there.end() ? "" : *b};
 }
 
+constexpr std::size_t NoRoster = static_cast<std::size_t>(-1);
+
+// One file as its reading thread leaves it.
+struct FileReading {
+  bool Done = false;
+  std::optional<ExpertResult> Expert;
+  std::vector<std::string> Parts;  // the outputs' parts of the expert
+  std::string Error;
+  std::size_t Roster = NoRoster;  // the expert's roster, unless left out of the joint analysis
+};
+
+// The file read, deciphered, checked and its expert analysed; the roster is left to the caller.
+FileReading ReadFile(const fs::path& file, std::string_view key, const CodePage& codePage) {
+  FileReading reading;
+  const FileContent content = ReadWholeFile(file, codePage);
+  if (!content.Error.empty() || IsJournal(content.Bytes)) {
+    reading.Error = content.Error.empty() ? Located(file, texts::JournalInSummary) + texts::ShellQuoted(file.string())
+                                          : CannotReadLine(file, content.Error);
+    return reading;
+  }
+  analysis::ReportReading report = analysis::ReadStoredReport(content.Bytes, key);
+  if (const auto* problem = std::get_if<analysis::ReportProblem>(&report)) {
+    reading.Error = Located(file, texts::DescribeProblem(*problem, codePage)) + ". " + std::string(texts::ReportAdvice);
+    return reading;
+  }
+  ExpertResult& expert = reading.Expert.emplace();
+  expert.File = file;
+  expert.Fields = std::get<analysis::ReportFields>(std::move(report));
+  expert.Statistics = analysis::AnalyseExpert(analysis::WinsOf(expert.Fields));
+  if (const auto seconds = analysis::ElapsedSeconds(expert.Fields)) {
+    expert.SecondsPerPair = static_cast<double>(*seconds) / expert.Fields.Pairs;
+  }
+  return reading;
+}
+
+// The experts handed on in file order, and what the joint analysis needs of them: which roster
+// each is over and, per roster, the experts' choices summed.
+class Collector {
+ public:
+  // Up to four files a thread are read ahead of the first not handed on.
+  Collector(const std::vector<fs::path>& files, ExpertOutputs* outputs, std::size_t threads, const CodePage& codePage)
+      : files_(files), outputs_(outputs), codePage_(codePage), window_(4 * threads) {}
+
+  // The one copy of a roster equal to `names`, and its number. Any thread.
+  std::pair<analysis::SharedNames, std::size_t> Roster(const analysis::SharedNames& names) {
+    const std::lock_guard lock(mutex_);
+    for (std::size_t r = 0; r < rosters_.size(); ++r) {
+      if (*rosters_[r] == *names) return {rosters_[r], r};
+    }
+    rosters_.push_back(names);
+    return {names, rosters_.size() - 1};
+  }
+
+  // File `file` is read: it is kept until the files before it are, then handed on with every
+  // file after it that is read. Waits while the files not yet handed on fill the window.
+  void Done(std::size_t file, FileReading reading) {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return file < next_ + window_.size(); });
+    reading.Done = true;
+    window_[file % window_.size()] = std::move(reading);
+    for (FileReading* at; (at = &window_[next_ % window_.size()])->Done;) {
+      HandOn(*at);
+      *at = FileReading();
+      if (++next_ == files_.size()) break;
+    }
+    room_.notify_all();
+  }
+
+  // A reading thread's sums, once it has read its last file.
+  void Merge(std::vector<std::optional<analysis::ChoiceSums>>& sums) {
+    const std::lock_guard lock(mutex_);
+    sums_.resize(std::max(sums_.size(), sums.size()));
+    for (std::size_t r = 0; r < sums.size(); ++r) {
+      if (!sums[r]) continue;
+      if (sums_[r]) {
+        sums_[r]->Merge(*sums[r]);
+      } else {
+        sums_[r] = std::move(sums[r]);
+      }
+    }
+  }
+
+  // The summary, every file read and every reading thread merged.
+  Summary Finish() {
+    // The joint analysis takes the roster most experts share (the first to reach that count in
+    // file order); an expert over another roster is named with the first position where the
+    // names differ.
+    if (candidates_.size() < 2) return std::move(summary_);
+    const std::vector<std::string>& joint = *rosters_[jointRoster_];
+    const fs::path* rosterFile = nullptr;
+    for (const auto& [file, roster] : candidates_) {
+      if (roster == jointRoster_) {
+        rosterFile = &files_[file];
+        break;
+      }
+    }
+    for (const auto& [file, roster] : candidates_) {
+      if (roster == jointRoster_) continue;
+      const std::vector<std::string>& names = *rosters_[roster];
+      const auto difference = FirstDifference(names, joint);
+      auto shown = [&](const std::string& name, bool present) {
+        return present ? texts::Quoted(name, codePage_) : std::string(texts::NoName);
+      };
+      summary_.Errors.push_back(Located(files_[file], texts::RosterDiffers) + std::to_string(difference->Position) +
+                                ": " + shown(difference->Here, difference->Position <= names.size()) +
+                                std::string(texts::Here) +
+                                shown(difference->There, difference->Position <= joint.size()) +
+                                std::string(texts::InFile) + rosterFile->string() + ". " +
+                                std::string(texts::RosterDiffersAdvice));
+    }
+    if (best_ < 2) return std::move(summary_);
+    const analysis::ChoiceSums& sums = *sums_[jointRoster_];
+    summary_.Joint = JointResult{joint, analysis::AnalyseJoint(sums.Preferences(), sums.Experts())};
+    return std::move(summary_);
+  }
+
+ private:
+  void HandOn(FileReading& reading) {
+    if (outputs_ != nullptr) outputs_->Take(next_, reading.Expert ? &*reading.Expert : nullptr, reading.Parts);
+    if (!reading.Error.empty()) summary_.Errors.push_back(std::move(reading.Error));
+    if (!reading.Expert) return;
+    ++summary_.Read;
+    if (reading.Roster == NoRoster) {
+      ++summary_.DroppedRandom;
+      return;
+    }
+    candidates_.emplace_back(static_cast<std::uint32_t>(next_), static_cast<std::uint32_t>(reading.Roster));
+    shared_.resize(std::max(shared_.size(), reading.Roster + 1), 0);
+    if (const std::size_t count = ++shared_[reading.Roster]; count > best_) {
+      best_ = count;
+      jointRoster_ = reading.Roster;
+    }
+  }
+
+  const std::vector<fs::path>& files_;
+  ExpertOutputs* outputs_;
+  const CodePage& codePage_;
+  std::mutex mutex_;
+  std::condition_variable room_;
+  std::vector<FileReading> window_;  // file k at k % size, from next_ on
+  std::size_t next_ = 0;             // the first file not handed on
+  std::vector<analysis::SharedNames> rosters_;
+  std::vector<std::optional<analysis::ChoiceSums>> sums_;  // per roster
+  Summary summary_;
+  // Per expert who takes part in the joint analysis, in file order: its file and roster.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates_;
+  std::vector<std::size_t> shared_;  // per roster: its experts handed on so far
+  std::size_t best_ = 0;
+  std::size_t jointRoster_ = NoRoster;
+};
+
 }  // namespace
 
 Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool dropRandom,
-                  const CodePage& codePage, const std::function<void(std::size_t, const ExpertResult*)>& eachFile,
-                  const std::function<void(const Summary&)>& whileJoint, bool keepExperts) {
-  // Which roster an expert is over is found by the thread that read the expert: each thread keeps
-  // the rosters it has met in a book, each with the choices of its experts who may take part in
-  // the joint analysis summed as they are read (which roster the joint analysis takes is known
-  // only once every file is read). Comparing rosters name by name afterwards, a thousand experts
-  // over again on one thread, cost as much as the joint analysis.
-  constexpr std::size_t NoRoster = static_cast<std::size_t>(-1);
-  struct Slot {
-    std::optional<ExpertResult> Expert;  // when kept
-    std::string Error;
-    analysis::SharedNames Names;  // once the file is read
-    std::size_t Thread = 0;
-    std::size_t Roster = NoRoster;  // among the thread's rosters; none when left out of the joint analysis
-  };
-  struct ThreadRosters {
-    analysis::RosterBook Book;
-    std::vector<std::optional<analysis::ChoiceSums>> Sums;  // once an expert who takes part is over the roster
-  };
-  std::vector<Slot> slots(files.size());
-  std::vector<ThreadRosters> threadRosters(ParallelThreads(files.size()));
-  ParallelForThreads(files.size(), [&](std::size_t k, std::size_t thread) {
-    const FileContent content = ReadWholeFile(files[k], codePage);
-    if (!content.Error.empty() || IsJournal(content.Bytes)) {
-      slots[k].Error = content.Error.empty()
-                           ? Located(files[k], texts::JournalInSummary) + texts::ShellQuoted(files[k].string())
-                           : CannotReadLine(files[k], content.Error);
-      if (eachFile) eachFile(k, nullptr);
-      return;
+                  const CodePage& codePage, ExpertOutputs* outputs) {
+  const std::size_t threads = ParallelThreads(files.size());
+  Collector collector(files, outputs, threads, codePage);
+  std::atomic<std::size_t> next{0};
+  OnThreads(threads, [&] {
+    // This thread's sums per roster, and the roster of its last expert: most are over the same.
+    std::vector<std::optional<analysis::ChoiceSums>> sums;
+    std::pair<analysis::SharedNames, std::size_t> last;
+    for (std::size_t k = next++; k < files.size(); k = next++) {
+      FileReading reading = ReadFile(files[k], key, codePage);
+      if (reading.Expert) {
+        ExpertResult& expert = *reading.Expert;
+        if (!last.first || *last.first != *expert.Fields.Names) last = collector.Roster(expert.Fields.Names);
+        expert.Fields.Names = last.first;
+        if (!(dropRandom && expert.Statistics.Random)) {
+          sums.resize(std::max(sums.size(), last.second + 1));
+          if (!sums[last.second]) sums[last.second].emplace(expert.Fields.Persons);
+          sums[last.second]->Add(expert.Fields);
+          reading.Roster = last.second;
+        }
+        std::string().swap(expert.Fields.Choices);
+        if (outputs != nullptr) reading.Parts = outputs->Make(expert);
+      }
+      collector.Done(k, std::move(reading));
     }
-    ThreadRosters& rosters = threadRosters[thread];
-    analysis::ReportReading reading = analysis::ReadStoredReport(content.Bytes, key, &rosters.Book);
-    if (const auto* problem = std::get_if<analysis::ReportProblem>(&reading)) {
-      slots[k].Error = Located(files[k], texts::DescribeProblem(*problem, codePage)) + ". " +
-                       std::string(texts::ReportAdvice);
-      if (eachFile) eachFile(k, nullptr);
-      return;
-    }
-    ExpertResult expert;
-    expert.File = files[k];
-    expert.Fields = std::get<analysis::ReportFields>(std::move(reading));
-    expert.Statistics = analysis::AnalyseExpert(analysis::WinsOf(expert.Fields));
-    const std::size_t roster = *rosters.Book.NumberOf(expert.Fields.Names);
-    rosters.Sums.resize(rosters.Book.Size());
-    if (!(dropRandom && expert.Statistics.Random)) {
-      std::optional<analysis::ChoiceSums>& sums = rosters.Sums[roster];
-      if (!sums) sums.emplace(expert.Fields.Persons);
-      sums->Add(expert.Fields);
-      slots[k].Thread = thread;
-      slots[k].Roster = roster;
-    }
-    std::string().swap(expert.Fields.Choices);
-    if (const auto seconds = analysis::ElapsedSeconds(expert.Fields)) {
-      expert.SecondsPerPair = static_cast<double>(*seconds) / expert.Fields.Pairs;
-    }
-    if (eachFile) eachFile(k, &expert);
-    slots[k].Names = expert.Fields.Names;
-    if (keepExperts) slots[k].Expert = std::move(expert);
+    collector.Merge(sums);
   });
-
-  // The threads' rosters numbered over all threads: a roster met by several threads is compared
-  // once for each of them.
-  std::map<std::vector<std::string>, std::size_t> allRosters;
-  std::vector<std::vector<std::size_t>> rosterNumbers(threadRosters.size());
-  for (std::size_t t = 0; t < threadRosters.size(); ++t) {
-    const analysis::RosterBook& book = threadRosters[t].Book;
-    for (std::size_t r = 0; r < book.Size(); ++r) {
-      rosterNumbers[t].push_back(allRosters.try_emplace(*book.NamesOf(r), allRosters.size()).first->second);
-    }
-  }
-
-  Summary summary;
-  std::vector<std::size_t> read;      // per expert: the file's index
-  std::vector<std::size_t> rosterOf;  // per expert: the roster's number, or NoRoster
-  if (keepExperts) summary.Experts.reserve(slots.size());
-  read.reserve(slots.size());
-  rosterOf.reserve(slots.size());
-  for (std::size_t k = 0; k < slots.size(); ++k) {
-    Slot& slot = slots[k];
-    if (slot.Names) {
-      if (keepExperts) summary.Experts.push_back(std::move(*slot.Expert));
-      read.push_back(k);
-      rosterOf.push_back(slot.Roster == NoRoster ? NoRoster : rosterNumbers[slot.Thread][slot.Roster]);
-    }
-    if (!slot.Error.empty()) summary.Errors.push_back(std::move(slot.Error));
-  }
-  summary.Read = read.size();
-
-  // The joint analysis takes the roster most experts share (the first such in file order);
-  // an expert over another roster is named with the first position where the names differ.
-  std::vector<std::size_t> candidates;
-  for (std::size_t k = 0; k < read.size(); ++k) {
-    // The reading threads left out of the sums only the experts that dropRandom drops.
-    if (rosterOf[k] == NoRoster) {
-      ++summary.DroppedRandom;
-    } else {
-      candidates.push_back(k);
-    }
-  }
-  std::vector<std::size_t> shared(allRosters.size(), 0);
-  std::size_t jointRoster = NoRoster;
-  const std::vector<std::string>* roster = nullptr;
-  std::size_t best = 0;
-  for (const std::size_t k : candidates) {
-    const std::size_t count = ++shared[rosterOf[k]];
-    if (count > best) {
-      best = count;
-      jointRoster = rosterOf[k];
-      roster = slots[read[k]].Names.get();
-    }
-  }
-  if (candidates.size() < 2) {
-    if (whileJoint) whileJoint(summary);
-    return summary;
-  }
-
-  JointResult joint;
-  joint.Names = *roster;
-  const fs::path* rosterFile = nullptr;
-  for (const std::size_t k : candidates) {
-    if (rosterOf[k] == jointRoster) {
-      rosterFile = &files[read[k]];
-      break;
-    }
-  }
-  for (const std::size_t k : candidates) {
-    if (rosterOf[k] == jointRoster) continue;
-    const std::vector<std::string>& names = *slots[read[k]].Names;
-    const auto difference = FirstDifference(names, joint.Names);
-    auto shown = [&](const std::string& name, bool present) {
-      return present ? texts::Quoted(name, codePage) : std::string(texts::NoName);
-    };
-    summary.Errors.push_back(
-        Located(files[read[k]], texts::RosterDiffers) + std::to_string(difference->Position) + ": " +
-        shown(difference->Here, difference->Position <= names.size()) + std::string(texts::Here) +
-        shown(difference->There, difference->Position <= joint.Names.size()) + std::string(texts::InFile) +
-        rosterFile->string() + ". " + std::string(texts::RosterDiffersAdvice));
-  }
-  if (best < 2) {
-    if (whileJoint) whileJoint(summary);
-    return summary;
-  }
-
-  analysis::ChoiceSums sums(static_cast<int>(joint.Names.size()));
-  for (std::size_t t = 0; t < threadRosters.size(); ++t) {
-    for (std::size_t r = 0; r < rosterNumbers[t].size(); ++r) {
-      if (rosterNumbers[t][r] == jointRoster && threadRosters[t].Sums[r]) sums.Merge(*threadRosters[t].Sums[r]);
-    }
-  }
-  std::vector<ThreadRosters>().swap(threadRosters);
-  // The joint analysis runs on one core; what needs only the experts runs beside it.
-  auto statistics = std::async(std::launch::async, [&sums] {
-    return analysis::AnalyseJoint(sums.Preferences(), sums.Experts());
-  });
-  if (whileJoint) whileJoint(summary);
-  joint.Statistics = statistics.get();
-  summary.Joint = std::move(joint);
-  return summary;
+  return collector.Finish();
 }
 
 }  // namespace zorq::results

@@ -5,12 +5,10 @@
 
 #include "Commands.h"
 #include "ProcessPrivacy.h"
-#include "Summary.h"
 
 int main(int argc, char** argv) {
   // The key passes through this process: no core file, and no debugger of the same user.
   zorq::platform::KeepProcessPrivate();
-  zorq::results::PrepareHeapForThreads();
   // The experts' texts, a dozen kilobytes each, go out in large writes rather than two system
   // calls each. The two streams keep their order on one terminal: std::cerr, tied to std::cout,
   // flushes it before each error.

@@ -152,26 +152,19 @@ TEST(ReportReader, RefusesEveryDamagedReport) {
       {"another key", Stored(good), std::nullopt, 0, "", "Remsaalps!123456"},
       {"no key", Stored(good), std::nullopt, 0, "", ""},
   };
-  // Read alone, and with a book that has met the good report's roster.
-  RosterBook book;
-  ASSERT_TRUE(std::holds_alternative<ReportFields>(ParseReport(good, &book)));
-  for (RosterBook* withBook : {static_cast<RosterBook*>(nullptr), &book}) {
-    for (const auto& c : cases) {
-      const ReportReading reading = ReadStoredReport(c.content, c.key, withBook);
-      const auto* problem = std::get_if<ReportProblem>(&reading);
-      ASSERT_NE(problem, nullptr) << c.what;
-      if (!c.kind) {
-        EXPECT_NE(problem->What, Kind::NotLetters) << c.what;
-        EXPECT_NE(problem->What, Kind::OddLetters) << c.what;
-        continue;
-      }
-      EXPECT_EQ(problem->What, *c.kind) << c.what;
-      EXPECT_EQ(problem->Line, c.line) << c.what;
-      EXPECT_EQ(problem->Found.substr(0, c.found.size()), c.found) << c.what;
+  for (const auto& c : cases) {
+    const ReportReading reading = ReadStoredReport(c.content, c.key);
+    const auto* problem = std::get_if<ReportProblem>(&reading);
+    ASSERT_NE(problem, nullptr) << c.what;
+    if (!c.kind) {
+      EXPECT_NE(problem->What, Kind::NotLetters) << c.what;
+      EXPECT_NE(problem->What, Kind::OddLetters) << c.what;
+      continue;
     }
+    EXPECT_EQ(problem->What, *c.kind) << c.what;
+    EXPECT_EQ(problem->Line, c.line) << c.what;
+    EXPECT_EQ(problem->Found.substr(0, c.found.size()), c.found) << c.what;
   }
-  // A report refused, even after whole names, leaves no roster in the book.
-  EXPECT_EQ(book.Size(), 1u);
 }
 
 // The plain report of an assessment over `names` names "P1", "P2", ..., each pair's left person
@@ -207,41 +200,6 @@ TEST(ReportReader, EveryByteOfTheChoicesIsChecked) {
       EXPECT_EQ(problem->Position, k) << static_cast<int>(wrong);
     }
   }
-}
-
-// Reports read with one book share the names of a roster met before, and only those: a roster
-// whose lines a known one's begin, or that begins a known one's lines, is another roster.
-TEST(ReportReader, ReportsOverOneRosterShareItsNamesInABook) {
-  const std::string three = PlainReport(3, [](std::int32_t pair) { return pair != 1; });
-  const struct {
-    const char* what;
-    std::string plain;
-    std::size_t roster;  // the roster's number in the book
-    std::vector<std::string> names;
-  } reports[] = {
-      {"first roster", three, 0, {"P1", "P2", "P3"}},
-      {"a name longer", Replaced(three, "\r\nP3\r\n", "\r\nP30\r\n"), 1, {"P1", "P2", "P30"}},
-      {"a name shorter", Replaced(Replaced(three, "\r\nP3\r\n", "\r\nP\r\n"), "P2", "P"), 2, {"P1", "P", "P"}},
-      {"first roster again", PlainReport(3, [](std::int32_t) { return true; }), 0, {"P1", "P2", "P3"}},
-      {"one name more", PlainReport(4, [](std::int32_t) { return false; }), 3, {"P1", "P2", "P3", "P4"}},
-      {"one name fewer", PlainReport(2, [](std::int32_t) { return false; }), 4, {"P1", "P2"}},
-      {"the longer name again", Replaced(three, "\r\nP3\r\n", "\r\nP30\r\n"), 1, {"P1", "P2", "P30"}},
-  };
-  RosterBook book;
-  for (const auto& report : reports) {
-    const ReportReading alone = ParseReport(report.plain);
-    const ReportReading reading = ParseReport(report.plain, &book);
-    ASSERT_TRUE(std::holds_alternative<ReportFields>(alone)) << report.what;
-    ASSERT_TRUE(std::holds_alternative<ReportFields>(reading)) << report.what;
-    const ReportFields& f = std::get<ReportFields>(reading);
-    EXPECT_EQ(*f.Names, report.names) << report.what;
-    EXPECT_EQ(*f.Names, *std::get<ReportFields>(alone).Names) << report.what;
-    EXPECT_EQ(f.Choices, std::get<ReportFields>(alone).Choices) << report.what;
-    EXPECT_EQ(book.NumberOf(f.Names), report.roster) << report.what;
-    EXPECT_EQ(f.Names, book.NamesOf(report.roster)) << report.what;
-  }
-  EXPECT_EQ(book.Size(), 5u);
-  EXPECT_EQ(book.NumberOf(std::get<ReportFields>(ParseReport(three)).Names), std::nullopt);
 }
 
 TEST(ReportReader, AWholeRosterOf255NamesReads) {

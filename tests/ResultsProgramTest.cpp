@@ -10,10 +10,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <numeric>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -527,34 +529,60 @@ TEST_F(ResultsProgramTest, CsvCarriesNamesWithCommasAndQuotesAndEveryFigure) {
   EXPECT_DOUBLE_EQ(std::stod(joint[column("scale")]), 0.0);
 }
 
-TEST(OrderedTexts, WritesInFileOrderWhateverOrderTheFilesFinishIn) {
-  std::ostringstream out;
-  OrderedTexts texts(5, out);
-  texts.Done(2, "c");
-  texts.Done(1, std::nullopt);  // a file that failed
-  EXPECT_EQ(out.str(), "");     // the first file is not done
-  texts.Done(0, "a");
-  EXPECT_EQ(out.str(), "ac");
-  texts.Done(4, "e");
-  EXPECT_EQ(out.str(), "ac");
-  texts.Done(3, "d");
-  EXPECT_EQ(out.str(), "acde");
+// The experts are handed on in file order, each once with the parts made for it, whatever order
+// the reading threads finish them in; and while the first file holds everything up, the threads
+// read only a few files ahead of it rather than the whole folder.
+TEST_F(ResultsProgramTest, ExpertsAreHandedOnInFileOrderAndOnlyAFewFilesAhead) {
+  constexpr int Experts = 300, Damaged = 7;
+  for (int e = 0; e < Experts; ++e) Store("A-" + std::to_string(e), "N", e % 3 ? InOrder : Circular, e % 60);
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(Output())) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  WriteFile(files[Damaged], "abc\r\n");
 
-  // From many threads at once, the files finishing in any order, into a slow stream: while one
-  // thread writes, the others leave their texts, and every one of them must still go out.
-  struct SlowBuffer : std::stringbuf {
-    std::streamsize xsputn(const char* text, std::streamsize count) override {
-      std::this_thread::sleep_for(std::chrono::microseconds(20));
-      return std::stringbuf::xsputn(text, count);
+  struct Recorder : ExpertOutputs {
+    std::vector<std::string> Make(const ExpertResult& expert) const override {
+      // The first file's expert is slow to make: the others finish long before it.
+      if (expert.Fields.ExpertCode == first) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      const std::size_t waiting = ++made - taken;
+      for (std::size_t most = ahead; waiting > most && !ahead.compare_exchange_weak(most, waiting);) {
+      }
+      return {expert.File.string()};
     }
-  } slow;
-  std::ostream many(&slow);
-  constexpr std::size_t Files = 2000;
-  OrderedTexts fromThreads(Files, many);
-  ParallelFor(Files, [&](std::size_t k) { fromThreads.Done(Files - 1 - k, std::to_string(Files - 1 - k) + " "); });
-  std::string expected;
-  for (std::size_t k = 0; k < Files; ++k) expected += std::to_string(k) + " ";
-  EXPECT_EQ(slow.str(), expected);
+    void Take(std::size_t file, const ExpertResult* expert, std::vector<std::string>& parts) override {
+      order.push_back(file);
+      if (expert != nullptr) {
+        ++taken;
+        EXPECT_EQ(parts, std::vector<std::string>{expert->File.string()});
+        EXPECT_EQ(expert->File, (*files)[file]);
+      }
+    }
+    std::string first;
+    const std::vector<fs::path>* files = nullptr;
+    mutable std::atomic<std::size_t> made{0}, taken{0}, ahead{0};
+    std::vector<std::size_t> order;
+  } recorder;
+  recorder.files = &files;
+  const ReportKeyBytes key = ReportKey();
+  {
+    const auto first = analysis::ReadStoredReport(ReadAll(files[0]), key.View());
+    ASSERT_TRUE(std::holds_alternative<analysis::ReportFields>(first));
+    recorder.first = std::get<analysis::ReportFields>(first).ExpertCode;
+  }
+  const Summary summary = Summarise(files, key.View(), false, platform::Cp1251CodePage(), &recorder);
+  std::vector<std::size_t> expected(files.size());
+  std::iota(expected.begin(), expected.end(), 0);
+  EXPECT_EQ(recorder.order, expected);
+  EXPECT_EQ(summary.Read, files.size() - 1);
+  EXPECT_EQ(recorder.taken, files.size() - 1);
+  ASSERT_EQ(summary.Errors.size(), 1u);
+  EXPECT_NE(summary.Errors[0].find(files[Damaged].string()), std::string::npos) << summary.Errors[0];
+  ASSERT_TRUE(summary.Joint);
+  EXPECT_EQ(summary.Joint->Statistics.Experts, static_cast<int>(files.size()) - 1);
+  // Made and not yet handed on: at most the files a thread may read ahead, and one for each
+  // thread that has read its file and waits to hand it in.
+  EXPECT_LE(recorder.ahead, 5 * ParallelThreads(files.size()));
+  EXPECT_LT(recorder.ahead, files.size() / 2);
 }
 
 TEST(CsvField, QuotesOnlyWhatMustBeQuoted) {
@@ -832,6 +860,55 @@ TEST_F(ResultsProgramTest, WorkbookHasASheetPerExpertAndOneForTheJointAnalysis) 
   const Run unwritable = Results({"summary", Output().string(), "--xlsx", (folder_ / "no/such/dir/x.xlsx").string()});
   EXPECT_EQ(unwritable.status, UsageError);
   EXPECT_NE(unwritable.err.find("x.xlsx: " + std::string(texts::CannotWrite)), std::string::npos) << unwritable.err;
+}
+
+// The part `name` of a zip archive, inflated (empty when it is not there).
+std::string Unzipped(const std::string& zip, const std::string& name) {
+  for (std::size_t at = zip.find("PK\x03\x04"); at != std::string::npos; at = zip.find("PK\x03\x04", at + 4)) {
+    auto number = [&](std::size_t offset) {
+      return static_cast<std::size_t>(static_cast<unsigned char>(zip[at + offset])) |
+             static_cast<std::size_t>(static_cast<unsigned char>(zip[at + offset + 1])) << 8;
+    };
+    const std::size_t nameLength = number(26), extraLength = number(28);
+    if (nameLength != name.size() || zip.compare(at + 30, nameLength, name) != 0) continue;
+    z_stream stream{};
+    inflateInit2(&stream, -MAX_WBITS);
+    const std::string data = zip.substr(at + 30 + nameLength + extraLength);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    std::string text;
+    char block[1 << 14];
+    int status = Z_OK;
+    while (status == Z_OK) {
+      stream.next_out = reinterpret_cast<Bytef*>(block);
+      stream.avail_out = sizeof block;
+      status = inflate(&stream, Z_NO_FLUSH);
+      text.append(block, sizeof block - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    return text;
+  }
+  return {};
+}
+
+// Beyond the experts a workbook has a sheet for, one table of them all: a row per expert with
+// its figures, in file order, and the joint sheet after it.
+TEST_F(ResultsProgramTest, WorkbookOfManyExpertsHasOneTableOfThem) {
+  constexpr int Experts = WorkbookSheetsUpTo + 1;
+  for (int e = 0; e < Experts; ++e) Store("A-" + std::to_string(e), "N", e % 2 ? InOrder : Reversed, e % 60);
+  const fs::path book = folder_ / "many.xlsx";
+  const Run run = Results({"summary", Output().string(), "--xlsx", book.string()});
+  ASSERT_EQ(run.status, AllRead) << run.err;
+  const std::string bytes = ReadAll(book);
+  EXPECT_EQ(bytes.substr(0, 2), "PK");
+  EXPECT_NE(bytes.find("xl/worksheets/sheet2.xml"), std::string::npos);
+  EXPECT_EQ(bytes.find("xl/worksheets/sheet3.xml"), std::string::npos);
+  // The table's sheet: a heading row and a row for each expert, the last expert's code in the last.
+  const std::string table = Unzipped(bytes, "xl/worksheets/sheet1.xml");
+  EXPECT_NE(table.find("<row r=\"" + std::to_string(Experts + 1) + "\""), std::string::npos) << table.substr(0, 400);
+  EXPECT_EQ(table.find("<row r=\"" + std::to_string(Experts + 2) + "\""), std::string::npos);
+  EXPECT_NE(table.find(">A-" + std::to_string(Experts - 1) + "<"), std::string::npos);
+  EXPECT_NE(Unzipped(bytes, "xl/workbook.xml").find(std::string(texts::ExpertsSheet)), std::string::npos);
 }
 
 TEST_F(ResultsProgramTest, ChartIsWrittenAsSvgAndPng) {

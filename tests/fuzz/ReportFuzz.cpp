@@ -115,11 +115,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   stored += Ends[size % 3];
   Require(Same(zorq::analysis::ReadStoredReport(stored, Key), reading), "the stored report reads otherwise");
 
-  // Read with a book that has met the rosters of the inputs before, twice, so that the second
-  // reading finds the roster the first may have added: the same as without one.
-  static zorq::analysis::RosterBook book;
-  if (book.Size() > 64) book = {};  // a few rosters at a time, as a reader meets them
-  Require(Same(zorq::analysis::ParseReport(plain, &book), reading), "the report reads otherwise with a book");
-  Require(Same(zorq::analysis::ParseReport(plain, &book), reading), "the report reads otherwise from its book");
   return 0;
 }
