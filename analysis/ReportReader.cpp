@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <mutex>
 #include <stdexcept>
 
 #include "AssessmentRecord.h"
@@ -66,11 +67,45 @@ std::optional<int> Decimal(std::string_view text) {
   return value;
 }
 
-// True when every byte is "0" or "1".
+// True when every byte is "0" or "1": each byte less "0" is 0 or 1.
 bool AllChoiceDigits(std::string_view digits) {
   bool other = false;
-  for (const char c : digits) other |= c != '0' && c != '1';
+  for (const char c : digits) other |= static_cast<unsigned char>(c - '0') > 1;
   return !other;
+}
+
+// The pair order over n persons in runs: pairs one after the other with the same left person
+// and right persons one after the other (the order makes one run of each left person). Walked
+// with NextPair once for each roster size and kept, so that the choices can be counted a run at a
+// time.
+struct PairRun {
+  std::size_t First = 0;  // pair index of the run's first pair
+  std::size_t Length = 0;
+  std::size_t Left = 0;  // 0-based roster positions of the run's first pair
+  std::size_t Right = 0;
+};
+
+std::vector<PairRun> WalkPairRuns(int n) {
+  std::vector<PairRun> runs;
+  PairPositions pair;
+  const auto pairs = static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(n)));
+  for (std::size_t k = 0; k < pairs; ++k, pair = NextPair(pair, n)) {
+    const auto left = static_cast<std::size_t>(pair.Left - 1);
+    const auto right = static_cast<std::size_t>(pair.Right - 1);
+    if (!runs.empty() && runs.back().Left == left && runs.back().Right + runs.back().Length == right) {
+      ++runs.back().Length;
+    } else {
+      runs.push_back({k, 1, left, right});
+    }
+  }
+  return runs;
+}
+
+const std::vector<PairRun>& PairRunsOf(int n) {
+  static std::array<std::once_flag, MaxRosterNames + 1> once;
+  static std::array<std::vector<PairRun>, MaxRosterNames + 1> runs;
+  std::call_once(once[static_cast<std::size_t>(n)], [n] { runs[static_cast<std::size_t>(n)] = WalkPairRuns(n); });
+  return runs[static_cast<std::size_t>(n)];
 }
 
 // What is wrong with the choice line `digits` (starting on line `choiceLine`), which is not
@@ -195,22 +230,19 @@ std::vector<int> WinsOf(const ReportFields& fields) {
       fields.Choices.size() != static_cast<std::size_t>(PairCountFor(static_cast<std::size_t>(n)))) {
     throw std::invalid_argument("the report's choices do not fit its roster");
   }
-  // A "1" is a win of the pair's left person, a "0" of its right person. The left person stays
-  // the same from pair to pair until the order moves on to the next: its wins are counted apart
-  // until then, and no choice waits for the one before it.
+  // In each run a "1" is a win of the left person, a "0" of the right person, who is the next
+  // one for each pair of the run.
   std::vector<int> wins(static_cast<std::size_t>(n), 0);
-  int leftWins = 0;
-  PairPositions pair;
-  for (const char digit : fields.Choices) {
-    const int left = digit == '1' ? 1 : 0;
-    leftWins += left;
-    wins[static_cast<std::size_t>(pair.Right - 1)] += 1 - left;
-    const PairPositions next = NextPair(pair, n);
-    if (next.Left != pair.Left) {
-      wins[static_cast<std::size_t>(pair.Left - 1)] += leftWins;
-      leftWins = 0;
+  const char* digits = fields.Choices.data();
+  for (const PairRun& run : PairRunsOf(n)) {
+    int leftWins = 0;
+    int* right = wins.data() + run.Right;
+    for (std::size_t j = 0; j < run.Length; ++j) {
+      const int left = digits[run.First + j] == '1' ? 1 : 0;
+      leftWins += left;
+      right[j] += 1 - left;
     }
-    pair = next;
+    wins[run.Left] += leftWins;
   }
   return wins;
 }

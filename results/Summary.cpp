@@ -71,9 +71,10 @@ FileReading ReadFile(const fs::path& file, std::string_view key, const CodePage&
 // each is over and, per roster, the experts' choices summed.
 class Collector {
  public:
-  // Up to four files a thread are read ahead of the first not handed on.
+  // Up to sixteen files a thread are read ahead of the first not handed on: enough that a reading
+  // thread the system holds up for a while rarely stops the others.
   Collector(const std::vector<fs::path>& files, ExpertOutputs* outputs, std::size_t threads, const CodePage& codePage)
-      : files_(files), outputs_(outputs), codePage_(codePage), window_(4 * threads) {}
+      : files_(files), outputs_(outputs), codePage_(codePage), window_(16 * threads) {}
 
   // The one copy of a roster equal to `names`, and its number. Any thread.
   std::pair<analysis::SharedNames, std::size_t> Roster(const analysis::SharedNames& names) {
@@ -85,19 +86,34 @@ class Collector {
     return {names, rosters_.size() - 1};
   }
 
-  // File `file` is read: it is kept until the files before it are, then handed on with every
-  // file after it that is read. Waits while the files not yet handed on fill the window.
+  // File `file` is read: it is kept in its slot until the files before it are, then handed on
+  // with every file after it that is read. One thread hands files on at a time, outside the
+  // lock, so that the others hold it only to leave their files; a thread that finds another one
+  // handing on leaves its file to it. Waits while the files not yet handed on fill the window.
   void Done(std::size_t file, FileReading reading) {
     std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return file < next_ + window_.size(); });
+    room_.wait(lock, [&] { return file < handedOn_ + window_.size(); });
     reading.Done = true;
     window_[file % window_.size()] = std::move(reading);
-    for (FileReading* at; (at = &window_[next_ % window_.size()])->Done;) {
-      HandOn(*at);
-      *at = FileReading();
-      if (++next_ == files_.size()) break;
+    if (handingOn_) return;
+    handingOn_ = true;
+    for (;;) {
+      // The files read from the first not handed on; their slots stay theirs until they are.
+      const std::size_t last = std::min(files_.size(), handedOn_ + window_.size());
+      std::size_t end = handedOn_;
+      while (end < last && window_[end % window_.size()].Done) ++end;
+      if (end == handedOn_) break;
+      lock.unlock();
+      for (std::size_t k = handedOn_; k < end; ++k) {
+        FileReading& slot = window_[k % window_.size()];
+        HandOn(k, slot);
+        slot = FileReading();
+      }
+      lock.lock();
+      handedOn_ = end;
+      room_.notify_all();
     }
-    room_.notify_all();
+    handingOn_ = false;
   }
 
   // A reading thread's sums, once it has read its last file.
@@ -149,8 +165,8 @@ class Collector {
   }
 
  private:
-  void HandOn(FileReading& reading) {
-    if (outputs_ != nullptr) outputs_->Take(next_, reading.Expert ? &*reading.Expert : nullptr, reading.Parts);
+  void HandOn(std::size_t file, FileReading& reading) {
+    if (outputs_ != nullptr) outputs_->Take(file, reading.Expert ? &*reading.Expert : nullptr, reading.Parts);
     if (!reading.Error.empty()) summary_.Errors.push_back(std::move(reading.Error));
     if (!reading.Expert) return;
     ++summary_.Read;
@@ -158,7 +174,7 @@ class Collector {
       ++summary_.DroppedRandom;
       return;
     }
-    candidates_.emplace_back(static_cast<std::uint32_t>(next_), static_cast<std::uint32_t>(reading.Roster));
+    candidates_.emplace_back(static_cast<std::uint32_t>(file), static_cast<std::uint32_t>(reading.Roster));
     shared_.resize(std::max(shared_.size(), reading.Roster + 1), 0);
     if (const std::size_t count = ++shared_[reading.Roster]; count > best_) {
       best_ = count;
@@ -171,8 +187,9 @@ class Collector {
   const CodePage& codePage_;
   std::mutex mutex_;
   std::condition_variable room_;
-  std::vector<FileReading> window_;  // file k at k % size, from next_ on
-  std::size_t next_ = 0;             // the first file not handed on
+  std::vector<FileReading> window_;  // file k at k % size, from handedOn_ on
+  std::size_t handedOn_ = 0;         // the first file not handed on
+  bool handingOn_ = false;           // a thread is handing files on
   std::vector<analysis::SharedNames> rosters_;
   std::vector<std::optional<analysis::ChoiceSums>> sums_;  // per roster
   Summary summary_;

@@ -533,7 +533,7 @@ TEST_F(ResultsProgramTest, CsvCarriesNamesWithCommasAndQuotesAndEveryFigure) {
 // the reading threads finish them in; and while the first file holds everything up, the threads
 // read only a few files ahead of it rather than the whole folder.
 TEST_F(ResultsProgramTest, ExpertsAreHandedOnInFileOrderAndOnlyAFewFilesAhead) {
-  constexpr int Experts = 300, Damaged = 7;
+  constexpr int Experts = 800, Damaged = 7;
   for (int e = 0; e < Experts; ++e) Store("A-" + std::to_string(e), "N", e % 3 ? InOrder : Circular, e % 60);
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(Output())) files.push_back(entry.path());
@@ -581,7 +581,7 @@ TEST_F(ResultsProgramTest, ExpertsAreHandedOnInFileOrderAndOnlyAFewFilesAhead) {
   EXPECT_EQ(summary.Joint->Statistics.Experts, static_cast<int>(files.size()) - 1);
   // Made and not yet handed on: at most the files a thread may read ahead, and one for each
   // thread that has read its file and waits to hand it in.
-  EXPECT_LE(recorder.ahead, 5 * ParallelThreads(files.size()));
+  EXPECT_LE(recorder.ahead, 17 * ParallelThreads(files.size()));
   EXPECT_LT(recorder.ahead, files.size() / 2);
 }
 
