@@ -194,10 +194,12 @@ const std::string_view CsvHeader =
 
 namespace {
 
-void AppendCsvRow(std::string& csv, const std::vector<std::string>& fields) {
-  for (std::size_t k = 0; k < fields.size(); ++k) {
-    if (k > 0) csv += ',';
-    csv += CsvField(fields[k]);
+void AppendCsvRow(std::string& csv, std::initializer_list<std::string_view> fields) {
+  bool first = true;
+  for (const std::string_view field : fields) {
+    if (!first) csv += ',';
+    first = false;
+    csv += CsvField(field);
   }
   csv += "\r\n";
 }
