@@ -341,11 +341,10 @@ TEST_F(ResultsProgramTest, AFileThatFailsAfterItsNamesLeavesTheJointAnalysisWhol
   EXPECT_NE(run.out.find("Прочитано файлов: 2 / 3"), std::string::npos) << run.out;
 }
 
-// Without --csv, --json, --xlsx or --chart the experts are let go once their texts are made:
-// what is printed is the same as when they are kept for the files, over a folder with an
-// expert over another roster and a damaged file, with and without --drop-random; and two experts
-// over two rosters are told they make no joint analysis.
-TEST_F(ResultsProgramTest, TheTextIsTheSameWhetherTheExpertsAreKeptForTheFilesOrNot) {
+// What is printed is the same whether the experts go into a file as well or not, over a folder
+// with an expert over another roster and a damaged file, with and without --drop-random; and two
+// experts over two rosters are told they make no joint analysis.
+TEST_F(ResultsProgramTest, TheTextIsTheSameWhetherTheExpertsGoIntoAFileOrNot) {
   Store("A-1", "Первый", InOrder, 1);
   Store("A-2", "Второй", InOrder, 2, OtherRoster);
   const Run two = Results({"summary", Output().string()});
