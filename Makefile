@@ -132,14 +132,15 @@ package: deps
 	@ls -l $(RELEASE_BUILD)/packages
 
 # The cipher and report figures, start-up against a bare Qt window, the pair step over a
-# 255-name assessment, and zorq-results summary over 1,000 stored results.
+# 255-name assessment, and zorq-results summary over 10,000 stored results (735 MB in the
+# temporary folder; `--files 100000` by hand takes 7.4 GB there).
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target zorq_benches
 	$(BUILD)/bench/zorq_core_bench
 	$(BUILD)/bench/zorq_startup_bench
 	$(BUILD)/bench/zorq_pair_step_bench
 	$(BUILD)/bench/zorq_pair_step_bench --no-journal
-	$(BUILD)/bench/zorq_results_bench
+	$(BUILD)/bench/zorq_results_bench --files 10000 --runs 7
 
 # The build folders only; $(RUN)/ keeps the roster and the stored results.
 clean:
