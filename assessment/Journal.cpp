@@ -31,10 +31,6 @@ constexpr int FormatVersion = 2;
 constexpr std::string_view MarkTag = "store ";
 // The longest result name a storing line may hold.
 constexpr std::size_t MaxMarkName = 64;
-// A journal of the largest roster with the longest code and name takes far less.
-constexpr std::uintmax_t MaxJournalSize = 4u << 20;
-// Far more than the letters of the largest roster's result.
-constexpr std::uintmax_t MaxResultSize = 16u << 20;
 
 // "YYYY-MM-DDTHH:MM:SS.mmm" for a moment's days and time within the day.
 template <class Clock>
@@ -312,7 +308,7 @@ std::optional<FoundJournal> FindJournal(const fs::path& outputFolder, const Rost
   std::error_code error;
   for (fs::directory_iterator entry(outputFolder, error), end; !error && entry != end; entry.increment(error)) {
     if (!IsJournalFileName(entry->path().filename().string())) continue;
-    platform::SmallFile file = platform::ReadSmallRegularFile(entry->path(), MaxJournalSize);
+    platform::SmallFile file = platform::ReadSmallRegularFile(entry->path(), MaxStoredFileBytes);
     if (file.What != platform::SmallFile::Outcome::Read) continue;
     // The digest first: a journal of another roster is never deciphered.
     const auto plain = ParsePlain(file.Bytes);
@@ -344,7 +340,7 @@ bool ResultStored(const fs::path& outputFolder, const JournalReading& reading) {
     const std::string name = entry->path().filename().string();
     auto named = [&](const StoringMark& mark) { return NameOrSibling(name, mark.Name); };
     if (std::none_of(reading.Storing.begin(), reading.Storing.end(), named)) continue;
-    const platform::SmallFile file = platform::ReadSmallRegularFile(entry->path(), MaxResultSize);
+    const platform::SmallFile file = platform::ReadSmallRegularFile(entry->path(), MaxStoredFileBytes);
     if (file.What != platform::SmallFile::Outcome::Read || !IsWholeResult(file.Bytes)) continue;
     const std::string digest = Sha256Hex(std::string_view(file.Bytes).substr(0, file.Bytes.size() - CrLf.size()));
     if (std::any_of(reading.Storing.begin(), reading.Storing.end(),
@@ -362,7 +358,7 @@ std::vector<fs::path> RemoveJournalsOfStoredResults(const fs::path& outputFolder
   for (fs::directory_iterator entry(outputFolder, error), end; !error && entry != end; entry.increment(error)) {
     const std::string name = entry->path().filename().string();
     if (!IsJournalFileName(name)) continue;
-    const platform::SmallFile file = platform::ReadSmallRegularFile(entry->path(), MaxJournalSize);
+    const platform::SmallFile file = platform::ReadSmallRegularFile(entry->path(), MaxStoredFileBytes);
     if (file.What != platform::SmallFile::Outcome::Read) continue;
     const auto reading = ReadJournal(file.Bytes, key);
     const auto* read = std::get_if<JournalReading>(&reading);
@@ -426,7 +422,7 @@ std::error_code AbandonJournal(const fs::path& path, JournalFileStore& files) {
   if (!name || name->Kind != StoreFileKind::Journal) return std::make_error_code(std::errc::invalid_argument);
   if (files.InUse(path)) return std::make_error_code(std::errc::device_or_resource_busy);
   // What the copy takes where the volume has no other way of naming.
-  const platform::SmallFile content = platform::ReadSmallRegularFile(path, MaxJournalSize);
+  const platform::SmallFile content = platform::ReadSmallRegularFile(path, MaxStoredFileBytes);
   if (content.What == platform::SmallFile::Outcome::TooLarge) return std::make_error_code(std::errc::file_too_large);
   if (content.What != platform::SmallFile::Outcome::Read) {
     return content.Error ? content.Error : std::make_error_code(std::errc::invalid_argument);
@@ -487,7 +483,7 @@ JournalOpening Journal::Continue(const FoundJournal& found, std::string_view key
   // What is there up to the last whole choice is written again with the next letters, from the
   // start of the file. It is read before the journal is opened for writing, which Windows would
   // not let a reader share.
-  platform::SmallFile there = platform::ReadSmallRegularFile(found.Path, MaxJournalSize);
+  platform::SmallFile there = platform::ReadSmallRegularFile(found.Path, MaxStoredFileBytes);
   if (there.What != platform::SmallFile::Outcome::Read || there.Bytes.size() < found.Reading.WholeSize) {
     const std::error_code error = files.InUse(found.Path) ? std::make_error_code(std::errc::device_or_resource_busy)
                                   : there.Error                ? there.Error

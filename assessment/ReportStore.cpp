@@ -11,9 +11,6 @@ namespace {
 using platform::FileHandle;
 using platform::FileStore;
 
-// Far more than the letters of the largest roster's report; a larger file is not a result.
-constexpr std::uintmax_t MaxResultSize = 16u << 20;
-
 std::string NameOf(StoreFileKind kind, const std::string& moment, int serial) {
   return MakeStoreFileName({kind, moment, serial});
 }
@@ -133,7 +130,7 @@ TemporaryResults NameTemporaryResults(const std::filesystem::path& outputFolder,
 
   for (const auto& [temporary, moment] : temporaries) {
     // What cannot be read, or is too large to be a result, is left as incomplete.
-    const std::string content = platform::ReadSmallRegularFile(temporary, MaxResultSize).Bytes;
+    const std::string content = platform::ReadSmallRegularFile(temporary, MaxStoredFileBytes).Bytes;
     if (!IsWholeResult(content)) {
       found.Incomplete.push_back(temporary);
       continue;

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -23,6 +24,10 @@ namespace zorq {
 
 // More files of one moment and kind than this means something else is wrong.
 inline constexpr int MaxSerial = 9999;
+
+// The largest file in Output/ that is read back: a result of 255 names takes under 100 KB, a
+// journal less; anything larger is not one of the program's files.
+inline constexpr std::uintmax_t MaxStoredFileBytes = 1 << 20;
 
 enum class StoreFileKind { Result, Temporary, Journal, Abandoned };
 

@@ -31,9 +31,6 @@ void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work
 std::vector<std::filesystem::path> ResultFilesOf(const std::vector<std::string>& arguments,
                                                  std::vector<std::string>& errors, const CodePage& codePage);
 
-// The largest stored file read: a result of 255 names takes under 100 KB, a journal less.
-inline constexpr std::uintmax_t MaxStoredFileBytes = 1 << 20;
-
 struct FileContent {
   std::string Bytes;
   std::string Error;  // why the file could not be read (UTF-8, without its name); empty when read
