@@ -85,9 +85,9 @@ std::variant<Options, std::string> Parse(const std::vector<std::string>& argumen
       return std::string(texts::UnknownOption) + name;
     }
     if (equals != std::string::npos) {
-      *file = argument.substr(equals + 1);
+      *file = PathOfUtf8(argument.substr(equals + 1));
     } else if (k + 1 < arguments.size()) {
-      *file = arguments[++k];
+      *file = PathOfUtf8(arguments[++k]);
     }
     if (!*file || (*file)->empty()) return std::string(texts::OptionNeedsFile) + name;
   }
@@ -103,9 +103,9 @@ std::variant<Options, std::string> Parse(const std::vector<std::string>& argumen
   } else if (options.Command == "summary") {
     if (options.Paths.empty()) return std::string(texts::SummaryNeedsFiles);
     if (options.Chart) {
-      const std::string extension = options.Chart->extension().string();
-      if (extension != ".svg" && extension != ".png") return std::string(texts::ChartNeedsSvgOrPng) + options.Chart->string();
-      if (extension == ".svg" && !DrawsSvg()) return std::string(texts::ChartNeedsPng) + options.Chart->string();
+      const std::string extension = Utf8OfPath(options.Chart->extension());
+      if (extension != ".svg" && extension != ".png") return std::string(texts::ChartNeedsSvgOrPng) + Utf8OfPath(*options.Chart);
+      if (extension == ".svg" && !DrawsSvg()) return std::string(texts::ChartNeedsPng) + Utf8OfPath(*options.Chart);
     }
     if (options.Xlsx && !WritesWorkbooks()) return std::string(texts::NoWorkbooks);
   } else {
@@ -215,7 +215,7 @@ int ReadJournalFile(const fs::path& file, std::string_view content, std::string_
                     std::ostream& err, const CodePage& codePage) {
   auto reading = ReadJournal(content, key);
   if (const auto* problem = std::get_if<JournalProblem>(&reading)) {
-    err << "zorq-results: " << file.string() << ": " << texts::DescribeJournalProblem(*problem) << ". "
+    err << "zorq-results: " << Utf8OfPath(file) << ": " << texts::DescribeJournalProblem(*problem) << ". "
         << texts::JournalAdvice << '\n';
     return SomeFileFailed;
   }
@@ -234,7 +234,7 @@ int ReadJournalFile(const fs::path& file, std::string_view content, std::string_
 }
 
 int Read(const Options& options, std::string_view key, std::ostream& out, std::ostream& err, const CodePage& codePage) {
-  const fs::path file(options.Paths.front());
+  const fs::path file = PathOfUtf8(options.Paths.front());
   const FileContent content = ReadWholeFile(file, codePage);
   if (!content.Error.empty()) {
     err << "zorq-results: " << CannotReadLine(file, content.Error) << '\n';
@@ -246,7 +246,7 @@ int Read(const Options& options, std::string_view key, std::ostream& out, std::o
       std::holds_alternative<std::string>(plain) ? analysis::ParseReport(std::get<std::string>(plain))
                                                  : analysis::ReportReading(std::get<analysis::ReportProblem>(plain));
   if (const auto* problem = std::get_if<analysis::ReportProblem>(&reading)) {
-    err << "zorq-results: " << file.string() << ": " << texts::DescribeProblem(*problem, codePage) << ". "
+    err << "zorq-results: " << Utf8OfPath(file) << ": " << texts::DescribeProblem(*problem, codePage) << ". "
         << texts::ReportAdvice << '\n';
     return SomeFileFailed;
   }
@@ -295,7 +295,7 @@ int Summarise(const Options& options, std::string_view key, std::ostream& out, s
   bool written = unwritten.empty();
   if (options.Chart) {
     const std::string error = WriteChart(summary, outputs.FirstExpert(), *options.Chart, codePage);
-    if (!error.empty()) err << "zorq-results: " << options.Chart->string() << ": " << error << '\n';
+    if (!error.empty()) err << "zorq-results: " << Utf8OfPath(*options.Chart) << ": " << error << '\n';
     written &= error.empty();
   }
   return errors.empty() && written ? AllRead : SomeFileFailed;
@@ -324,7 +324,7 @@ int RunResults(const std::vector<std::string>& arguments, std::ostream& out, std
   for (const std::optional<fs::path>* output : {&options.Csv, &options.Json, &options.Xlsx, &options.Chart}) {
     if (!*output) continue;
     if (const auto reason = CannotWriteReason(**output)) {
-      err << "zorq-results: " << (*output)->string() << ": " << texts::CannotWrite << ": "
+      err << "zorq-results: " << Utf8OfPath(**output) << ": " << texts::CannotWrite << ": "
           << codePage.Cp1251ToUtf8(SystemReason(*reason)) << ". " << texts::CannotWriteAdvice << '\n';
       writable = false;
     }

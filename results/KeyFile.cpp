@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "FileRead.h"
+#include "ResultFiles.h"
 #include "ResultsTexts.h"
 #include "RosterFile.h"
 #include "SystemReason.h"
@@ -81,7 +82,7 @@ std::string Octal(unsigned permissions) {
 KeyReading ReadKeyFile(const std::optional<fs::path>& keyFile, const CodePage& codePage) {
   const std::optional<fs::path> path = keyFile ? keyFile : AnalystKeyFile();
   if (!path) return KeyReading{{}, std::string(texts::NoConfigFolder)};
-  const std::string named = path->string();
+  const std::string named = Utf8OfPath(*path);
   auto failed = [&](std::string_view what, std::string_view advice) {
     return KeyReading{{}, named + ": " + std::string(what) + ". " + std::string(advice)};
   };

@@ -110,7 +110,7 @@ std::string ExpertText(const ExpertResult& expert, const RosterTexts& roster, co
   const ExpertStatistics& s = expert.Statistics;
   std::string text;
   auto printable = [&](std::string_view field) { return texts::Printable(field, codePage); };
-  (text += texts::File) += ": " + expert.File.string() + '\n';
+  (text += texts::File) += ": " + Utf8OfPath(expert.File) + '\n';
   (text += texts::Expert) += ": " + printable(f.ExpertCode) + ", " + printable(f.ExpertName) + '\n';
   (text += texts::Date) += ": " + printable(f.Date) + ", " + printable(f.Start.Time) + " - " +
                            printable(f.Finish.Time) + " (" + printable(f.Elapsed.Time) + ")\n";
@@ -213,7 +213,7 @@ std::string ExpertCsv(const ExpertResult& expert, const RosterTexts& roster, con
   const ExpertStatistics& s = expert.Statistics;
   const std::vector<std::string>& names = roster.Utf8;
   // What every row of the expert repeats, converted once.
-  const std::string file = expert.File.string(), code = codePage.Cp1251ToUtf8(f.ExpertCode),
+  const std::string file = Utf8OfPath(expert.File), code = codePage.Cp1251ToUtf8(f.ExpertCode),
                     name = codePage.Cp1251ToUtf8(f.ExpertName), date = codePage.Cp1251ToUtf8(f.Date),
                     triads = NumberText(s.CircularTriads), maxTriads = NumberText(s.MaxCircularTriads),
                     consistency = NumberText(s.Consistency), expected = NumberText(s.ExpectedCircularTriads),
@@ -270,7 +270,7 @@ std::string JsonOptional(const std::optional<double>& value) { return value ? Nu
 std::string ExpertJson(const ExpertResult& expert, const RosterTexts& roster, const CodePage& codePage) {
   const analysis::ReportFields& f = expert.Fields;
   const ExpertStatistics& s = expert.Statistics;
-  std::string json = "{\"file\":" + JsonString(expert.File.string()) +
+  std::string json = "{\"file\":" + JsonString(Utf8OfPath(expert.File)) +
                      ",\"code\":" + JsonString(codePage.Cp1251ToUtf8(f.ExpertCode)) +
                      ",\"name\":" + JsonString(codePage.Cp1251ToUtf8(f.ExpertName)) +
                      ",\"date\":" + JsonString(codePage.Cp1251ToUtf8(f.Date)) + ",\"persons\":[";
@@ -358,7 +358,7 @@ class Sheet {
 
 // The error line for a workbook that could not be written.
 std::string WorkbookError(const std::filesystem::path& file) {
-  return file.string() + ": " + std::string(texts::CannotWrite) + ": " + std::string(texts::WorkbookFailed);
+  return Utf8OfPath(file) + ": " + std::string(texts::CannotWrite) + ": " + std::string(texts::WorkbookFailed);
 }
 
 // The expert's own sheet, the `number`th of the workbook.
@@ -370,7 +370,7 @@ lxw_error AddExpertSheet(lxw_workbook* book, lxw_format* bold, std::size_t numbe
   if (added == nullptr) return LXW_ERROR_SHEETNAME_ALREADY_USED;
   Sheet sheet(added, bold);
   sheet.Text(0, 0, texts::File, true);
-  sheet.Text(0, 1, expert.File.string());
+  sheet.Text(0, 1, Utf8OfPath(expert.File));
   sheet.Text(1, 0, texts::Expert, true);
   sheet.Text(1, 1, codePage.Cp1251ToUtf8(f.ExpertCode));
   sheet.Text(1, 2, codePage.Cp1251ToUtf8(f.ExpertName));
@@ -455,7 +455,7 @@ struct SummaryWorkbook::Book {
     Sheet sheet(Table, Bold);
     const lxw_row_t row = ++Row;
     sheet.Number(row, 0, static_cast<double>(number));
-    sheet.Text(row, 1, expert.File.string());
+    sheet.Text(row, 1, Utf8OfPath(expert.File));
     sheet.Text(row, 2, codePage.Cp1251ToUtf8(f.ExpertCode));
     sheet.Text(row, 3, codePage.Cp1251ToUtf8(f.ExpertName));
     sheet.Text(row, 4, codePage.Cp1251ToUtf8(f.Date));
@@ -490,7 +490,7 @@ void SummaryWorkbook::Add(const ExpertResult& expert) {
     book_ = std::make_unique<Book>();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    book_->Workbook = workbook_new_opt(file_.string().c_str(), &options);
+    book_->Workbook = workbook_new_opt(Utf8OfPath(file_).c_str(), &options);
     if (book_->Workbook == nullptr) return;
     book_->Bold = workbook_add_format(book_->Workbook);
     format_set_bold(book_->Bold);
@@ -514,8 +514,8 @@ void SummaryWorkbook::Add(const ExpertResult& expert) {
 std::string SummaryWorkbook::Finish(const Summary& summary) {
   if (!book_) {
     // A sheet for each expert.
-    lxw_workbook* workbook = workbook_new(file_.string().c_str());
-    if (workbook == nullptr) return file_.string() + ": " + std::string(texts::CannotWrite);
+    lxw_workbook* workbook = workbook_new(Utf8OfPath(file_).c_str());
+    if (workbook == nullptr) return Utf8OfPath(file_) + ": " + std::string(texts::CannotWrite);
     lxw_format* bold = workbook_add_format(workbook);
     format_set_bold(bold);
     lxw_error error = LXW_NO_ERROR;
@@ -527,7 +527,7 @@ std::string SummaryWorkbook::Finish(const Summary& summary) {
     keep(workbook_close(workbook));
     return error == LXW_NO_ERROR ? std::string() : WorkbookError(file_);
   }
-  if (book_->Workbook == nullptr) return file_.string() + ": " + std::string(texts::CannotWrite);
+  if (book_->Workbook == nullptr) return Utf8OfPath(file_) + ": " + std::string(texts::CannotWrite);
   book_->Keep(AddJointSheet(book_->Workbook, book_->Bold, summary, codePage_));
   book_->Keep(workbook_close(std::exchange(book_->Workbook, nullptr)));
   return book_->Error == LXW_NO_ERROR ? std::string() : WorkbookError(file_);
@@ -541,7 +541,7 @@ SummaryWorkbook::SummaryWorkbook(std::filesystem::path file, const CodePage& cod
     : file_(std::move(file)), codePage_(codePage) {}
 SummaryWorkbook::~SummaryWorkbook() = default;
 void SummaryWorkbook::Add(const ExpertResult&) {}
-std::string SummaryWorkbook::Finish(const Summary&) { return file_.string() + ": " + std::string(texts::NoWorkbooks); }
+std::string SummaryWorkbook::Finish(const Summary&) { return Utf8OfPath(file_) + ": " + std::string(texts::NoWorkbooks); }
 #endif
 
 void SummaryOutputs::Stream::Open(const std::filesystem::path& file, std::string_view start) {
@@ -566,7 +566,7 @@ std::optional<std::string> SummaryOutputs::Stream::Close(const CodePage& codePag
     if (!File) Error = std::error_code(errno ? errno : EIO, std::generic_category());
   }
   if (!Error) return std::nullopt;
-  return Path.string() + ": " + std::string(texts::CannotWrite) + ": " + codePage.Cp1251ToUtf8(SystemReason(Error));
+  return Utf8OfPath(Path) + ": " + std::string(texts::CannotWrite) + ": " + codePage.Cp1251ToUtf8(SystemReason(Error));
 }
 
 SummaryOutputs::SummaryOutputs(std::ostream& text, const CodePage& codePage) : text_(text), codePage_(codePage) {}

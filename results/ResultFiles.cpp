@@ -32,10 +32,17 @@ void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work
   });
 }
 
+fs::path PathOfUtf8(std::string_view text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
+std::string Utf8OfPath(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 namespace {
 
 std::string Located(const fs::path& path, std::string_view what) {
-  return path.string() + ": " + std::string(what);
+  return Utf8OfPath(path) + ": " + std::string(what);
 }
 
 }  // namespace
@@ -62,7 +69,7 @@ std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, s
     if (seen.insert(key.empty() ? file.lexically_normal().native() : key.native()).second) files.push_back(file);
   };
   for (const std::string& argument : arguments) {
-    const fs::path path(argument);
+    const fs::path path = PathOfUtf8(argument);
     std::error_code error;
     if (fs::is_directory(path, error)) {
       // In name order: within one folder the names' texts order as the paths do.
@@ -75,7 +82,7 @@ std::vector<fs::path> ResultFilesOf(const std::vector<std::string>& arguments, s
       std::vector<Entry> inFolder;
       for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
         fs::path name = it->path().filename();
-        if (IsResultFileName(name.string())) {
+        if (IsResultFileName(Utf8OfPath(name))) {
           std::error_code ignored;
           inFolder.push_back({it->path(), std::move(name).native(), it->is_symlink(ignored)});
         }

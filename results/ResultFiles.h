@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -23,6 +24,12 @@ void OnThreads(std::size_t threads, const std::function<void()>& work);
 // Runs work(0) ... work(count - 1) on ParallelThreads(count) threads, each taking the next item
 // in turn.
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work);
+
+// A path from UTF-8 text, as the command line gives it, and a path's text in UTF-8, as the output
+// shows it: the same bytes on Linux; on Windows, where a path is UTF-16, converted (the narrow
+// forms would take the ANSI code page, which has no place for most names).
+std::filesystem::path PathOfUtf8(std::string_view text);
+std::string Utf8OfPath(const std::filesystem::path& path);
 
 // The paths that `arguments` stand for: a file as it is, a folder as its ZORQ-*.txt entries in
 // name order (whatever they are: one that is not a readable file is named when it is read); each

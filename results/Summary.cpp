@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Located(const fs::path& path, std::string_view what) { return path.string() + ": " + std::string(what); }
+std::string Located(const fs::path& path, std::string_view what) { return Utf8OfPath(path) + ": " + std::string(what); }
 
 // Where the two rosters first differ: the 1-based position and the names there (empty when
 // one roster has no name at that position).
@@ -48,7 +48,7 @@ FileReading ReadFile(const fs::path& file, std::string_view key, const CodePage&
   FileReading reading;
   const FileContent content = ReadWholeFile(file, codePage);
   if (!content.Error.empty() || IsJournal(content.Bytes)) {
-    reading.Error = content.Error.empty() ? Located(file, texts::JournalInSummary) + texts::ShellQuoted(file.string())
+    reading.Error = content.Error.empty() ? Located(file, texts::JournalInSummary) + texts::ShellQuoted(Utf8OfPath(file))
                                           : CannotReadLine(file, content.Error);
     return reading;
   }
@@ -155,7 +155,7 @@ class Collector {
                                 ": " + shown(difference->Here, difference->Position <= names.size()) +
                                 std::string(texts::Here) +
                                 shown(difference->There, difference->Position <= joint.size()) +
-                                std::string(texts::InFile) + rosterFile->string() + ". " +
+                                std::string(texts::InFile) + Utf8OfPath(*rosterFile) + ". " +
                                 std::string(texts::RosterDiffersAdvice));
     }
     if (best_ < 2) return std::move(summary_);
