@@ -59,13 +59,17 @@ windows-layer:
 
 # The whole program for Windows, ZORQPairEval.exe, static and stripped, against a static Qt
 # built once from Debian's qt6-base source into a cache folder outside the clone (the first run
-# takes some minutes; see scripts/build-qt-windows.sh), zorq-results.exe, and their zips
-# (scripts/windows-zip.sh): the workstation's ZORQ-Pair-windows.zip, the analyst's
-# zorq-results-windows.zip and each program's relink kit.
+# takes some minutes; see scripts/build-qt-windows.sh), zorq-results.exe with the workbook
+# through a static libxlsxwriter built the same way (scripts/build-xlsxwriter-windows.sh, some
+# seconds), and their zips (scripts/windows-zip.sh): the workstation's ZORQ-Pair-windows.zip, the
+# analyst's zorq-results-windows.zip and each program's relink kit.
 WIN_BUILD = build-windows
 windows:
 	JOBS=$(JOBS) bash scripts/build-qt-windows.sh
-	ZORQ_QT_WINDOWS_PREFIX="$$(bash scripts/build-qt-windows.sh --prefix)" cmake --preset windows $(CMAKE_ARGS)
+	JOBS=$(JOBS) bash scripts/build-xlsxwriter-windows.sh
+	ZORQ_QT_WINDOWS_PREFIX="$$(bash scripts/build-qt-windows.sh --prefix)" \
+	  ZORQ_XLSXWRITER_WINDOWS_PREFIX="$$(bash scripts/build-xlsxwriter-windows.sh --prefix)" \
+	  cmake --preset windows $(CMAKE_ARGS)
 	cmake --build --preset windows -j $(JOBS)
 	bash scripts/windows-zip.sh $(WIN_BUILD)
 	@echo "Windows program: $(WIN_BUILD)/program/ZORQPairEval.exe"
@@ -80,9 +84,10 @@ test: deps
 	@$(MAKE) --no-print-directory test-plain asan windows-layer fuzz-check test-windows
 
 # The tests of the Windows build under wine: the core's tests, the workstation layer from a probe,
-# and the whole assessment with the real program (building the static Qt first when it is not in
-# the cache: about 2,300 CPU-s, some 20 minutes on two cores).
-test-windows: windows
+# the whole assessment with the real program, and zorq-results.exe against the Linux build's
+# zorq-results (so the plain build too; the static Qt is built first when it is not in the cache:
+# about 2,300 CPU-s, some 20 minutes on two cores).
+test-windows: windows build
 	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The fuzz targets, built with clang in a configuration of their own. `make fuzz` runs each for

@@ -4,23 +4,9 @@
 # and its output (standard error too) with Unix line ends, as CTest reads the list of tests.
 #   tests/windows/wine-run.sh PROGRAM.exe [ARGS...]
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-desktop.sh"
-export WINEPREFIX=${ZORQ_WINE_CONSOLE_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/zorq-pair/wine-console}
+source "$(dirname "${BASH_SOURCE[0]}")/wine-console.sh"
+wine_console_prefix
 export WINEDEBUG=-all DISPLAY=
-if [ ! -f "$WINEPREFIX/.zorq-ready" ]; then
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  # CTest starts several tests at once; one of them makes the prefix, the others wait for it.
-  exec 9>"$WINEPREFIX.lock"
-  flock 9
-  wine_desktop_install
-  if [ ! -f "$WINEPREFIX/.zorq-ready" ]; then
-    rm -rf "$WINEPREFIX"
-    WINEARCH=win64 wineboot -i >/dev/null 2>&1
-    wineserver -w
-    touch "$WINEPREFIX/.zorq-ready"
-  fi
-  exec 9>&-
-fi
 # One wine server for the whole run, kept 30 s after its last program: the one wine starts by
 # itself ends 3 s after, and a program that starts just as it ends can fail. The server keeps
 # the descriptors of its programs' standard handles while it runs, so the program writes to a
