@@ -38,7 +38,7 @@ struct Options {
   bool Help = false;
   bool Version = false;
   bool DropRandom = false;
-  std::optional<fs::path> Csv, Json, Xlsx, Chart, KeyFile;
+  std::optional<fs::path> Csv, CsvExcel, Json, Xlsx, Chart, KeyFile;
 };
 
 // The options, or the usage error.
@@ -74,6 +74,7 @@ std::variant<Options, std::string> Parse(const std::vector<std::string>& argumen
       continue;
     }
     std::optional<fs::path>* file = name == "--csv"        ? &options.Csv
+                                    : name == "--csv-excel"  ? &options.CsvExcel
                                     : name == "--json"     ? &options.Json
                                     : name == "--xlsx"     ? &options.Xlsx
                                     : name == "--chart"    ? &options.Chart
@@ -94,8 +95,8 @@ std::variant<Options, std::string> Parse(const std::vector<std::string>& argumen
   if (options.Help || options.Version) return options;
   if (options.Command.empty()) return std::string(texts::NoCommand);
   if (options.Command == "read") {
-    for (const auto& [option, name] : {std::pair{&options.Csv, "--csv"}, {&options.Json, "--json"},
-                                       {&options.Xlsx, "--xlsx"}, {&options.Chart, "--chart"}}) {
+    for (const auto& [option, name] : {std::pair{&options.Csv, "--csv"}, {&options.CsvExcel, "--csv-excel"},
+                                       {&options.Json, "--json"}, {&options.Xlsx, "--xlsx"}, {&options.Chart, "--chart"}}) {
       if (*option) return std::string(texts::OptionOnlyForSummary) + name;
     }
     if (options.DropRandom) return std::string(texts::OptionOnlyForSummary) + "--drop-random";
@@ -267,6 +268,7 @@ int Summarise(const Options& options, std::string_view key, std::ostream& out, s
   // follow once every file is read.
   SummaryOutputs outputs(out, codePage);
   if (options.Csv) outputs.WriteCsv(*options.Csv);
+  if (options.CsvExcel) outputs.WriteSpreadsheetCsv(*options.CsvExcel);
   if (options.Json) outputs.WriteJson(*options.Json);
   if (options.Xlsx) outputs.WriteWorkbook(*options.Xlsx);
   if (options.Chart) outputs.KeepFirstExpert();
@@ -312,7 +314,7 @@ int RunResults(const std::vector<std::string>& arguments, std::ostream& out, std
   }
   const Options& options = std::get<Options>(parsed);
   if (options.Help) {
-    out << texts::Help;
+    out << texts::Help(WritesWorkbooks(), DrawsSvg());
     return AllRead;
   }
   if (options.Version) {
@@ -321,7 +323,8 @@ int RunResults(const std::vector<std::string>& arguments, std::ostream& out, std
   }
   // Every file to be written is tried before anything is read.
   bool writable = true;
-  for (const std::optional<fs::path>* output : {&options.Csv, &options.Json, &options.Xlsx, &options.Chart}) {
+  for (const std::optional<fs::path>* output :
+       {&options.Csv, &options.CsvExcel, &options.Json, &options.Xlsx, &options.Chart}) {
     if (!*output) continue;
     if (const auto reason = CannotWriteReason(**output)) {
       err << "zorq-results: " << Utf8OfPath(**output) << ": " << texts::CannotWrite << ": "

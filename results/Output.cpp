@@ -177,8 +177,9 @@ void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& c
   }
 }
 
-std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+std::string CsvField(std::string_view text, const CsvDialect& dialect) {
+  const char mustQuote[] = {dialect.Separator, '"', '\r', '\n', '\0'};
+  if (text.find_first_of(mustQuote) == std::string_view::npos) return std::string(text);
   std::string quoted = "\"";
   for (const char c : text) {
     if (c == '"') quoted += '"';
@@ -187,19 +188,44 @@ std::string CsvField(std::string_view text) {
   return quoted + '"';
 }
 
-
-const std::string_view CsvHeader =
-    "scope,file,code,expert,date,position,name,wins,rank,scale,scale_se,circular_triads,max_circular_triads,"
-    "consistency,expected_circular_triads,p_value,random,seconds_per_pair,experts,agreement_u,chi2,df\r\n";
-
 namespace {
 
-void AppendCsvRow(std::string& csv, std::initializer_list<std::string_view> fields) {
-  bool first = true;
+// The CSV's columns, each with whether it holds text (the others hold numbers, or nothing).
+struct CsvColumn {
+  std::string_view Name;
+  bool Text = false;
+};
+constexpr CsvColumn CsvColumns[] = {
+    {"scope", true}, {"file", true}, {"code", true}, {"expert", true}, {"date", true}, {"position"}, {"name", true},
+    {"wins"}, {"rank"}, {"scale"}, {"scale_se"}, {"circular_triads"}, {"max_circular_triads"}, {"consistency"},
+    {"expected_circular_triads"}, {"p_value"}, {"random", true}, {"seconds_per_pair"}, {"experts"},
+    {"agreement_u"}, {"chi2"}, {"df"}};
+
+// A cell of column `column` in `dialect`, quoted when it must be. A spreadsheet takes a cell that
+// begins with = + - @ or a control character for a formula: such a text begins with an apostrophe
+// there, so that a name from a roster is only ever shown. A number takes the decimal mark.
+void AppendCsvCell(std::string& csv, const CsvColumn& column, std::string_view field, const CsvDialect& dialect) {
+  if (!dialect.Spreadsheet) {
+    csv += CsvField(field, dialect);
+    return;
+  }
+  std::string cell(field);
+  if (column.Text) {
+    if (!cell.empty() && (std::string_view("=+-@").find(cell.front()) != std::string_view::npos ||
+                          static_cast<unsigned char>(cell.front()) < 0x20)) {
+      cell.insert(cell.begin(), '\'');
+    }
+  } else {
+    std::replace(cell.begin(), cell.end(), '.', dialect.DecimalMark);
+  }
+  csv += CsvField(cell, dialect);
+}
+
+void AppendCsvRow(std::string& csv, std::initializer_list<std::string_view> fields, const CsvDialect& dialect) {
+  const CsvColumn* column = CsvColumns;
   for (const std::string_view field : fields) {
-    if (!first) csv += ',';
-    first = false;
-    csv += CsvField(field);
+    if (column != CsvColumns) csv += dialect.Separator;
+    AppendCsvCell(csv, *column++, field, dialect);
   }
   csv += "\r\n";
 }
@@ -208,7 +234,17 @@ std::string OptionalText(const std::optional<double>& value) { return value ? Nu
 
 }  // namespace
 
-std::string ExpertCsv(const ExpertResult& expert, const RosterTexts& roster, const CodePage& codePage) {
+std::string CsvHeader(const CsvDialect& dialect) {
+  std::string header = dialect.Spreadsheet ? "\xEF\xBB\xBF" : "";
+  for (const CsvColumn& column : CsvColumns) {
+    if (&column != CsvColumns) header += dialect.Separator;
+    header += column.Name;
+  }
+  return header + "\r\n";
+}
+
+std::string ExpertCsv(const ExpertResult& expert, const RosterTexts& roster, const CodePage& codePage,
+                      const CsvDialect& dialect) {
   const analysis::ReportFields& f = expert.Fields;
   const ExpertStatistics& s = expert.Statistics;
   const std::vector<std::string>& names = roster.Utf8;
@@ -222,12 +258,13 @@ std::string ExpertCsv(const ExpertResult& expert, const RosterTexts& roster, con
   for (std::size_t k = 0; k < names.size(); ++k) {
     AppendCsvRow(csv, {"expert", file, code, name, date, std::to_string(k + 1), names[k], std::to_string(s.Wins[k]),
                        NumberText(s.Ranks[k]), "", "", triads, maxTriads, consistency, expected, pValue,
-                       s.Random ? "true" : "false", seconds, "", "", "", ""});
+                       s.Random ? "true" : "false", seconds, "", "", "", ""},
+                 dialect);
   }
   return csv;
 }
 
-std::string JointCsv(const Summary& summary, const CodePage& codePage) {
+std::string JointCsv(const Summary& summary, const CodePage& codePage, const CsvDialect& dialect) {
   std::string csv;
   if (!summary.Joint) return csv;
   const JointStatistics& s = summary.Joint->Statistics;
@@ -238,7 +275,8 @@ std::string JointCsv(const Summary& summary, const CodePage& codePage) {
   for (std::size_t k = 0; k < names.size(); ++k) {
     AppendCsvRow(csv, {"joint", "", "", "", "", std::to_string(k + 1), names[k], std::to_string(s.Wins[k]),
                        NumberText(s.Ranks[k]), NumberText(s.Scale[k]), NumberText(s.ScaleError[k]), "", "", "", "",
-                       pValue, "", "", experts, agreement, chi2, df});
+                       pValue, "", "", experts, agreement, chi2, df},
+                 dialect);
   }
   return csv;
 }
@@ -573,7 +611,11 @@ SummaryOutputs::SummaryOutputs(std::ostream& text, const CodePage& codePage) : t
 
 SummaryOutputs::~SummaryOutputs() = default;
 
-void SummaryOutputs::WriteCsv(const std::filesystem::path& file) { csv_.emplace().Open(file, CsvHeader); }
+void SummaryOutputs::WriteCsv(const std::filesystem::path& file) { csv_.emplace().Open(file, CsvHeader()); }
+
+void SummaryOutputs::WriteSpreadsheetCsv(const std::filesystem::path& file) {
+  spreadsheetCsv_.emplace().Open(file, CsvHeader(SpreadsheetCsv));
+}
 
 void SummaryOutputs::WriteJson(const std::filesystem::path& file) { json_.emplace().Open(file, "{\"experts\":["); }
 
@@ -594,13 +636,15 @@ std::shared_ptr<const RosterTexts> SummaryOutputs::TextsOfRoster(const analysis:
 std::vector<std::string> SummaryOutputs::Make(const ExpertResult& expert) const {
   const std::shared_ptr<const RosterTexts> roster = TextsOfRoster(expert.Fields.Names);
   return {ExpertText(expert, *roster, codePage_), csv_ ? ExpertCsv(expert, *roster, codePage_) : std::string(),
-          json_ ? ExpertJson(expert, *roster, codePage_) : std::string()};
+          json_ ? ExpertJson(expert, *roster, codePage_) : std::string(),
+          spreadsheetCsv_ ? ExpertCsv(expert, *roster, codePage_, SpreadsheetCsv) : std::string()};
 }
 
 void SummaryOutputs::Take(std::size_t, const ExpertResult* expert, std::vector<std::string>& parts) {
   if (expert == nullptr) return;
   text_ << parts[0];
   if (csv_) csv_->Write(parts[1]);
+  if (spreadsheetCsv_) spreadsheetCsv_->Write(parts[3]);
   if (json_) {
     if (experts_ > 0) json_->Write(",");
     json_->Write(parts[2]);
@@ -615,6 +659,10 @@ std::vector<std::string> SummaryOutputs::Finish(const Summary& summary) {
   if (csv_) {
     csv_->Write(JointCsv(summary, codePage_));
     if (auto error = csv_->Close(codePage_)) errors.push_back(std::move(*error));
+  }
+  if (spreadsheetCsv_) {
+    spreadsheetCsv_->Write(JointCsv(summary, codePage_, SpreadsheetCsv));
+    if (auto error = spreadsheetCsv_->Close(codePage_)) errors.push_back(std::move(*error));
   }
   if (json_) {
     json_->Write(JsonEnd(summary, codePage_));

@@ -30,12 +30,24 @@ std::string ExpertText(const ExpertResult& expert, const RosterTexts& roster, co
 // What follows the experts' texts: the joint analysis, or for several experts without one, why.
 void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& codePage);
 
+// How a CSV is written: for programs RFC 4180 (",", a decimal point); for a spreadsheet of a
+// Russian locale, which opens it right by a double click, a byte-order mark, ";" between the
+// fields, a decimal comma, and no text that it would take for a formula.
+struct CsvDialect {
+  char Separator = ',';
+  char DecimalMark = '.';
+  bool Spreadsheet = false;
+};
+inline constexpr CsvDialect ProgramsCsv{',', '.', false};
+inline constexpr CsvDialect SpreadsheetCsv{';', ',', true};
+
 // CSV: a header row and one row per person of every expert, then of the joint analysis, with
-// the figures of the expert (or of the joint analysis) on each row. RFC 4180: fields with a
-// comma, quote or line end are quoted, quotes doubled; lines end with CR LF.
-extern const std::string_view CsvHeader;
-std::string ExpertCsv(const ExpertResult& expert, const RosterTexts& roster, const CodePage& codePage);
-std::string JointCsv(const Summary& summary, const CodePage& codePage);
+// the figures of the expert (or of the joint analysis) on each row. Fields with the separator,
+// a quote or a line end are quoted, quotes doubled; lines end with CR LF.
+std::string CsvHeader(const CsvDialect& dialect = ProgramsCsv);  // the mark, when there is one, first
+std::string ExpertCsv(const ExpertResult& expert, const RosterTexts& roster, const CodePage& codePage,
+                      const CsvDialect& dialect = ProgramsCsv);
+std::string JointCsv(const Summary& summary, const CodePage& codePage, const CsvDialect& dialect = ProgramsCsv);
 
 // JSON: {"experts":[...],"joint":{...}}, "joint" only when there is a joint analysis; an expert
 // is one object of the list.
@@ -82,6 +94,7 @@ class SummaryOutputs final : public ExpertOutputs {
 
   // The files, opened now; a file that cannot be opened is named by Finish.
   void WriteCsv(const std::filesystem::path& file);
+  void WriteSpreadsheetCsv(const std::filesystem::path& file);
   void WriteJson(const std::filesystem::path& file);
   void WriteWorkbook(const std::filesystem::path& file);
   void KeepFirstExpert();
@@ -90,7 +103,7 @@ class SummaryOutputs final : public ExpertOutputs {
   void Take(std::size_t file, const ExpertResult* expert, std::vector<std::string>& parts) override;
 
   // The joint parts written and the files closed: an error line (UTF-8) for each file that could
-  // not be written, in the order CSV, JSON, workbook.
+  // not be written, in the order CSV, spreadsheet CSV, JSON, workbook.
   std::vector<std::string> Finish(const Summary& summary);
   // The first expert read, when kept.
   const ExpertResult* FirstExpert() const;
@@ -115,7 +128,7 @@ class SummaryOutputs final : public ExpertOutputs {
   const CodePage& codePage_;
   mutable std::mutex rostersInUse_;
   mutable std::vector<std::pair<analysis::SharedNames, std::shared_ptr<const RosterTexts>>> rosters_;
-  std::optional<Stream> csv_, json_;
+  std::optional<Stream> csv_, spreadsheetCsv_, json_;
   std::unique_ptr<SummaryWorkbook> workbook_;
   bool keepFirst_ = false;
   std::optional<ExpertResult> first_;
@@ -126,6 +139,6 @@ class SummaryOutputs final : public ExpertOutputs {
 std::string NumberText(double value);
 
 // A CSV field, quoted when it must be.
-std::string CsvField(std::string_view text);
+std::string CsvField(std::string_view text, const CsvDialect& dialect = ProgramsCsv);
 
 }  // namespace zorq::results

@@ -6,7 +6,10 @@
 
 namespace zorq::results::texts {
 
-const std::string_view Help =
+namespace {
+
+// The help around the options that differ from one build to another.
+const std::string_view HelpStart =
     "zorq-results: чтение и анализ результатов ZORQ.Pair (файлов Output/ZORQ-*.txt)\n"
     "\n"
     "  zorq-results read ФАЙЛ\n"
@@ -21,9 +24,10 @@ const std::string_view Help =
     "Параметры summary:\n"
     "  --drop-random     не брать в общий анализ экспертов, не отличимых от случайного выбора\n"
     "  --csv ФАЙЛ        те же цифры в CSV (UTF-8, RFC 4180) для программ\n"
-    "  --json ФАЙЛ       те же цифры в JSON\n"
-    "  --xlsx ФАЙЛ       книга Excel: лист на эксперта и лист общего анализа\n"
-    "  --chart ФАЙЛ      диаграмма .svg или .png: победы одного эксперта или общая шкала\n"
+    "  --csv-excel ФАЙЛ  те же цифры в CSV для Excel с русскими настройками: открывается\n"
+    "                    двойным щелчком (UTF-8 с меткой, поля через \";\", десятичная запятая)\n"
+    "  --json ФАЙЛ       те же цифры в JSON\n";
+const std::string_view HelpEnd =
     "Общие параметры:\n"
     "  --key-file ФАЙЛ   файл ключа рабочих мест (одна строка, 16 символов Windows-1251,\n"
     "                    в UTF-8 или в Windows-1251; читать его может только владелец);\n"
@@ -36,6 +40,17 @@ const std::string_view Help =
     "Код выхода: 0 - все файлы прочитаны, 1 - какой-то файл не прочитан или не записан\n"
     "(остальные обработаны, каждая ошибка названа с именем файла), 2 - ошибка в командной\n"
     "строке, в файле ключа или в пути для записи (ничего не прочитано).\n";
+
+}  // namespace
+
+std::string Help(bool workbooks, bool svgCharts) {
+  std::string help(HelpStart);
+  if (workbooks) help += "  --xlsx ФАЙЛ       книга Excel: лист на эксперта и лист общего анализа\n";
+  help += svgCharts ? "  --chart ФАЙЛ      диаграмма .svg или .png: победы одного эксперта или общая шкала\n"
+                    : "  --chart ФАЙЛ      диаграмма .png: победы одного эксперта или общая шкала\n";
+  return help += HelpEnd;
+}
+
 const std::string_view UsageHint = "Справка: zorq-results --help";
 
 const std::string_view NoCommand = "не указана команда (read или summary)";
@@ -49,7 +64,7 @@ const std::string_view ReadTakesOneFile = "read читает ровно один
 const std::string_view SummaryNeedsFiles = "summary нужен хотя бы один файл или папка";
 const std::string_view ChartNeedsSvgOrPng = "диаграмма пишется в файл .svg или .png: ";
 const std::string_view ChartNeedsPng = "эта сборка рисует диаграммы только в .png: ";
-const std::string_view NoWorkbooks = "эта сборка не пишет книги Excel (--xlsx); возьмите --csv или сборку для Linux";
+const std::string_view NoWorkbooks = "эта сборка не пишет книги Excel (--xlsx); возьмите --csv-excel: CSV, который Excel открывает двойным щелчком";
 const std::string_view OptionOnlyForSummary = "параметр есть только у summary: ";
 
 const std::string_view CannotRead = "не читается";

@@ -13,7 +13,8 @@
 
 namespace zorq::results::texts {
 
-extern const std::string_view Help;
+// The help of a build that writes workbooks or not, and draws SVG charts or not.
+std::string Help(bool workbooks, bool svgCharts);
 extern const std::string_view UsageHint;  // after a usage error: where to find the usage
 
 // Usage errors.

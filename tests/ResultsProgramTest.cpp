@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "AssessmentRecord.h"
+#include "Chart.h"
 #include "Commands.h"
 #include "Cp1251.h"
 #include "Files.h"
@@ -460,9 +461,9 @@ TEST_F(ResultsProgramTest, DropRandomLeavesRandomExpertsOutOfTheJointAnalysis) {
   EXPECT_EQ(root["joint"].toObject()["agreement_u"].toDouble(), 1.0);
 }
 
-// A small RFC 4180 reader, written apart from the writer: fields split at commas outside
+// A small RFC 4180 reader, written apart from the writer: fields split at `separator` outside
 // quotes, "" inside quotes is one quote, records end with CR LF.
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text, char separator = ',') {
   std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
   bool quoted = false;
   for (std::size_t k = 0; k < text.size(); ++k) {
@@ -479,7 +480,7 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
       }
     } else if (c == '"') {
       quoted = true;
-    } else if (c == ',') {
+    } else if (c == separator) {
       records.back().emplace_back();
     } else if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') {
       records.emplace_back(1);
@@ -526,6 +527,47 @@ TEST_F(ResultsProgramTest, CsvCarriesNamesWithCommasAndQuotesAndEveryFigure) {
   EXPECT_EQ(joint[column("agreement_u")], "-1");
   EXPECT_EQ(joint[column("chi2")], "");  // no test for two experts
   EXPECT_DOUBLE_EQ(std::stod(joint[column("scale")]), 0.0);
+}
+
+TEST_F(ResultsProgramTest, SpreadsheetCsvHasTheSameCellsWithSemicolonsADecimalCommaAndAMark) {
+  Store("A-1", "=Первый; старший", InOrder, 1);
+  Store("A-2", "Второй", Circular, 2);
+  Store("-3", "@Третий", Reversed, 3);
+  const fs::path csv = folder_ / "out.csv", excel = folder_ / "excel.csv";
+  const Run run = Results({"summary", Output().string(), "--csv", csv.string(), "--csv-excel", excel.string()});
+  ASSERT_EQ(run.status, AllRead) << run.err;
+  const std::string plain = ReadAll(csv), spreadsheet = ReadAll(excel);
+  ASSERT_TRUE(spreadsheet.starts_with("\xEF\xBB\xBF")) << spreadsheet.substr(0, 20);
+  EXPECT_FALSE(plain.starts_with("\xEF\xBB\xBF"));
+  const auto programs = ParseCsv(plain);
+  const auto cells = ParseCsv(spreadsheet.substr(3), ';');
+  ASSERT_EQ(cells.size(), programs.size());
+  const std::vector<std::string>& header = programs[0];
+  EXPECT_EQ(cells[0], header);
+  const std::set<std::string> textColumns = {"scope", "file", "code", "expert", "date", "name", "random"};
+  std::size_t decimals = 0;
+  for (std::size_t r = 1; r < cells.size(); ++r) {
+    ASSERT_EQ(cells[r].size(), header.size()) << r;
+    for (std::size_t c = 0; c < header.size(); ++c) {
+      const std::string& program = programs[r][c];
+      const std::string& cell = cells[r][c];
+      if (!textColumns.contains(header[c])) {
+        // A number as the programs' CSV has it, with a decimal comma.
+        std::string expected = program;
+        std::replace(expected.begin(), expected.end(), '.', ',');
+        EXPECT_EQ(cell, expected) << header[c];
+        decimals += program.find('.') != std::string::npos;
+      } else if (!program.empty() && std::string_view("=+-@").find(program[0]) != std::string_view::npos) {
+        // Never a formula: the text behind an apostrophe.
+        EXPECT_EQ(cell, "'" + program) << header[c];
+      } else {
+        EXPECT_EQ(cell, program) << header[c];
+      }
+    }
+  }
+  EXPECT_GT(decimals, 0u);  // the figures include fractions, so the comma was put in
+  EXPECT_NE(spreadsheet.find("\"'=Первый; старший\""), std::string::npos);
+  EXPECT_NE(spreadsheet.find(";'-3;'@Третий;"), std::string::npos);
 }
 
 // The experts are handed on in file order, each once with the parts made for it, whatever order
@@ -591,6 +633,10 @@ TEST(CsvField, QuotesOnlyWhatMustBeQuoted) {
       {"lone\rreturn", "\"lone\rreturn\""}, {"lone\nfeed", "\"lone\nfeed\""}, {"\r", "\"\r\""},
   };
   for (const auto& [text, field] : cases) EXPECT_EQ(CsvField(text), field) << text;
+  // With ";" between the fields, a comma needs no quotes and a semicolon does.
+  const std::pair<const char*, const char*> spreadsheet[] = {
+      {"a,b", "a,b"}, {"semi;colon", "\"semi;colon\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"0,5", "0,5"}};
+  for (const auto& [text, field] : spreadsheet) EXPECT_EQ(CsvField(text, SpreadsheetCsv), field) << text;
 }
 
 TEST_F(ResultsProgramTest, JsonHasTheDocumentedShapeWithNumbersAsNumbers) {
@@ -814,7 +860,13 @@ TEST_F(ResultsProgramTest, UsageErrorsExitWithTwo) {
   }
   const Run help = Results({"--help"});
   EXPECT_EQ(help.status, AllRead);
-  EXPECT_EQ(help.out, texts::Help);
+  EXPECT_EQ(help.out, texts::Help(WritesWorkbooks(), DrawsSvg()));
+  // The help names only what the build writes.
+  EXPECT_NE(texts::Help(true, true).find("--xlsx"), std::string::npos);
+  EXPECT_NE(texts::Help(true, true).find(".svg"), std::string::npos);
+  EXPECT_EQ(texts::Help(false, false).find("--xlsx"), std::string::npos);
+  EXPECT_EQ(texts::Help(false, false).find(".svg"), std::string::npos);
+  EXPECT_NE(texts::Help(false, false).find("--csv-excel"), std::string::npos);
 }
 
 TEST_F(ResultsProgramTest, MissingPathsAndEmptyFoldersAreNamed) {
