@@ -5,7 +5,7 @@
 # written). A run fails on a crash whatever wine's exit status says: the output must end with
 # the count of files read, and wine must report no fault.
 #   tests/windows/summary.sh STORE_RESULTS.exe ZORQ-RESULTS.exe LINUX-ZORQ-RESULTS WORK_FOLDER
-set -euo pipefail
+set -Eeuo pipefail
 trap 'echo "summary.sh: line $LINENO failed: $BASH_COMMAND"' ERR
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 store=$(realpath "$1") windows=$(realpath "$2") linux=$(realpath -m "$3") work=$(realpath -m "$4")
