@@ -34,11 +34,25 @@ std::error_code LastWin32Error() {
   }
 }
 
+// The files whose names begin with a dot (a journal, an abandoned journal, a result's
+// temporary file) are the program's own and hidden, as such names are elsewhere; the attribute
+// follows the name, so a temporary file renamed as the result shows. The file is whole either
+// way, so a failure to set it is let go.
+void HideByName(const std::filesystem::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  const bool hidden = path.filename().native().starts_with(L'.');
+  const DWORD wanted = hidden ? attributes | FILE_ATTRIBUTE_HIDDEN : attributes & ~DWORD{FILE_ATTRIBUTE_HIDDEN};
+  if (wanted != attributes) ::SetFileAttributesW(path.c_str(), wanted);
+}
+
 class WindowsFileStore final : public FileStore {
  public:
   std::error_code CreateNew(const std::filesystem::path& path, FileHandle& file) override {
     file = ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-    return file < 0 ? LastCrtError() : std::error_code();
+    if (file < 0) return LastCrtError();
+    HideByName(path);
+    return {};
   }
 
   std::error_code Write(FileHandle file, std::string_view data, std::size_t& written) override {
@@ -60,7 +74,9 @@ class WindowsFileStore final : public FileStore {
   }
 
   std::error_code RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? std::error_code() : LastWin32Error();
+    if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return LastWin32Error();
+    HideByName(to);
+    return {};
   }
 
   std::error_code Remove(const std::filesystem::path& path) override {
