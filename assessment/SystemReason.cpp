@@ -1,7 +1,9 @@
 #include "SystemReason.h"
 
+#include <optional>
 #include <string_view>
 
+#include "SystemText.h"
 #include "Texts.h"
 
 namespace zorq {
@@ -50,14 +52,8 @@ std::string SystemText(std::error_code error, std::string_view text) {
   return std::string(text);
 }
 
-}  // namespace
-
-std::error_code LinkToMissingFolder() { return {1, ProgramReasonCategory()}; }
-
-std::string SystemReason(std::error_code error) { return SystemReason(error, error.message()); }
-
-std::string SystemReason(std::error_code error, std::string_view systemText) {
-  const std::string system = SystemText(error, systemText);
+// The Russian wording of `error` with `system`, the system's text, in brackets after it.
+std::string WithRussian(std::error_code error, const std::string& system) {
   const std::string_view russian = RussianReason(error);
   if (russian.empty()) return system;
   std::string text(russian);
@@ -65,6 +61,23 @@ std::string SystemReason(std::error_code error, std::string_view systemText) {
   text += system;
   text += ')';
   return text;
+}
+
+}  // namespace
+
+std::error_code LinkToMissingFolder() { return {1, ProgramReasonCategory()}; }
+
+std::string SystemReason(std::error_code error) {
+  // The system's own message where the system gives one in Windows-1251 (Windows), else the C
+  // library's text.
+  if (const std::optional<std::string> own = platform::SystemErrorText(error)) {
+    return WithRussian(error, own->empty() ? std::string(texts::ReasonCode) + std::to_string(error.value()) : *own);
+  }
+  return SystemReason(error, error.message());
+}
+
+std::string SystemReason(std::error_code error, std::string_view systemText) {
+  return WithRussian(error, SystemText(error, systemText));
 }
 
 }  // namespace zorq

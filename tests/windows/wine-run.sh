@@ -3,9 +3,11 @@
 # (made once, about 6 s), no display, wine's own messages off, the program's exit status kept,
 # and its output (standard error too) with Unix line ends, as CTest reads the list of tests.
 #   tests/windows/wine-run.sh PROGRAM.exe [ARGS...]
+# With ZORQ_WINE_RUSSIAN=1 the program runs on a Russian system (its language and code pages).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-console.sh"
 wine_console_prefix
+[ "${ZORQ_WINE_RUSSIAN:-}" = 1 ] && wine_russian_locale
 export WINEDEBUG=-all DISPLAY=
 # One wine server for the whole run, kept 30 s after its last program: the one wine starts by
 # itself ends 3 s after, and a program that starts just as it ends can fail. The server keeps
