@@ -16,6 +16,7 @@
 #include "OrdinaryUser.h"
 #include "QtCodePage.h"
 #include "RosterFile.h"
+#include "SystemReason.h"
 
 namespace zorq {
 namespace {
@@ -195,8 +196,9 @@ TEST_F(RosterLoad, MissingFileNamesTheFullPathAndTheReason) {
   const RosterError error = Failed();
   EXPECT_EQ(error.Kind, RosterErrorKind::CannotOpen);
   EXPECT_EQ(error.Path, Path());
-  const std::string reason = Cp1251("нет такого файла или папки") + " (" +
-                             std::make_error_code(std::errc::no_such_file_or_directory).message() + ")";
+  // The reason as the system's reasons read (SystemReason).
+  const std::string reason = SystemReason(std::make_error_code(std::errc::no_such_file_or_directory));
+  EXPECT_TRUE(reason.starts_with(Cp1251("нет такого файла или папки (")));
   EXPECT_EQ(RosterErrorText(error), "Cannot open file " + Path().string() + "\n" + reason);
   EXPECT_EQ(RosterErrorText(error, "C:\\ZORQ\\Input\\Persons.txt"),
             "Cannot open file C:\\ZORQ\\Input\\Persons.txt\n" + reason);
@@ -224,15 +226,14 @@ TEST_F(RosterLoad, WhatStandsInPlaceOfTheFileIsNamed) {
     const char* what;
     void (*make)(const fs::path& folder);
     RosterErrorKind kind;
-    std::string reason;  // UTF-8, the second line of the text
+    std::errc reason;     // the second line of the text is its SystemReason
+    const char* russian;  // which begins so (UTF-8)
   };
   const std::vector<Case> cases = {
       {"a folder", [](const fs::path& folder) { fs::create_directories(folder / "Input" / "Persons.txt"); },
-       RosterErrorKind::CannotOpen,
-       "на месте файла стоит папка (" + std::make_error_code(std::errc::is_a_directory).message() + ")"},
+       RosterErrorKind::CannotOpen, std::errc::is_a_directory, "на месте файла стоит папка ("},
       {"a file in place of the folder", [](const fs::path& folder) { std::ofstream(folder / "Input") << "x"; },
-       RosterErrorKind::CannotOpen,
-       "на месте папки стоит файл (" + std::make_error_code(std::errc::not_a_directory).message() + ")"},
+       RosterErrorKind::CannotOpen, std::errc::not_a_directory, "на месте папки стоит файл ("},
   };
   for (const Case& c : cases) {
     fs::remove_all(folder_);
@@ -240,7 +241,9 @@ TEST_F(RosterLoad, WhatStandsInPlaceOfTheFileIsNamed) {
     c.make(folder_);
     const RosterError error = Failed();
     EXPECT_EQ(error.Kind, c.kind) << c.what;
-    EXPECT_EQ(RosterErrorText(error, "P"), "Cannot open file P\n" + Cp1251(c.reason)) << c.what;
+    const std::string reason = SystemReason(std::make_error_code(c.reason));
+    EXPECT_TRUE(reason.starts_with(Cp1251(c.russian))) << c.what;
+    EXPECT_EQ(RosterErrorText(error, "P"), "Cannot open file P\n" + reason) << c.what;
     EXPECT_FALSE(RosterErrorAdvice(error).empty()) << c.what;
   }
 }
