@@ -74,7 +74,7 @@ TEST(SystemReason, OnWindowsTheSystemsMessageInItsLanguageStandsInBrackets) {
       {{ENOSPC, std::generic_category()}, ERROR_DISK_FULL, "на диске нет места"},
       {{EROFS, std::generic_category()}, ERROR_WRITE_PROTECT, "диск доступен только для чтения"},
       {{EMFILE, std::generic_category()}, ERROR_TOO_MANY_OPEN_FILES, nullptr},
-      {{ERROR_SHARING_VIOLATION, std::system_category()}, ERROR_SHARING_VIOLATION, nullptr},
+      {{ERROR_SHARING_VIOLATION, std::system_category()}, ERROR_SHARING_VIOLATION, "файл занят другой программой"},
   };
   const bool russianSystem = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN;
   for (const auto& c : cases) {
