@@ -8,16 +8,13 @@
 #include <memory>
 #include <optional>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 #include "AssessmentRecord.h"
 #include "Chart.h"
 #include "Journal.h"
 #include "KeyFile.h"
 #include "Output.h"
+#include "ProgramConsole.h"
 #include "QtCodePage.h"
 #include "QtNotices.h"
 #include "ResultsTexts.h"
@@ -133,36 +130,6 @@ std::optional<std::error_code> CannotWriteReason(const fs::path& path) {
   return std::nullopt;
 }
 
-// Keeps what a library prints to the standard error itself out of the program's errors for as
-// long as it lives: libxlsxwriter reports in English on its own, and the program says in
-// Russian what failed.
-class QuietStandardError {
- public:
-  QuietStandardError() {
-    std::fflush(stderr);
-#ifndef _WIN32
-    saved_ = ::dup(STDERR_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-#endif
-  }
-  ~QuietStandardError() {
-    std::fflush(stderr);
-#ifndef _WIN32
-    if (saved_ >= 0) {
-      ::dup2(saved_, STDERR_FILENO);
-      ::close(saved_);
-    }
-#endif
-  }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_ = -1;
-};
-
 // The chart needs a QGuiApplication; it is made here, on the offscreen platform (on Windows on
 // the system's own), so that the program needs no display and starts no toolkit for the other
 // commands.
@@ -275,7 +242,7 @@ int Summarise(const Options& options, std::string_view key, std::ostream& out, s
   // libxlsxwriter prints its own English reports while it writes; the program says in Russian
   // what failed.
   const Summary summary = [&] {
-    std::optional<QuietStandardError> quiet;
+    std::optional<platform::QuietStandardError> quiet;
     if (options.Xlsx) quiet.emplace();
     return results::Summarise(files, key, options.DropRandom, codePage, &outputs);
   }();
@@ -289,7 +256,7 @@ int Summarise(const Options& options, std::string_view key, std::ostream& out, s
   out.flush();
 
   const std::vector<std::string> unwritten = [&] {
-    std::optional<QuietStandardError> quiet;
+    std::optional<platform::QuietStandardError> quiet;
     if (options.Xlsx) quiet.emplace();
     return outputs.Finish(summary);
   }();

@@ -22,4 +22,18 @@ struct ConsoleStreams {
 };
 ConsoleStreams Utf8Console();
 
+// Keeps what a library prints to the C library's standard error itself (libxlsxwriter reports in
+// English on its own) off it for as long as it lives; the program says in Russian what failed.
+// On Windows the error stream of Utf8Console, which writes to the console itself, goes on.
+class QuietStandardError {
+ public:
+  QuietStandardError();
+  ~QuietStandardError();
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;  // the standard error's descriptor, kept to be put back
+};
+
 }  // namespace zorq::platform

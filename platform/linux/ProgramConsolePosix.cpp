@@ -1,5 +1,8 @@
 #include "ProgramConsole.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 
@@ -15,6 +18,22 @@ ConsoleStreams Utf8Console() {
   static char output[1 << 16];
   std::setvbuf(stdout, output, _IOFBF, sizeof output);
   return {std::cout, std::cerr};
+}
+
+QuietStandardError::QuietStandardError() {
+  std::fflush(stderr);
+  saved_ = ::dup(STDERR_FILENO);
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+  if (null >= 0) ::close(null);
+}
+
+QuietStandardError::~QuietStandardError() {
+  std::fflush(stderr);
+  if (saved_ >= 0) {
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
 }
 
 }  // namespace zorq::platform

@@ -6,7 +6,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <streambuf>
 
 namespace zorq::platform {
@@ -122,6 +126,24 @@ ConsoleStreams Utf8Console() {
   err.tie(&out);
   err.setf(std::ios::unitbuf);  // each error goes out at once, as std::cerr does
   return {out, err};
+}
+
+// The C runtime's descriptor 2 goes to NUL and back; the console streams above hold the system's
+// handle they found at the start and write on.
+QuietStandardError::QuietStandardError() {
+  std::fflush(stderr);
+  saved_ = _dup(_fileno(stderr));
+  const int null = _open("NUL", _O_WRONLY);
+  if (saved_ >= 0 && null >= 0) _dup2(null, _fileno(stderr));
+  if (null >= 0) _close(null);
+}
+
+QuietStandardError::~QuietStandardError() {
+  std::fflush(stderr);
+  if (saved_ >= 0) {
+    _dup2(saved_, _fileno(stderr));
+    _close(saved_);
+  }
 }
 
 }  // namespace zorq::platform
