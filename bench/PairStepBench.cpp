@@ -338,8 +338,8 @@ int main(int argc, char** argv) {
   if (form1.Tag() != int(zorq::AssessmentState::Identification)) {
     return Fail("the roster did not load at the About box's OK");
   }
-  QTest::keyClicks(form1.EditUser, "E-017");
-  QTest::keyClicks(form1.EditPassword, "Bench Expert");
+  QTest::keyClicks(form1.EditExpertCode, "E-017");
+  QTest::keyClicks(form1.EditExpertName, "Bench Expert");
   QTest::keyClick(KeyTarget(form1), Qt::Key_Return);
   QCoreApplication::processEvents();
   if (form1.Tag() != int(zorq::AssessmentState::Comparing)) return Fail("Enter did not start the assessment");

@@ -11,10 +11,10 @@ extern const QString ApplicationTitle;
 
 // Main window.
 extern const QString MainCaption;
-extern const QString LoginCaption;             // GroupBoxUser before the roster load
-extern const QString PasswordCaption;          // GroupBoxPasswrd before the roster load
-extern const QString ExpertCodeCaption;        // GroupBoxUser from the roster load on
-extern const QString ExpertNameCaption;        // GroupBoxPasswrd from the roster load on
+extern const QString LoginCaption;             // GroupBoxExpertCode before the roster load
+extern const QString PasswordCaption;          // GroupBoxExpertName before the roster load
+extern const QString ExpertCodeCaption;        // GroupBoxExpertCode from the roster load on
+extern const QString ExpertNameCaption;        // GroupBoxExpertName from the roster load on
 extern const QString EnterButton;
 extern const QString ExitButton;
 extern const QString ContinueButton;

@@ -111,7 +111,7 @@ GlyphButton* MakeGlyphButton(QWidget* parent, const QRect& geometry, const QStri
   return button;
 }
 
-// The style of the password field: its base style's, with an asterisk for each masked
+// The style of the masked expert-name field: its base style's, with an asterisk for each masked
 // character where Fusion shows a bullet. A style sheet would do the same at the cost of the
 // style-sheet machinery (its parser and a style wrapping the field's) while the window is made.
 class AsteriskMaskStyle final : public QProxyStyle {
@@ -281,8 +281,8 @@ TForm1::TForm1(platform::Workstation& workstation, ErrorBox& errorBox, QuestionB
 
   BuildIdentificationPanel();
   BuildComparisonPanel();
-  DeferContextMenus(PaPassword);
-  DeferContextMenus(paTest);
+  DeferContextMenus(IdentificationPanel);
+  DeferContextMenus(ComparisonPanel);
   // Key preview: the window sees every key before the control that has the focus.
   qApp->installEventFilter(this);
 
@@ -292,39 +292,40 @@ TForm1::TForm1(platform::Workstation& workstation, ErrorBox& errorBox, QuestionB
 TForm1::~TForm1() { qApp->removeEventFilter(this); }
 
 void TForm1::BuildIdentificationPanel() {
-  PaPassword = new QFrame(this);
-  PaPassword->setObjectName("PaPassword");
-  PaPassword->setFrameShape(QFrame::NoFrame);
-  PaPassword->setAutoFillBackground(true);
+  IdentificationPanel = new QFrame(this);
+  IdentificationPanel->setObjectName("IdentificationPanel");
+  IdentificationPanel->setFrameShape(QFrame::NoFrame);
+  IdentificationPanel->setAutoFillBackground(true);
 
   // The panel's controls are in the field font. The group boxes, their fields and the list take
   // it from the panel, made in it: a font given to each would have each lay out its text again,
   // and a combo box given a font of its own makes its popup list there and then.
   const QFont fieldCaption = PixelFont("MS Sans Serif", 16);
-  PaPassword->setFont(fieldCaption);
-  GroupBoxUser = MakeGroupBox(PaPassword, QRect(303, 208, 338, 73), texts::LoginCaption, Maroon, groupBoxStyle_);
-  GroupBoxUser->setObjectName("GroupBoxUser");
-  EditUser = MakeField(GroupBoxUser);
-  EditUser->setObjectName("EditUser");
+  IdentificationPanel->setFont(fieldCaption);
+  GroupBoxExpertCode =
+      MakeGroupBox(IdentificationPanel, QRect(303, 208, 338, 73), texts::LoginCaption, Maroon, groupBoxStyle_);
+  GroupBoxExpertCode->setObjectName("GroupBoxExpertCode");
+  EditExpertCode = MakeField(GroupBoxExpertCode);
+  EditExpertCode->setObjectName("EditExpertCode");
 
-  GroupBoxPasswrd = MakeGroupBox(PaPassword, QRect(303, 296, 338, 73), texts::PasswordCaption, Maroon,
-                                 groupBoxStyle_);
-  GroupBoxPasswrd->setObjectName("GroupBoxPasswrd");
-  EditPassword = MakeField(GroupBoxPasswrd);
-  EditPassword->setObjectName("EditPassword");
-  EditPassword->setEchoMode(QLineEdit::Password);
-  EditPassword->setStyle(maskStyle_);
+  GroupBoxExpertName =
+      MakeGroupBox(IdentificationPanel, QRect(303, 296, 338, 73), texts::PasswordCaption, Maroon, groupBoxStyle_);
+  GroupBoxExpertName->setObjectName("GroupBoxExpertName");
+  EditExpertName = MakeField(GroupBoxExpertName);
+  EditExpertName->setObjectName("EditExpertName");
+  EditExpertName->setEchoMode(QLineEdit::Password);
+  EditExpertName->setStyle(maskStyle_);
 
-  BtnEnter = MakeGlyphButton(PaPassword, QRect(272, 408, 145, 33), texts::EnterButton,
+  BtnEnter = MakeGlyphButton(IdentificationPanel, QRect(272, 408, 145, 33), texts::EnterButton,
                              fieldCaption, "BTN_ENTER", 12);
   BtnEnter->setObjectName("BtnEnter");
-  BtnExit = MakeGlyphButton(PaPassword, QRect(528, 408, 145, 33), texts::ExitButton,
+  BtnExit = MakeGlyphButton(IdentificationPanel, QRect(528, 408, 145, 33), texts::ExitButton,
                             fieldCaption, "BTN_EXIT", 8);
   BtnExit->setObjectName("BtnExit");
   connect(BtnEnter, &QPushButton::clicked, this, [this] { BtnEnterClick(); });
   connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExitClick(); });
 
-  cbName = new QComboBox(PaPassword);
+  cbName = new QComboBox(IdentificationPanel);
   cbName->setObjectName("cbName");
   cbName->setGeometry(583, 80, 338, 28);
   cbName->hide();
@@ -333,23 +334,23 @@ void TForm1::BuildIdentificationPanel() {
 }
 
 std::array<QWidget*, 4> TForm1::GateControls() const {
-  return {GroupBoxUser, GroupBoxPasswrd, BtnExit, BtnEnter};
+  return {GroupBoxExpertCode, GroupBoxExpertName, BtnExit, BtnEnter};
 }
 
 void TForm1::BuildComparisonPanel() {
-  paTest = new QFrame(this);
-  paTest->setObjectName("paTest");
-  paTest->setFrameShape(QFrame::NoFrame);
-  paTest->setAutoFillBackground(true);
+  ComparisonPanel = new QFrame(this);
+  ComparisonPanel->setObjectName("ComparisonPanel");
+  ComparisonPanel->setFrameShape(QFrame::NoFrame);
+  ComparisonPanel->setAutoFillBackground(true);
 
-  bbContinue = MakeGlyphButton(paTest, QRect(400, 666, 222, 32), texts::ContinueButton,
+  bbContinue = MakeGlyphButton(ComparisonPanel, QRect(400, 666, 222, 32), texts::ContinueButton,
                                PixelFont("MS Sans Serif", 16, true), "BTN_CONTINUE", 4,
                                GlyphButton::GlyphSide::Right);
   bbContinue->setObjectName("bbContinue");
   SetColour(bbContinue, QPalette::ButtonText, Qt::black);
   connect(bbContinue, &QPushButton::clicked, this, [this] { bbContinueClick(); });
 
-  BtnStoreAgain = new QPushButton(texts::StoreAgainButton, paTest);
+  BtnStoreAgain = new QPushButton(texts::StoreAgainButton, ComparisonPanel);
   BtnStoreAgain->setObjectName("BtnStoreAgain");
   BtnStoreAgain->setGeometry(bbContinue->geometry());
   BtnStoreAgain->setFont(bbContinue->font());
@@ -360,11 +361,11 @@ void TForm1::BuildComparisonPanel() {
   // take the bar's whole height, which a status bar's own layout would not give them (it keeps
   // five pixels free, less than a line of the bar's font), and there is no layout to run again
   // as each panel is added or its text changes.
-  sbShotInstr = new QFrame(paTest);
-  sbShotInstr->setObjectName("sbShotInstr");
-  sbShotInstr->setFont(PixelFont("Times New Roman", 17));
+  StatusBar = new QFrame(ComparisonPanel);
+  StatusBar->setObjectName("StatusBar");
+  StatusBar->setFont(PixelFont("Times New Roman", 17));
   for (int panel = 0; panel < 2; ++panel) {
-    auto* label = panel == 0 ? new QLabel(sbShotInstr) : new FixedTextsPanel(sbShotInstr);
+    auto* label = panel == 0 ? new QLabel(StatusBar) : new FixedTextsPanel(StatusBar);
     label->setAlignment(Qt::AlignCenter);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
@@ -372,11 +373,11 @@ void TForm1::BuildComparisonPanel() {
   }
   statusPanels_[1]->setText(texts::HintAtStart);
 
-  gbQuestions = MakeGroupBox(paTest, QRect(8, 432, 1008, 201), QString(), Qt::black, groupBoxStyle_,
+  gbQuestions = MakeGroupBox(ComparisonPanel, QRect(8, 432, 1008, 201), QString(), Qt::black, groupBoxStyle_,
                              PixelFont("Courier New", 19));
   gbQuestions->setObjectName("gbQuestions");
 
-  gbInstr = MakeGroupBox(paTest, QRect(8, 8, 1008, 273), texts::InstructionCaption, Maroon, groupBoxStyle_,
+  gbInstr = MakeGroupBox(ComparisonPanel, QRect(8, 8, 1008, 273), texts::InstructionCaption, Maroon, groupBoxStyle_,
                          PixelFont("Arial", 19));
   gbInstr->setObjectName("gbInstr");
   mInstruction = new QTextEdit(gbInstr);
@@ -391,7 +392,7 @@ void TForm1::BuildComparisonPanel() {
   SetColour(mInstruction, QPalette::Text, Qt::black);
   mInstruction->setPlainText(texts::InstructionLines.join(u'\n'));
 
-  meTitle = new QTextEdit(paTest);
+  meTitle = new QTextEdit(ComparisonPanel);
   meTitle->setObjectName("meTitle");
   meTitle->setGeometry(38, 336, 940, 81);
   meTitle->setFont(PixelFont("Arial", 23, true));
@@ -432,7 +433,7 @@ void TForm1::BringToFront(QFrame* panel) {
   // The panel at the back takes neither the focus nor clicks, so that nobody types into a
   // field they cannot see. It is hidden as well: what it holds is sized and laid out only once
   // it comes to the front, not for a window that shows none of it.
-  QFrame* back = panel == PaPassword ? paTest : PaPassword;
+  QFrame* back = panel == IdentificationPanel ? ComparisonPanel : IdentificationPanel;
   panel->setEnabled(true);
   panel->show();
   panel->raise();
@@ -443,7 +444,7 @@ void TForm1::BringToFront(QFrame* panel) {
 // ---- Program start and the system menu ----
 
 void TForm1::FormCreate() {
-  BringToFront(PaPassword);
+  BringToFront(IdentificationPanel);
   BuildSystemMenu();
   meTitle->clear();
   startMessage_ = TemporaryResultsMessage(session_.Begin());
@@ -505,13 +506,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // Both panels fill the window; the controls keep their designed places, without scaling.
-  PaPassword->setGeometry(rect());
-  paTest->setGeometry(rect());
+  IdentificationPanel->setGeometry(rect());
+  ComparisonPanel->setGeometry(rect());
   LayOutStatusBar();
 }
 
 void TForm1::LayOutStatusBar() {
-  sbShotInstr->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+  StatusBar->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
   statusPanels_[0]->setGeometry(0, 0, progressPanelWidth_, StatusBarHeight);
   const int hintLeft = progressPanelWidth_ + StatusPanelGap;
   statusPanels_[1]->setGeometry(hintLeft, 0, std::max(0, width() - hintLeft), StatusBarHeight);
@@ -575,10 +576,10 @@ void TForm1::AboutBoxConfirmed() {
 }
 
 void TForm1::BtnEnterClick() {
-  switch (session_.EnterStepFor(EditUser->text().isEmpty(), EditPassword->text().isEmpty())) {
+  switch (session_.EnterStepFor(EditExpertCode->text().isEmpty(), EditExpertName->text().isEmpty())) {
     case EnterStep::Start: StartAssessmentStep(); return;
-    case EnterStep::EmptyName: EditPassword->clear(); [[fallthrough]];
-    case EnterStep::FocusName: EditPassword->setFocus(); return;
+    case EnterStep::EmptyName: EditExpertName->clear(); [[fallthrough]];
+    case EnterStep::FocusName: EditExpertName->setFocus(); return;
     case EnterStep::LoadRoster: LoadRosterStep(); return;
   }
 }
@@ -599,17 +600,17 @@ void TForm1::ShowIdentification() {
   // The list is for display; the session holds the names the pairs show.
   cbName->clear();
   for (const std::string& name : session_.Names()) cbName->addItem(FromCp1251(name));
-  EditPassword->setEchoMode(QLineEdit::Normal);
-  EditPassword->clear();
-  EditUser->clear();
-  EditUser->setFocus();
-  GroupBoxUser->setTitle(texts::ExpertCodeCaption);
-  GroupBoxPasswrd->setTitle(texts::ExpertNameCaption);
+  EditExpertName->setEchoMode(QLineEdit::Normal);
+  EditExpertName->clear();
+  EditExpertCode->clear();
+  EditExpertCode->setFocus();
+  GroupBoxExpertCode->setTitle(texts::ExpertCodeCaption);
+  GroupBoxExpertName->setTitle(texts::ExpertNameCaption);
 }
 
 void TForm1::StartAssessmentStep() {
-  std::string code = ToCp1251(EditUser->text());
-  std::string name = ToCp1251(EditPassword->text());
+  std::string code = ToCp1251(EditExpertCode->text());
+  std::string name = ToCp1251(EditExpertName->text());
   // An interrupted assessment of this expert is taken up unless the operator says otherwise.
   if (const std::optional<std::string> question = session_.ResumeQuestionFor(code, name)) {
     if (questionBox_.Ask(FromCp1251(*question), DefaultAnswer::Yes)) {
@@ -637,7 +638,7 @@ void TForm1::ShowPairs() {
   MakePairControls();
   FitProgressPanel();
   statusPanels_[0]->setText(FromCp1251(session_.Progress()));
-  BringToFront(paTest);
+  BringToFront(ComparisonPanel);
   bbContinue->setFocus();
 }
 
@@ -695,7 +696,7 @@ void TForm1::MakePairControls() {
     check->setIconSize(QSize(30, 20));
     SetCheckGlyph(check, false);
     checkGroup_->addButton(check);
-    connect(check, &QToolButton::clicked, this, [this] { sbScaleClick(); });
+    connect(check, &QToolButton::clicked, this, [this] { CheckButtonClicked(); });
     CheckButtons[k] = check;
   }
   ShowNames();
@@ -719,7 +720,7 @@ void TForm1::SetCheckGlyph(QToolButton* button, bool checked) {
   button->setProperty("Tag", checked ? 1 : 0);
 }
 
-void TForm1::sbScaleClick() {
+void TForm1::CheckButtonClicked() {
   const Hint hint = session_.Choose(CheckButtons[0]->isChecked());
   for (QToolButton* button : CheckButtons) SetCheckGlyph(button, button->isChecked());
   statusPanels_[1]->setText(HintText(hint));

@@ -44,6 +44,13 @@ inline constexpr int DesignedHeight = 753;
 // smaller size that fits, but never below this size, under which it is no longer easy to read.
 inline constexpr int NameBoxSmallestPoints = 10;
 
+// The controls keep the names of the designed form (BtnEnter, bbContinue, gbQuestions, meTitle,
+// ...), which trace them to its layout, but for those whose designed name misleads (designed ->
+// here; each object name follows its member's):
+//   PaPassword   -> IdentificationPanel   GroupBoxUser    -> GroupBoxExpertCode
+//   paTest       -> ComparisonPanel       EditUser        -> EditExpertCode
+//   sbShotInstr  -> StatusBar             GroupBoxPasswrd -> GroupBoxExpertName
+//   sbScaleClick -> CheckButtonClicked    EditPassword    -> EditExpertName
 class TForm1 final : public QWidget {
   Q_OBJECT
 
@@ -79,23 +86,23 @@ class TForm1 final : public QWidget {
   void BtnEnterClick();
   void BtnExitClick();
   void BtnStoreAgainClick();
-  void sbScaleClick();
+  void CheckButtonClicked();
   void bbContinueClick();
 
   // Identification panel.
-  QFrame* PaPassword = nullptr;
-  QGroupBox* GroupBoxUser = nullptr;
-  QLineEdit* EditUser = nullptr;
-  QGroupBox* GroupBoxPasswrd = nullptr;
-  QLineEdit* EditPassword = nullptr;
+  QFrame* IdentificationPanel = nullptr;
+  QGroupBox* GroupBoxExpertCode = nullptr;
+  QLineEdit* EditExpertCode = nullptr;
+  QGroupBox* GroupBoxExpertName = nullptr;
+  QLineEdit* EditExpertName = nullptr;
   QPushButton* BtnEnter = nullptr;
   QPushButton* BtnExit = nullptr;
   QComboBox* cbName = nullptr;
   // Comparison panel.
-  QFrame* paTest = nullptr;
+  QFrame* ComparisonPanel = nullptr;
   QPushButton* bbContinue = nullptr;
   // The status bar: the progress panel and the hint panel.
-  QFrame* sbShotInstr = nullptr;
+  QFrame* StatusBar = nullptr;
   QGroupBox* gbQuestions = nullptr;
   QGroupBox* gbInstr = nullptr;
   QTextEdit* mInstruction = nullptr;
@@ -168,7 +175,7 @@ class TForm1 final : public QWidget {
   QMenu* systemMenu_ = nullptr;
   // Draws the window's group boxes as they were laid out.
   QStyle* groupBoxStyle_ = nullptr;
-  // Masks the password field with asterisks.
+  // Masks the expert-name field with asterisks until the roster is loaded, as designed.
   QStyle* maskStyle_ = nullptr;
 };
 

@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
   QTest::mouseClick(about.OKButton, Qt::LeftButton);
   QCoreApplication::processEvents();
   if (form.Tag() != int(zorq::AssessmentState::Identification)) return Fail("the roster did not load");
-  QTest::keyClicks(form.EditUser, "E-17");
-  QTest::keyClicks(form.EditPassword, "Ivanova");
+  QTest::keyClicks(form.EditExpertCode, "E-17");
+  QTest::keyClicks(form.EditExpertName, "Ivanova");
   if (again) {
     // The start is over: whatever a stop left of a stored result has been settled by now. Enter
     // would start afresh where nothing is offered, so the search the session makes is made first.

@@ -118,8 +118,8 @@ void ComparingAndFinishTest::mixedChoicesAreStoredAsMade() {
   WriteRoster(rig.folder.path(), roster);
   QVERIFY(ShowAndActivate(*rig.form));
   PassGate(rig);
-  rig.form->EditUser->setText("E-17");
-  rig.form->EditPassword->setText(QStringLiteral("Иванов И.И."));
+  rig.form->EditExpertCode->setText("E-17");
+  rig.form->EditExpertName->setText(QStringLiteral("Иванов И.И."));
   Press(Qt::Key_Return);
   auto& form = *rig.form;
   QCOMPARE(form.Tag(), int(AssessmentState::Comparing));

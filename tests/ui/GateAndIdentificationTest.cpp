@@ -51,15 +51,16 @@ void GateAndIdentificationTest::gateLoadsTheRosterAndAsksForCodeAndName() {
 
   QCOMPARE(form.Tag(), int(AssessmentState::Identification));
   QVERIFY(form.Record().RosterLoaded);
-  for (QWidget* control : {static_cast<QWidget*>(form.GroupBoxUser), static_cast<QWidget*>(form.GroupBoxPasswrd),
-                           static_cast<QWidget*>(form.BtnEnter), static_cast<QWidget*>(form.BtnExit)}) {
+  for (QWidget* control : {static_cast<QWidget*>(form.GroupBoxExpertCode),
+                           static_cast<QWidget*>(form.GroupBoxExpertName), static_cast<QWidget*>(form.BtnEnter),
+                           static_cast<QWidget*>(form.BtnExit)}) {
     QVERIFY2(control->isVisible(), qPrintable(control->objectName()));
   }
   QVERIFY(!form.cbName->isVisible());
-  QCOMPARE(form.GroupBoxUser->title(), texts::ExpertCodeCaption);
-  QCOMPARE(form.GroupBoxPasswrd->title(), texts::ExpertNameCaption);
-  QCOMPARE(form.EditPassword->echoMode(), QLineEdit::Normal);
-  QTRY_COMPARE(QApplication::focusWidget(), form.EditUser);
+  QCOMPARE(form.GroupBoxExpertCode->title(), texts::ExpertCodeCaption);
+  QCOMPARE(form.GroupBoxExpertName->title(), texts::ExpertNameCaption);
+  QCOMPARE(form.EditExpertName->echoMode(), QLineEdit::Normal);
+  QTRY_COMPARE(QApplication::focusWidget(), form.EditExpertCode);
   QCOMPARE(rig.workstation.Layouts, (std::vector<std::string>{"00000409", "00000419"}));
   QCOMPARE(form.meTitle->toPlainText(), ThreeNames[0]);
   QCOMPARE(form.cbName->count(), 3);
@@ -98,26 +99,26 @@ void GateAndIdentificationTest::missingRosterCanBeRetried() {
   // Nothing changed, and the fields stand with their designed captions and masking.
   QCOMPARE(form.Tag(), int(AssessmentState::Idle));
   QVERIFY(!form.Record().RosterLoaded);
-  QVERIFY(form.GroupBoxUser->isVisible());
-  QCOMPARE(form.GroupBoxUser->title(), texts::LoginCaption);
-  QCOMPARE(form.EditPassword->echoMode(), QLineEdit::Password);
+  QVERIFY(form.GroupBoxExpertCode->isVisible());
+  QCOMPARE(form.GroupBoxExpertCode->title(), texts::LoginCaption);
+  QCOMPARE(form.EditExpertName->echoMode(), QLineEdit::Password);
   QCOMPARE(rig.workstation.Layouts.size(), 1u);
 
   // Text in a field: the name field is emptied and takes the focus; no new load.
-  form.EditUser->setFocus();
+  form.EditExpertCode->setFocus();
   Type("abc");
-  form.EditPassword->setText("secret");
-  QCOMPARE(form.EditPassword->displayText(), QString(6, u'*'));
+  form.EditExpertName->setText("secret");
+  QCOMPARE(form.EditExpertName->displayText(), QString(6, u'*'));
   Press(Qt::Key_Return);
-  QVERIFY(form.EditPassword->text().isEmpty());
-  QCOMPARE(form.EditUser->text(), QString("abc"));
-  QTRY_COMPARE(QApplication::focusWidget(), form.EditPassword);
+  QVERIFY(form.EditExpertName->text().isEmpty());
+  QCOMPARE(form.EditExpertCode->text(), QString("abc"));
+  QTRY_COMPARE(QApplication::focusWidget(), form.EditExpertName);
   QCOMPARE(rig.errors.Messages.size(), 1);
 
   // Both empty: the load is tried again, and fails again while the file is missing from the
   // folder now made.
   QVERIFY(QDir(rig.folder.path()).mkdir("Input"));
-  form.EditUser->clear();
+  form.EditExpertCode->clear();
   Press(Qt::Key_Return);
   QCOMPARE(rig.errors.Messages.size(), 2);
   const QString path = QDir::toNativeSeparators(rig.Path("Input/Persons.txt"));
@@ -178,9 +179,9 @@ void GateAndIdentificationTest::identificationSendsTheFocusToTheEmptyName() {
   WriteRoster(rig.folder.path(), ThreeNames);
   QVERIFY(ShowAndActivate(*rig.form));
   PassGate(rig);
-  rig.form->EditUser->setText(code);
-  rig.form->EditPassword->setText(name);
-  rig.form->EditUser->setFocus();
+  rig.form->EditExpertCode->setText(code);
+  rig.form->EditExpertName->setText(name);
+  rig.form->EditExpertCode->setFocus();
   Press(Qt::Key_Return);
   if (starts) {
     QCOMPARE(rig.form->Tag(), int(AssessmentState::Comparing));
@@ -188,9 +189,9 @@ void GateAndIdentificationTest::identificationSendsTheFocusToTheEmptyName() {
     QCOMPARE(rig.form->Record().ExpertName, zorq::ui::ToCp1251(name));
   } else {
     QCOMPARE(rig.form->Tag(), int(AssessmentState::Identification));
-    QTRY_COMPARE(QApplication::focusWidget(), rig.form->EditPassword);
-    QCOMPARE(rig.form->EditUser->text(), code);
-    QCOMPARE(rig.form->EditPassword->text(), name);
+    QTRY_COMPARE(QApplication::focusWidget(), rig.form->EditExpertName);
+    QCOMPARE(rig.form->EditExpertCode->text(), code);
+    QCOMPARE(rig.form->EditExpertName->text(), name);
   }
 }
 
@@ -199,8 +200,8 @@ void GateAndIdentificationTest::okDuringIdentificationWithBothFieldsStarts() {
   WriteRoster(rig.folder.path(), ThreeNames);
   QVERIFY(ShowAndActivate(*rig.form));
   PassGate(rig);
-  rig.form->EditUser->setText("E-17");
-  rig.form->EditPassword->setText("Name");
+  rig.form->EditExpertCode->setText("E-17");
+  rig.form->EditExpertName->setText("Name");
   PassGate(rig);
   QCOMPARE(rig.form->Tag(), int(AssessmentState::Comparing));
   QCOMPARE(rig.form->NameBoxes[0]->text(), ThreeNames[1]);
@@ -212,7 +213,7 @@ void GateAndIdentificationTest::fieldsRefuseCharactersTheCodePageLacks() {
   QVERIFY(ShowAndActivate(*rig.form));
   PassGate(rig);
   Type(QString::fromUtf8("Ив中€"));
-  QCOMPARE(rig.form->EditUser->text(), QString::fromUtf8("Ив€"));
+  QCOMPARE(rig.form->EditExpertCode->text(), QString::fromUtf8("Ив€"));
 }
 
 void GateAndIdentificationTest::startShowsTheFirstPair() {
@@ -220,7 +221,7 @@ void GateAndIdentificationTest::startShowsTheFirstPair() {
   StartThreeNameAssessment(rig);
   auto& form = *rig.form;
 
-  QCOMPARE(form.childAt(QPoint(500, 700)), form.paTest);
+  QCOMPARE(form.childAt(QPoint(500, 700)), form.ComparisonPanel);
   QCOMPARE(form.NameBoxes[0]->text(), ThreeNames[1]);
   QCOMPARE(form.NameBoxes[1]->text(), ThreeNames[2]);
   QCOMPARE(form.NameBoxes[0]->parentWidget(), form.gbQuestions);
@@ -240,7 +241,7 @@ void GateAndIdentificationTest::startShowsTheFirstPair() {
   QTRY_COMPARE(QApplication::focusWidget(), form.bbContinue);
   QCOMPARE(form.Record().Report.substr(0, 10), std::string("22.12.2026"));
   // The identification panel behind takes no clicks and no focus.
-  QVERIFY(!form.EditUser->isEnabled());
+  QVERIFY(!form.EditExpertCode->isEnabled());
 }
 
 ZORQ_WINDOW_TEST_CLASS(GateAndIdentificationTest)

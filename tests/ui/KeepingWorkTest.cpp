@@ -54,8 +54,8 @@ void StartComparing(WindowRig& rig, int names = 3) {
   WriteRoster(rig.folder.path(), Roster(names));
   QVERIFY(ShowAndActivate(*rig.form));
   PassGate(rig);
-  rig.form->EditUser->setText("E-17");
-  rig.form->EditPassword->setText(QStringLiteral("Иванов И.И."));
+  rig.form->EditExpertCode->setText("E-17");
+  rig.form->EditExpertName->setText(QStringLiteral("Иванов И.И."));
   rig.form->BtnEnterClick();
   QCOMPARE(rig.form->Tag(), int(AssessmentState::Comparing));
 }
@@ -177,7 +177,7 @@ void KeepingWorkTest::rightClickWhileComparingOpensNoMenu() {
   auto& form = *rig.form;
   QMenu* menu = form.SystemMenu();
   for (QWidget* target : {static_cast<QWidget*>(form.CheckButtons[0]), static_cast<QWidget*>(form.NameBoxes[1]),
-                          static_cast<QWidget*>(form.mInstruction), static_cast<QWidget*>(form.paTest)}) {
+                          static_cast<QWidget*>(form.mInstruction), static_cast<QWidget*>(form.ComparisonPanel)}) {
     RightClick(target, QPoint(5, 5));
     QTest::qWait(20);
     QVERIFY2(!menu->isVisible(), qPrintable(target->objectName()));
@@ -191,7 +191,7 @@ void KeepingWorkTest::rightClickWhileComparingOpensNoMenu() {
   }
   // After the finish a right click opens it again.
   CompareToTheEnd(rig);
-  RightClick(form.paTest, QPoint(300, 300));
+  RightClick(form.ComparisonPanel, QPoint(300, 300));
   QTRY_VERIFY(menu->isVisible());
   menu->hide();
   QVERIFY(rig.questions.Questions.isEmpty());

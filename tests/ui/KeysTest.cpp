@@ -122,8 +122,8 @@ void KeysTest::focusedPushButtonTakesEnter() {
     WriteRoster(rig.folder.path(), ThreeNames);
     QVERIFY(ShowAndActivate(*rig.form));
     PassGate(rig);
-    rig.form->EditUser->setText("E-17");
-    rig.form->EditPassword->setText("Name");
+    rig.form->EditExpertCode->setText("E-17");
+    rig.form->EditExpertName->setText("Name");
     rig.form->BtnExit->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), rig.form->BtnExit);
     Press(Qt::Key_Return);
@@ -136,11 +136,11 @@ void KeysTest::focusedPushButtonTakesEnter() {
     WriteRoster(rig.folder.path(), ThreeNames);
     QVERIFY(ShowAndActivate(*rig.form));
     PassGate(rig);
-    rig.form->EditUser->setText("E-17");
+    rig.form->EditExpertCode->setText("E-17");
     rig.form->BtnEnter->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), rig.form->BtnEnter);
     Press(Qt::Key_Return);
-    QTRY_COMPARE(QApplication::focusWidget(), rig.form->EditPassword);
+    QTRY_COMPARE(QApplication::focusWidget(), rig.form->EditExpertName);
     QCOMPARE(rig.form->Tag(), int(AssessmentState::Identification));
   }
 }
@@ -152,9 +152,9 @@ void KeysTest::charactersThatShareAKeyCodeAreTyped() {
   WriteRoster(rig.folder.path(), ThreeNames);
   QVERIFY(ShowAndActivate(*rig.form));
   PassGate(rig);
-  QTRY_COMPARE(QApplication::focusWidget(), rig.form->EditUser);
+  QTRY_COMPARE(QApplication::focusWidget(), rig.form->EditExpertCode);
   Type("E]1[");
-  QCOMPARE(rig.form->EditUser->text(), QString("E]1["));
+  QCOMPARE(rig.form->EditExpertCode->text(), QString("E]1["));
   QVERIFY(!rig.form->SystemMenu()->isVisible());
   QCOMPARE(rig.form->Tag(), int(AssessmentState::Identification));
 }

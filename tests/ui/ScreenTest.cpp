@@ -54,15 +54,15 @@ void StartAssessment(WindowRig& rig, const QStringList& names) {
   WriteRoster(rig.folder.path(), QStringList{Title} + names);
   QVERIFY(ShowAndActivate(*rig.form));
   PassGate(*rig.form, *rig.about);
-  rig.form->EditUser->setText("E-17");
-  rig.form->EditPassword->setText(QStringLiteral("Иванов И.И."));
-  rig.form->EditUser->setFocus();
+  rig.form->EditExpertCode->setText("E-17");
+  rig.form->EditExpertName->setText(QStringLiteral("Иванов И.И."));
+  rig.form->EditExpertCode->setFocus();
   Press(Qt::Key_Return);
   QCOMPARE(rig.form->Tag(), int(AssessmentState::Comparing));
 }
 
 QLabel* StatusPanel(const zorq::ui::TForm1& form, int panel) {
-  const auto labels = form.sbShotInstr->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+  const auto labels = form.StatusBar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
   return labels.size() == 2 ? labels[panel] : nullptr;
 }
 
@@ -289,7 +289,7 @@ void ScreenTest::fieldsKeepOneLineOfWhatTheReportHolds() {
   WriteRoster(rig.folder.path(), {Title, "A", "B"});
   QVERIFY(ShowAndActivate(*rig.form));
   PassGate(*rig.form, *rig.about);
-  for (QLineEdit* field : {rig.form->EditUser, rig.form->EditPassword}) {
+  for (QLineEdit* field : {rig.form->EditExpertCode, rig.form->EditExpertName}) {
     field->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), field);
     field->insert("E-");
@@ -311,7 +311,7 @@ void ScreenTest::fieldsKeepOneLineOfWhatTheReportHolds() {
       QCOMPARE(field->geometry(), geometry);
     }
   }
-  rig.form->EditUser->setFocus();
+  rig.form->EditExpertCode->setFocus();
   Press(Qt::Key_Return);
   QCOMPARE(rig.form->Tag(), int(AssessmentState::Comparing));
   QCOMPARE(rig.form->Record().ExpertCode, zorq::ui::ToCp1251(expected));
@@ -323,7 +323,7 @@ void ScreenTest::maskedFieldsSignWithoutTheCharacter() {
   WindowRig rig({At(2026, 12, 22, 10, 0, 0)});
   QVERIFY(ShowAndActivate(*rig.form));
   PassGate(*rig.form, *rig.about);  // no roster: the login and password fields stay
-  QLineEdit* field = rig.form->EditPassword;
+  QLineEdit* field = rig.form->EditExpertName;
   QVERIFY(field->echoMode() != QLineEdit::Normal);
   field->setFocus();
   QTRY_COMPARE(QApplication::focusWidget(), field);
@@ -365,7 +365,7 @@ void ScreenTest::enterAfterAFailedLoadRunsTheStepOnce() {
   PassGate(*rig.form, *rig.about);
   QCOMPARE(rig.errors.Shown, 1);
 
-  rig.form->EditUser->setFocus();
+  rig.form->EditExpertCode->setFocus();
   for (int press = 1; press <= 3; ++press) {
     Reactivate(*rig.form);
     const int before = rig.errors.Shown;
@@ -387,7 +387,7 @@ void ScreenTest::enterAfterAFailedLoadRunsTheStepOnce() {
   Press(Qt::Key_Return);
   QCOMPARE(rig.form->Tag(), int(AssessmentState::Identification));
   QCOMPARE(rig.form->cbName->count(), 2);
-  QTRY_COMPARE(QApplication::focusWidget(), rig.form->EditUser);
+  QTRY_COMPARE(QApplication::focusWidget(), rig.form->EditExpertCode);
 }
 
 // ---- Status bar ----
@@ -419,7 +419,7 @@ void ScreenTest::statusTextsShowWhole() {
   StartAssessment(rig, {"A", "B", "C"});
   auto& form = *rig.form;
   QCOMPARE(form.width(), zorq::ui::DesignedWidth);
-  QCOMPARE(form.sbShotInstr->height(), 22);
+  QCOMPARE(form.StatusBar->height(), 22);
   QLabel* progress = StatusPanel(form, 0);
   QLabel* hint = StatusPanel(form, 1);
   QVERIFY(progress != nullptr && hint != nullptr);
@@ -429,8 +429,8 @@ void ScreenTest::statusTextsShowWhole() {
     QVERIFY2(ShowsWhole(*hint, text), qPrintable(text));
   }
   // The panels lie inside the bar, side by side.
-  QVERIFY(form.sbShotInstr->rect().contains(progress->geometry()));
-  QVERIFY(form.sbShotInstr->rect().contains(hint->geometry()));
+  QVERIFY(form.StatusBar->rect().contains(progress->geometry()));
+  QVERIFY(form.StatusBar->rect().contains(hint->geometry()));
   QVERIFY(progress->geometry().right() < hint->geometry().left());
 }
 
@@ -604,7 +604,7 @@ void ScreenTest::groupBoxFramesStandAsDesigned() {
   // gbQuestions has no caption: its frame's top line is its own top, y = 432 on the panel.
   QCOMPARE(form.gbQuestions->geometry().topLeft(), QPoint(8, 432));
   QCOMPARE(GroupBoxPart(*form.gbQuestions, QStyle::SC_GroupBoxFrame).top(), 0);
-  const QColor panel = form.paTest->palette().color(QPalette::Window);
+  const QColor panel = form.ComparisonPanel->palette().color(QPalette::Window);
   QCOMPARE(FirstDrawnRow(*form.gbQuestions, form.gbQuestions->width() / 2, panel, 20), 0);
 
   // gbInstr's caption sits on the frame's top line, and the memo stands clear below it.

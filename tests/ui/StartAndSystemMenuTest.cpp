@@ -50,21 +50,21 @@ void StartAndSystemMenuTest::startScreenIsAnEmptyWindowAndTheWorkstationIsSetUp(
   QCOMPARE(form.windowTitle(), texts::MainCaption);
 
   // The identification panel is in front, and nothing on it is shown.
-  QCOMPARE(form.childAt(QPoint(470, 240)), form.PaPassword);
-  QCOMPARE(form.childAt(QPoint(500, 700)), form.PaPassword);
-  for (QWidget* control : {static_cast<QWidget*>(form.GroupBoxUser), static_cast<QWidget*>(form.GroupBoxPasswrd),
-                           static_cast<QWidget*>(form.BtnEnter), static_cast<QWidget*>(form.BtnExit),
-                           static_cast<QWidget*>(form.cbName)}) {
+  QCOMPARE(form.childAt(QPoint(470, 240)), form.IdentificationPanel);
+  QCOMPARE(form.childAt(QPoint(500, 700)), form.IdentificationPanel);
+  for (QWidget* control : {static_cast<QWidget*>(form.GroupBoxExpertCode),
+                           static_cast<QWidget*>(form.GroupBoxExpertName), static_cast<QWidget*>(form.BtnEnter),
+                           static_cast<QWidget*>(form.BtnExit), static_cast<QWidget*>(form.cbName)}) {
     QVERIFY2(!control->isVisible(), qPrintable(control->objectName()));
   }
-  QCOMPARE(form.GroupBoxUser->title(), texts::LoginCaption);
-  QCOMPARE(form.GroupBoxPasswrd->title(), texts::PasswordCaption);
-  QCOMPARE(form.EditPassword->echoMode(), QLineEdit::Password);
+  QCOMPARE(form.GroupBoxExpertCode->title(), texts::LoginCaption);
+  QCOMPARE(form.GroupBoxExpertName->title(), texts::PasswordCaption);
+  QCOMPARE(form.EditExpertName->echoMode(), QLineEdit::Password);
   QVERIFY(form.meTitle->toPlainText().isEmpty());
 
   // The comparison panel behind it holds its designed texts. It is hidden, not only covered,
   // so that nothing on it is laid out for a first frame that shows none of it.
-  QVERIFY(form.paTest->isHidden());
+  QVERIFY(form.ComparisonPanel->isHidden());
   // The memo lays out its text when it is first given its size.
   QVERIFY(form.mInstruction->viewport()->testAttribute(Qt::WA_PendingResizeEvent));
   QCOMPARE(form.mInstruction->toPlainText(), texts::InstructionLines.join(u'\n'));
@@ -74,7 +74,7 @@ void StartAndSystemMenuTest::startScreenIsAnEmptyWindowAndTheWorkstationIsSetUp(
   QCOMPARE(form.bbContinue->geometry(), QRect(400, 666, 222, 32));
   QCOMPARE(form.gbQuestions->geometry(), QRect(8, 432, 1008, 201));
   QCOMPARE(form.meTitle->geometry(), QRect(38, 336, 940, 81));
-  QCOMPARE(form.sbShotInstr->geometry(), QRect(0, form.height() - 22, form.width(), 22));
+  QCOMPARE(form.StatusBar->geometry(), QRect(0, form.height() - 22, form.width(), 22));
   QVERIFY(!rig.about->isVisible());
   QVERIFY(rig.errors.Messages.isEmpty());
 }
@@ -83,7 +83,7 @@ void StartAndSystemMenuTest::systemMenuOpensTheAboutBoxOnce() {
   WindowRig rig;
   QVERIFY(ShowAndActivate(*rig.form));
   // A right click anywhere on the window opens its system menu.
-  RightClick(rig.form->PaPassword, QPoint(600, 500));
+  RightClick(rig.form->IdentificationPanel, QPoint(600, 500));
   QMenu* menu = rig.form->SystemMenu();
   QVERIFY(menu != nullptr);
   QTRY_VERIFY(menu->isVisible());

@@ -23,10 +23,10 @@ inline void StartThreeNameAssessment(WindowRig& rig) {
   WriteRoster(rig.folder.path(), ThreeNames);
   QVERIFY(ShowAndActivate(*rig.form));
   PassGate(rig);
-  QTRY_COMPARE(QApplication::focusWidget(), rig.form->EditUser);
+  QTRY_COMPARE(QApplication::focusWidget(), rig.form->EditExpertCode);
   Type("E-17");
   Press(Qt::Key_Return);
-  QTRY_COMPARE(QApplication::focusWidget(), rig.form->EditPassword);
+  QTRY_COMPARE(QApplication::focusWidget(), rig.form->EditExpertName);
   Type(QStringLiteral("Иванов И.И."));
   Press(Qt::Key_Return);
   QCOMPARE(rig.form->Tag(), int(AssessmentState::Comparing));

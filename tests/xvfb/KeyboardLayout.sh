@@ -42,7 +42,7 @@ await() {
 }
 await "focus OKButton"
 xte 'key Return'                       # About box OK: the roster loads, the layout turns Russian
-await "focus EditUser"
+await "focus EditExpertCode"
 xte 'key e' \
     'keydown Alt_L' 'key Shift_L' 'keyup Alt_L' \
     'keydown Shift_L' 'key e' 'keyup Shift_L' 'key minus' 'key 1' 'key 7' \
@@ -55,7 +55,7 @@ if kill -0 "$program" 2>/dev/null; then echo "FAIL: Esc did not end the program"
 program=""
 
 status=0
-typed=$(sed -n 's/^field EditUser //p' "$scratch/out")
+typed=$(sed -n 's/^field EditExpertCode //p' "$scratch/out")
 # The key E gives у in the Russian layout, Alt+Shift turns to the Latin one (E-17) and back.
 if [ "$typed" != "уE-17у" ]; then
   echo "FAIL: the code field holds '$typed', expected 'уE-17у'"
@@ -91,7 +91,7 @@ for ending in Esc TERM SEGV KILL; do
   program=$!
   await "focus OKButton"
   xte 'key Return'
-  await "focus EditUser"
+  await "focus EditExpertCode"
   if [ "$(group)" != 1 ]; then
     echo "FAIL ($ending): after the roster load the group is $(group), not 1 (ru)"; status=1
   fi

@@ -34,7 +34,7 @@ void OnShown(zorq::ui::TForm1& form1) {
     if (now != nullptr) Report("focus " + now->objectName());
   });
   QObject::connect(qApp, &QApplication::aboutToQuit, &form1, [&form1] {
-    for (const char* name : {"EditUser", "EditPassword"}) {
+    for (const char* name : {"EditExpertCode", "EditExpertName"}) {
       const auto* field = form1.findChild<QLineEdit*>(name);
       Report(QString("field %1 %2").arg(name, field != nullptr ? field->text() : "(none)"));
     }
