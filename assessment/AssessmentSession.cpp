@@ -114,7 +114,7 @@ ContinueOutcome AssessmentSession::Resume() {
   chosen_ = false;
   journalFailure_.reset();
   JournalOpening opened;
-  cipher_.WithKey([&](std::string_view key) { opened = Journal::Continue(found, key, files_); });
+  cipher_.WithKey([&](std::string_view key) { opened = Journal::Reopen(found, key, files_); });
   if (auto* failure = std::get_if<JournalError>(&opened)) {
     journalFailure_ = std::move(*failure);
     unopenedJournal_ = found.Path;

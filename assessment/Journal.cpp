@@ -386,9 +386,9 @@ std::string ResumeQuestion(std::size_t done, std::int32_t pairs, bool droppedEnd
 
 std::string JournalErrorText(const JournalError& error, std::string_view pathText) {
   const bool settingAside = error.What == JournalError::Step::SetAside;
-  std::string text(settingAside                                  ? texts::JournalCannotSetAside
-                   : error.What == JournalError::Step::Continue ? texts::JournalCannotReopen
-                                                                 : texts::JournalCannotCreate);
+  std::string text(settingAside                                ? texts::JournalCannotSetAside
+                   : error.What == JournalError::Step::Reopen ? texts::JournalCannotReopen
+                                                               : texts::JournalCannotCreate);
   text += pathText;
   text += ": ";
   text += SystemReason(error.Error);
@@ -479,7 +479,7 @@ JournalOpening Journal::Create(const fs::path& outputFolder, const RosterFile& r
   return journal;
 }
 
-JournalOpening Journal::Continue(const FoundJournal& found, std::string_view key, JournalFileStore& files) {
+JournalOpening Journal::Reopen(const FoundJournal& found, std::string_view key, JournalFileStore& files) {
   // What is there up to the last whole choice is written again with the next letters, from the
   // start of the file. It is read before the journal is opened for writing, which Windows would
   // not let a reader share.
@@ -488,11 +488,11 @@ JournalOpening Journal::Continue(const FoundJournal& found, std::string_view key
     const std::error_code error = files.InUse(found.Path) ? std::make_error_code(std::errc::device_or_resource_busy)
                                   : there.Error                ? there.Error
                                                                : std::make_error_code(std::errc::io_error);
-    return JournalError{found.Path, error, JournalError::Step::Continue};
+    return JournalError{found.Path, error, JournalError::Step::Reopen};
   }
   FileHandle file = -1;
   if (const std::error_code error = files.OpenToContinue(found.Path, found.Reading.WholeSize, file)) {
-    return JournalError{found.Path, error, JournalError::Step::Continue};
+    return JournalError{found.Path, error, JournalError::Step::Reopen};
   }
   std::unique_ptr<Journal> journal(new Journal(found.Path, files, file, key));
   journal->pending_ = std::move(there.Bytes);

@@ -53,7 +53,7 @@
 //                     "Да": the report header is found->Reading.ReportHeader, the choices
 //                     found->Reading.Choices, the start found->Reading.Plain.StartLocal and
 //                     StartUtc (the elapsed time runs from StartUtc, the interruption included);
-//                     go on at pair k+1 with Journal::Continue(*found, key.View()). With k = M
+//                     go on at pair k+1 with Journal::Reopen(*found, key.View()). With k = M
 //                     every pair is done: finish at once.
 //                     "Нет": AbandonJournal(found->Path), then start afresh.
 //   at the program's start, once the temporary results are named:
@@ -197,13 +197,13 @@ std::string ResumeQuestion(std::size_t done, std::int32_t pairs, bool droppedEnd
 
 // Why the journal could not be created, opened again, or set aside.
 struct JournalError {
-  enum class Step { Create, Continue, SetAside };
+  enum class Step { Create, Reopen, SetAside };
   std::filesystem::path Path;
   std::error_code Error;
   Step What = Step::Create;
 };
 
-// "Не удалось создать журнал оценки <path>: <reason>." (for Continue "Не удалось открыть для
+// "Не удалось создать журнал оценки <path>: <reason>." (for Reopen "Не удалось открыть для
 // продолжения журнал оценки ...", for setting aside "Не удалось отложить журнал оценки ..."),
 // then what it means and what to do, Windows-1251; `pathText` stands for the path (the caller
 // gives it in Windows-1251).
@@ -238,8 +238,8 @@ class Journal {
   // Opens a found journal again and locks it, cut to its last whole choice, to go on with the next
   // choice; the first write puts what it held up to there again with the new letters, from the
   // start of the file.
-  static JournalOpening Continue(const FoundJournal& found, std::string_view key,
-                                 platform::JournalFileStore& files = platform::SystemJournalFileStore());
+  static JournalOpening Reopen(const FoundJournal& found, std::string_view key,
+                               platform::JournalFileStore& files = platform::SystemJournalFileStore());
 
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;

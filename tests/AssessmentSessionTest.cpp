@@ -565,7 +565,7 @@ TEST_F(SessionJournalTest, ResumedJournalThatCannotBeOpenedAgainIsToldAndGoesOnc
   ASSERT_TRUE(second->ResumeQuestionFor("E-17", "Name").has_value());
   EXPECT_EQ(second->Resume(), ContinueOutcome::NextPair);
   ASSERT_TRUE(second->JournalFailure().has_value());
-  EXPECT_EQ(second->JournalFailure()->What, JournalError::Step::Continue);
+  EXPECT_EQ(second->JournalFailure()->What, JournalError::Step::Reopen);
   EXPECT_EQ(second->JournalFailure()->Path, FirstJournal());
   EXPECT_TRUE(second->JournalPath().empty());
   // The assessment goes on unprotected; the journal of its first part stays until the result is stored.

@@ -266,7 +266,7 @@ TEST_F(JournalTest, ReadsBackWhatWasWritten) {
   EXPECT_EQ(read.DroppedBytes, 0u);
 }
 
-TEST_F(JournalTest, ContinuedJournalIsStillOneGoAndCutToItsLastWholeChoice) {
+TEST_F(JournalTest, ReopenedJournalIsStillOneGoAndCutToItsLastWholeChoice) {
   const fs::path path = Written("0110");
   // A power cut in the middle of the fifth choice's letters.
   const std::string prefix = PrefixOf(path);
@@ -278,7 +278,7 @@ TEST_F(JournalTest, ContinuedJournalIsStillOneGoAndCutToItsLastWholeChoice) {
   ASSERT_TRUE(found);
   EXPECT_EQ(found->Reading.Choices.size(), 4u);
   EXPECT_EQ(found->Reading.DroppedBytes, 1u);
-  auto opened = Journal::Continue(*found, Key);
+  auto opened = Journal::Reopen(*found, Key);
   ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Journal>>(opened));
   {
     auto& journal = std::get<std::unique_ptr<Journal>>(opened);
@@ -418,7 +418,7 @@ TEST_F(JournalTest, DamagedEndIsLeftOutAndTheResumeGoesOnFromTheLastWholeChoice)
     ASSERT_TRUE(found) << c.what;
     EXPECT_EQ(found->Reading.Choices.size(), 5u) << c.what;
     {
-      auto opened = Journal::Continue(*found, Key);
+      auto opened = Journal::Reopen(*found, Key);
       ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Journal>>(opened)) << c.what;
       EXPECT_FALSE(std::get<std::unique_ptr<Journal>>(opened)->Append(0)) << c.what;
     }
@@ -432,7 +432,7 @@ TEST_F(JournalTest, ChoicesBeyondTheLastPairAreADamagedEnd) {
   ASSERT_TRUE(found);
   EXPECT_EQ(found->Reading.Choices.size(), 15u);
   {
-    auto journal = std::get<std::unique_ptr<Journal>>(Journal::Continue(*found, Key));
+    auto journal = std::get<std::unique_ptr<Journal>>(Journal::Reopen(*found, Key));
     EXPECT_FALSE(journal->Append(1));
   }
   found = Find();
@@ -457,7 +457,7 @@ TEST_F(JournalTest, FirstVersionIsStillReadAndResumedInItsOwnFormat) {
   EXPECT_EQ(found->Reading.Choices, (std::vector<std::uint8_t>{1, 0, 0, 1}));
   EXPECT_EQ(found->Reading.DroppedBytes, 1u);
   {
-    auto opened = Journal::Continue(*found, Key);
+    auto opened = Journal::Reopen(*found, Key);
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Journal>>(opened));
     auto& journal = std::get<std::unique_ptr<Journal>>(opened);
     EXPECT_FALSE(journal->Append(1));
@@ -711,7 +711,7 @@ TEST_F(JournalTest, AnOpenJournalIsNeitherOfferedNorSetAsideNorTakenUp) {
   // Found before it was opened, it is still not taken up, nor cut.
   FoundJournal found{path, std::get<JournalReading>(ReadJournal(before, Key))};
   found.Reading.WholeSize -= 2;
-  JournalOpening second = Journal::Continue(found, Key);
+  JournalOpening second = Journal::Reopen(found, Key);
   ASSERT_TRUE(std::holds_alternative<JournalError>(second));
   EXPECT_EQ(std::get<JournalError>(second).Error, std::errc::device_or_resource_busy);
   EXPECT_EQ(ReadAll(path), before);
@@ -723,8 +723,8 @@ TEST_F(JournalTest, AnOpenJournalIsNeitherOfferedNorSetAsideNorTakenUp) {
   EXPECT_FALSE(JournalInUseIn(folder_));
   ASSERT_TRUE(Find());
   EXPECT_EQ(Find()->Reading.Choices, (std::vector<std::uint8_t>{1, 0}));
-  auto continued = Journal::Continue(*Find(), Key);
-  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Journal>>(continued));
+  auto reopened = Journal::Reopen(*Find(), Key);
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Journal>>(reopened));
   // Taken up, it is locked again.
   EXPECT_TRUE(JournalInUseIn(folder_));
   EXPECT_FALSE(Find());
@@ -835,7 +835,7 @@ TEST_F(JournalTest, StoringLineIsSyncedBeforeItReturnsAndReadBack) {
 
   // Opened again, it goes on after its lines, and a line cut short is a damaged end.
   {
-    auto opened = Journal::Continue(*found, Key);
+    auto opened = Journal::Reopen(*found, Key);
     EXPECT_FALSE(std::get<std::unique_ptr<Journal>>(opened)->MarkStoring("ZORQ-20261222-101532.txt", "ab"));
   }
   const std::string third = "store ZORQ-20261222-101532.txt " + Sha256Hex("ab") + "\r\n";
@@ -853,7 +853,7 @@ TEST_F(JournalTest, StoringLineIsSyncedBeforeItReturnsAndReadBack) {
 TEST_F(JournalTest, ResultIsKnownUnderItsNameOrASiblingByItsLetters) {
   const fs::path path = Written("101");
   {
-    auto opened = Journal::Continue(*Find(), Key);
+    auto opened = Journal::Reopen(*Find(), Key);
     EXPECT_FALSE(std::get<std::unique_ptr<Journal>>(opened)->MarkStoring("ZORQ-20261222-101530.txt", "abcd"));
   }
   const struct {
@@ -892,7 +892,7 @@ TEST_F(JournalTest, StartRemovesOnlyJournalsWhoseResultIsStored) {
   const fs::path otherKey = Written("1", OtherKey);
   for (const auto& [path, key] : {std::pair{stored, Key}, {unstored, Key}, {otherKey, OtherKey}}) {
     FoundJournal found{path, std::get<JournalReading>(ReadJournal(ReadAll(path), key))};
-    auto opened = Journal::Continue(found, key);
+    auto opened = Journal::Reopen(found, key);
     EXPECT_FALSE(std::get<std::unique_ptr<Journal>>(opened)->MarkStoring(
         path == unstored ? "ZORQ-20261222-101531.txt" : "ZORQ-20261222-101530.txt", "abcd"));
   }

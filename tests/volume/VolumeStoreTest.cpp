@@ -145,10 +145,10 @@ TEST_F(VolumeJournalTest, AResumedJournalIsOpenedAgainAndGoesOn) {
     if (cut) WriteFile(output_ / JournalName, whole + "a");
     const auto found = Find();
     ASSERT_TRUE(found);
-    JournalOpening continued = Journal::Continue(*found, Key);
-    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Journal>>(continued))
-        << std::get<JournalError>(continued).Error.message();
-    auto& journal = std::get<std::unique_ptr<Journal>>(continued);
+    JournalOpening reopened = Journal::Reopen(*found, Key);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Journal>>(reopened))
+        << std::get<JournalError>(reopened).Error.message();
+    auto& journal = std::get<std::unique_ptr<Journal>>(reopened);
     EXPECT_FALSE(Find());  // locked while it is open
     const std::error_code appended = journal->Append(1);
     EXPECT_FALSE(appended) << appended.message();
