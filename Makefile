@@ -85,8 +85,8 @@ test: deps
 
 # The tests of the Windows build under wine: the core's tests, the workstation layer from a probe,
 # the whole assessment with the real program, and zorq-results.exe against the Linux build's
-# zorq-results (so the plain build too; the static Qt is built first when it is not in the cache:
-# about 2,300 CPU-s, some 20 minutes on two cores).
+# zorq-results (so the plain build too; the static Qt is built first, once, when it is not in the
+# cache: docs/windows.md says what that takes).
 test-windows: windows build
 	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
 

@@ -202,9 +202,8 @@ void PrintRow(const Variant& variant) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The same start takes from about 20 to about 30 ms of processor time here, as the machine
-  // goes, on either side: a median of 15 runs moved by up to 0.15 x from one bench run to the
-  // next, so the default takes 41.
+  // A start's time moves with the machine's state, for the program and the bare window alike;
+  // enough runs by default that their medians hold still from one bench run to the next.
   int runs = 41;
   bool x11 = false;
   for (int k = 1; k < argc; ++k) {

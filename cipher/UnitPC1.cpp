@@ -82,11 +82,11 @@ std::uint8_t DecipherByte(State& s, std::uint8_t cipher) {
 }
 
 // Deciphers `size` (at least 1) cipher bytes in place, giving the bytes DecipherByte gives one
-// by one, several times as fast. Over a text the working key is the key it started from with
-// every byte xor q, q the xor of the plain bytes so far: there are only 256 working keys, and
-// the table holds what their key schedules give. Each step is x1a2' = x1a2 * 0x4E35 + (a word of
-// the schedule, and for step 0 the si carried in), so with z = x1a2 * 0x4E35 + si as the byte
-// before left them, step k leaves
+// by one without waiting on a key schedule for each. Over a text the working key is the key it
+// started from with every byte xor q, q the xor of the plain bytes so far: there are only 256
+// working keys, and the table holds what their key schedules give. Each step is
+// x1a2' = x1a2 * 0x4E35 + (a word of the schedule, and for step 0 the si carried in), so with
+// z = x1a2 * 0x4E35 + si as the byte before left them, step k leaves
 //   x1a2After[k] = 0x4E35^k * z + d[k],
 // d[k] the word it leaves when x1a2 and si come in as 0, and the next byte's z is
 // 0x4E35^8 * z + e, e = d[7] * 0x4E35 + si after the byte. The products are ready before q is,

@@ -119,7 +119,7 @@ QIcon ProgramIcon() {
   // Made once for the process: the main window takes it at start-up, the About box when it
   // opens. (An image needs no application object, so it may outlive it; a pixmap may not.) Its
   // pixels are stored bare, as a picture file would have Qt look through every image format
-  // plugin before its own reader, about 0.4 ms of the window's start.
+  // plugin before its own reader, while the window starts.
   static const QImage image = [] {
     constexpr int Side = 32;
     QFile file(ResourcePath("MAINICON"));

@@ -6,8 +6,8 @@
 # or run it as `scripts/wine-desktop.sh COMMAND...` to run one command on such a desktop.
 # Each run has a display and a prefix of its own, so that runs side by side on one machine never
 # reach each other's programs: Xvfb picks a free display itself, and the prefix is a copy, in the
-# run folder (a new temporary folder when none is given), of one made once under the cache
-# (about 6 s) and reused. The run's prefix goes when the run stops.
+# run folder (a new temporary folder when none is given), of one made once under the cache and
+# reused, as making a prefix takes a while. The run's prefix goes when the run stops.
 #   ZORQ_WINE_SCREEN=WIDTHxHEIGHT   the screen and the desktop (1280x1024 unless set)
 #   ZORQ_WINE_LOGPIXELS=DPI         the Windows display scaling as pixels per inch (96 is 100 %)
 

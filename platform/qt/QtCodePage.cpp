@@ -21,9 +21,9 @@ std::optional<std::string> QtCodePage::Utf8ToCp1251(std::string_view utf8) const
 std::string QtCodePage::Cp1251ToUtf8(std::string_view bytes) const {
   // Each byte's character as UTF-8 (at most three bytes, then the count), asked of the system's
   // converter once: a single-byte code page decodes byte by byte, and opening a converter for
-  // each call cost more than the conversion, which the summary makes for every expert. All 256
-  // bytes in one call: a converter for each byte took 0.3 to 0.4 ms, one for them all 0.14 ms,
-  // and every reading thread of a summary waits for the table.
+  // each call costs more than the conversion, which the summary makes for every expert. All 256
+  // bytes go in one call, with one converter rather than one a byte, as every reading thread of
+  // a summary waits for the table.
   using Character = std::array<char, 4>;
   static const std::array<Character, 256> characters = [] {
     std::array<Character, 256> table{};
