@@ -33,6 +33,9 @@ namespace fs = std::filesystem;
 using test::ReadAll;
 using test::WriteFile;
 using namespace std::chrono_literals;
+
+// How late a woken thread may start: under wine on a busy machine it has been a fifth of a second.
+constexpr auto SchedulerSlack = 400ms;
 using test::FakeFileStore;
 using test::At;
 using test::Cp1251;
@@ -668,7 +671,7 @@ TEST_F(JournalTest, SyncsWithinASecondOfAnAppendAtMostOnceASecondAndNeverOnTheAp
   for (const auto append : appends) {
     const auto next = std::find_if(syncs.begin(), syncs.end(), [&](const auto& s) { return s.At > append; });
     ASSERT_NE(next, syncs.end());
-    EXPECT_LE(next->At - append, JournalSyncInterval + 150ms);
+    EXPECT_LE(next->At - append, JournalSyncInterval + SchedulerSlack);
   }
   // Nothing new: no more syncs.
   std::this_thread::sleep_for(JournalSyncInterval + 200ms);
@@ -792,14 +795,14 @@ TEST_F(JournalTest, FolderIsSyncedOnceTheJournalIsCreated) {
   const auto created = std::chrono::steady_clock::now();
   auto journal = Create(files);
   // The syncer's first round: the file, then the folder that now holds its name.
-  const auto deadline = created + JournalSyncInterval + 150ms;
+  const auto deadline = created + JournalSyncInterval + SchedulerSlack;
   while (files.Count("sync-folder") == 0 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(10ms);
   }
   const std::lock_guard lock(mutex);
   ASSERT_FALSE(folders.empty());
   EXPECT_EQ(folders.front().first, folder_);
-  EXPECT_LE(folders.front().second - created, JournalSyncInterval + 150ms);
+  EXPECT_LE(folders.front().second - created, JournalSyncInterval + SchedulerSlack);
   const auto syncs = files.Syncs();
   ASSERT_FALSE(syncs.empty());
   EXPECT_LE(syncs.front().At, folders.front().second);
