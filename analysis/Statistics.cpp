@@ -8,7 +8,9 @@
 #include <numeric>
 #include <stdexcept>
 
+#include <boost/math/distributions/binomial.hpp>
 #include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/special_functions/binomial.hpp>
 
 namespace zorq::analysis {
 namespace {
@@ -94,20 +96,23 @@ double ApproximateCircularTriadProbability(int n, double d) {
 
 // The Bradley-Terry log-likelihood in the log strengths theta, with `prior` virtual wins added
 // each way to every pair: sum over i != j of (a_ij + prior) log p_ij, p_ij = 1 / (1 + e^(theta_j -
-// theta_i)), the probability that i is preferred to j.
+// theta_i)), the probability that i is preferred to j. `pairPrior`, when given, adds
+// pairPrior[i][j] = pairPrior[j][i] more virtual wins each way to the pair (i, j).
 class BradleyTerryModel {
  public:
-  // Keeps `wins`, which must outlive the model.
-  BradleyTerryModel(const std::vector<std::vector<int>>& wins, double prior)
-      : n_(wins.size()), counts_(wins), prior_(prior), totalWins_(n_, 0) {
+  // Keeps `wins` and `pairPrior`, which must outlive the model.
+  BradleyTerryModel(const std::vector<std::vector<int>>& wins, double prior,
+                    const std::vector<std::vector<double>>* pairPrior = nullptr)
+      : n_(wins.size()), counts_(wins), prior_(prior), pairPrior_(pairPrior), totalWins_(n_, 0) {
     for (std::size_t i = 0; i < n_; ++i) {
-      for (std::size_t j = 0; j < n_; ++j) {
-        if (i != j) totalWins_[i] += wins[i][j] + prior;
-      }
+      for (std::size_t j = 0; j < n_; ++j) totalWins_[i] += Wins(i, j);
     }
   }
   // a_ij with the prior; 0 for i = j.
-  double Wins(std::size_t i, std::size_t j) const { return i == j ? 0.0 : counts_[i][j] + prior_; }
+  double Wins(std::size_t i, std::size_t j) const {
+    if (i == j) return 0.0;
+    return counts_[i][j] + prior_ + (pairPrior_ != nullptr ? (*pairPrior_)[i][j] : 0.0);
+  }
   // N_ij = N_ji, 0 for i = j.
   double Comparisons(std::size_t i, std::size_t j) const { return Wins(i, j) + Wins(j, i); }
   double TotalWins(std::size_t i) const { return totalWins_[i]; }
@@ -166,6 +171,7 @@ class BradleyTerryModel {
   std::size_t n_;
   const std::vector<std::vector<int>>& counts_;  // a_ij without the prior
   double prior_;
+  const std::vector<std::vector<double>>* pairPrior_;
   std::vector<double> totalWins_;
 };
 
@@ -238,6 +244,40 @@ std::vector<double> InverseInformationDiagonal(const BradleyTerryModel& model, c
     }
   }
   return diagonal;
+}
+
+// The whole of (L L^T)^-1 from the Cholesky factor L: X = L^-1 by forward substitution, column
+// by column, then X^T X.
+std::vector<std::vector<double>> InverseFromFactor(const std::vector<std::vector<double>>& l) {
+  const std::size_t n = l.size();
+  std::vector<std::vector<double>> x(n, std::vector<double>(n, 0.0));  // x[r][c] = (L^-1)_rc
+  for (std::size_t c = 0; c < n; ++c) {
+    for (std::size_t r = c; r < n; ++r) {
+      double value = r == c ? 1.0 : 0.0;
+      for (std::size_t k = c; k < r; ++k) value -= l[r][k] * x[k][c];
+      x[r][c] = value / l[r][r];
+    }
+  }
+  std::vector<std::vector<double>> inverse(n, std::vector<double>(n, 0.0));
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j <= i; ++j) {
+      double sum = 0;
+      for (std::size_t r = i; r < n; ++r) sum += x[r][i] * x[r][j];
+      inverse[i][j] = inverse[j][i] = sum;
+    }
+  }
+  return inverse;
+}
+
+// Validates a preference matrix for a fit.
+void RequireFittable(const std::vector<std::vector<int>>& wins) {
+  const std::size_t n = wins.size();
+  for (const auto& row : wins) {
+    if (row.size() != n) throw std::invalid_argument("the preference matrix must be square");
+    for (int a : row) {
+      if (a < 0) throw std::invalid_argument("the preference matrix holds a negative count");
+    }
+  }
 }
 }  // namespace
 
@@ -364,21 +404,34 @@ ExpertStatistics AnalyseExpert(std::vector<int> wins) {
   // With fewer than two persons there is nothing to choose: a random chooser matches exactly.
   result.PValue = n < 2 ? 1 : RandomCircularTriadProbability(n, result.CircularTriads);
   result.PValueExact = n <= ExactCircularTriadLimit;
-  result.Random = result.PValue >= RandomThreshold;
+  result.SmallestPValue = n < 2 ? 1 : RandomCircularTriadProbability(n, 0);
+  result.Undecidable = result.SmallestPValue >= RandomThreshold;
+  result.Random = !result.Undecidable && result.PValue >= RandomThreshold;
   return result;
+}
+
+SideStatistics AnalyseSides(int left, int pairs) {
+  if (pairs < 1 || left < 0 || left > pairs) throw std::invalid_argument("left choices outside 0..pairs");
+  SideStatistics sides;
+  sides.Left = left;
+  sides.Pairs = pairs;
+  sides.LeftShare = static_cast<double>(left) / pairs;
+  // Binomial(pairs, 1/2) is symmetric: twice the tail beyond the nearer end.
+  const boost::math::binomial_distribution<double> random(pairs, 0.5);
+  const int fewer = std::min(left, pairs - left);
+  sides.PValue = std::min(1.0, 2 * boost::math::cdf(random, fewer));
+  // In whole numbers: 9 in 10 or more.
+  if (10 * static_cast<std::int64_t>(left) >= 9 * static_cast<std::int64_t>(pairs)) sides.Bias = Side::Left;
+  if (10 * static_cast<std::int64_t>(pairs - left) >= 9 * static_cast<std::int64_t>(pairs)) sides.Bias = Side::Right;
+  return sides;
 }
 
 BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, double prior) {
   if (!(prior > 0) || !std::isfinite(prior)) {
     throw std::invalid_argument("the Bradley-Terry prior must be a positive number");
   }
+  RequireFittable(wins);
   const std::size_t n = wins.size();
-  for (const auto& row : wins) {
-    if (row.size() != n) throw std::invalid_argument("the preference matrix must be square");
-    for (int a : row) {
-      if (a < 0) throw std::invalid_argument("the preference matrix holds a negative count");
-    }
-  }
   BradleyTerryFit fit;
   fit.Scale.assign(n, 0);
   fit.ScaleError.assign(n, 0);
@@ -478,6 +531,153 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
   return fit;
 }
 
+BradleyTerryFit FitBradleyTerryFirth(const std::vector<std::vector<int>>& wins) {
+  RequireFittable(wins);
+  const std::size_t n = wins.size();
+  BradleyTerryFit fit = FitBradleyTerry(wins, BradleyTerryPrior);
+  fit.Covariance.assign(n, std::vector<double>(n, 0.0));
+  if (n < 2) return fit;
+  fit.Converged = false;
+  const BradleyTerryModel plain(wins, 0);
+  std::vector<double>& theta = fit.Scale;
+  // The Jeffreys penalty: det(I + J/n) is n times the product of I's nonzero eigenvalues, so
+  // 1/2 log det(I + J/n) = sum of log L_ii differs from 1/2 log det I by a constant.
+  auto penalised = [&](const std::vector<double>& at, const std::vector<std::vector<double>>& factor) {
+    double sum = plain.LogLikelihood(at);
+    for (std::size_t i = 0; i < n; ++i) sum += std::log(factor[i][i]);
+    return sum;
+  };
+  std::vector<std::vector<double>> factor = FactoredInformation(plain, theta);
+  double objective = penalised(theta, factor);
+  std::vector<std::vector<double>> half(n, std::vector<double>(n, 0.0));
+  std::vector<double> next(n);
+  constexpr double Tolerance = 1e-10;
+  constexpr int Steps = 200;
+  for (int step = 0; step < Steps && !fit.Converged; ++step) {
+    ++fit.Iterations;
+    // For a logistic model Firth's score is the plain score with each pair's leverage h_ij
+    // shared out as h_ij / 2 virtual wins each way; h_ij = N_ij p_ij p_ji Var(theta_i - theta_j).
+    const std::vector<std::vector<double>> inverse = InverseFromFactor(factor);
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = i + 1; j < n; ++j) {
+        const double p = 1 / (1 + std::exp(theta[j] - theta[i]));
+        const double leverage =
+            plain.Comparisons(i, j) * p * (1 - p) * (inverse[i][i] + inverse[j][j] - 2 * inverse[i][j]);
+        half[i][j] = half[j][i] = leverage / 2;
+      }
+    }
+    const BradleyTerryModel adjusted(wins, 0, &half);
+    const std::vector<double> delta = CholeskySolve(factor, adjusted.Gradient(theta));
+    double length = 1;
+    std::vector<std::vector<double>> nextFactor;
+    double nextObjective = objective;
+    for (int halving = 0; halving < 60; ++halving, length /= 2) {
+      for (std::size_t i = 0; i < n; ++i) next[i] = theta[i] + length * delta[i];
+      nextFactor = FactoredInformation(plain, next);
+      nextObjective = penalised(next, nextFactor);
+      if (nextObjective >= objective) break;
+    }
+    double change = 0;
+    for (std::size_t i = 0; i < n; ++i) change = std::max(change, std::abs(length * delta[i]));
+    ShiftToMeanZero(next, theta);
+    factor = FactoredInformation(plain, theta);
+    objective = penalised(theta, factor);
+    fit.Converged = change < Tolerance;
+  }
+  // The covariance under the mean-0 constraint: (I + J/n)^-1 - J/n.
+  fit.Covariance = InverseFromFactor(factor);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) fit.Covariance[i][j] -= 1.0 / static_cast<double>(n);
+    fit.ScaleError[i] = std::sqrt(std::max(fit.Covariance[i][i], 0.0));
+  }
+  return fit;
+}
+
+std::vector<bool> RestsOnCorrection(const std::vector<std::vector<int>>& wins) {
+  const std::size_t n = wins.size();
+  // reach[i][j]: j can be reached from i by wins, by Warshall's closure.
+  std::vector<std::vector<std::uint8_t>> reach(n, std::vector<std::uint8_t>(n, 0));
+  for (std::size_t i = 0; i < n; ++i) {
+    reach[i][i] = 1;
+    for (std::size_t j = 0; j < n; ++j) {
+      if (i != j && wins[i][j] > 0) reach[i][j] = 1;
+    }
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!reach[i][k]) continue;
+      for (std::size_t j = 0; j < n; ++j) reach[i][j] |= reach[k][j];
+    }
+  }
+  // Each person's group: the persons who reach and are reached by the person.
+  std::vector<std::size_t> groupSize(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) groupSize[i] += reach[i][j] && reach[j][i] ? 1 : 0;
+  }
+  std::vector<bool> corrected(n, false);
+  if (n == 0) return corrected;
+  const std::size_t largest = *std::max_element(groupSize.begin(), groupSize.end());
+  if (largest == n) return corrected;
+  // One largest group exactly when the persons of that size are that many.
+  const auto inLargest = static_cast<std::size_t>(std::count(groupSize.begin(), groupSize.end(), largest));
+  const bool oneLargest = inLargest == largest;
+  for (std::size_t i = 0; i < n; ++i) corrected[i] = !oneLargest || groupSize[i] != largest;
+  return corrected;
+}
+
+AgreementProbability AgreementPValue(std::int64_t sum, std::int64_t personPairs, int experts) {
+  if (experts < 2 || personPairs < 1) throw std::invalid_argument("agreement needs two experts and a pair");
+  const std::int64_t m = experts;
+  if (m == 2) {
+    // Each pair of persons is agreed on (one agreeing pair of experts) with probability 1/2.
+    if (sum <= 0) return {1, AgreementTest::Binomial};
+    if (sum > personPairs) return {0, AgreementTest::Binomial};
+    const boost::math::binomial_distribution<double> agreed(static_cast<double>(personPairs), 0.5);
+    return {boost::math::cdf(boost::math::complement(agreed, static_cast<double>(sum - 1))), AgreementTest::Binomial};
+  }
+  // One pair of persons: k experts prefer the first, C(k,2) + C(m-k,2) pairs of experts agree,
+  // with probability C(m,k) / 2^m. Its values less the least, in steps of their common divisor.
+  std::vector<std::int64_t> value(m + 1);
+  for (std::int64_t k = 0; k <= m; ++k) value[k] = Pairs(k) + Pairs(m - k);
+  const std::int64_t least = *std::min_element(value.begin(), value.end());
+  std::int64_t step = 0;
+  for (std::int64_t k = 0; k <= m; ++k) step = std::gcd(step, value[k] - least);
+  std::vector<double> one;  // P(one pair's value = least + step * t)
+  for (std::int64_t k = 0; k <= m; ++k) {
+    const auto t = static_cast<std::size_t>((value[k] - least) / step);
+    if (one.size() <= t) one.resize(t + 1, 0.0);
+    one[t] += boost::math::binomial_coefficient<double>(static_cast<unsigned>(m), static_cast<unsigned>(k)) /
+              std::ldexp(1.0, static_cast<int>(m));
+  }
+  std::vector<std::size_t> steps;  // the values one pair takes
+  for (std::size_t t = 0; t < one.size(); ++t) {
+    if (one[t] > 0) steps.push_back(t);
+  }
+  const double support = static_cast<double>(personPairs) * static_cast<double>(one.size() - 1) + 1;
+  if (static_cast<double>(personPairs) * support * static_cast<double>(steps.size()) <= ExactAgreementWork) {
+    std::vector<double> total{1.0}, next;
+    for (std::int64_t pair = 0; pair < personPairs; ++pair) {
+      next.assign(total.size() + one.size() - 1, 0.0);
+      for (std::size_t s = 0; s < total.size(); ++s) {
+        for (const std::size_t t : steps) next[s + t] += total[s] * one[t];
+      }
+      total.swap(next);
+    }
+    // P(sum or more): the values from the first step at or above sum.
+    const std::int64_t above = sum - least * personPairs;
+    const std::int64_t from = above <= 0 ? 0 : (above + step - 1) / step;
+    double p = 0;  // summed from the top, the smallest terms first
+    for (auto s = static_cast<std::int64_t>(total.size()) - 1; s >= from; --s) p += total[static_cast<std::size_t>(s)];
+    return {std::min(p, 1.0), AgreementTest::Exact};
+  }
+  const double mm = static_cast<double>(m);
+  const double pairs = static_cast<double>(personPairs);
+  const double expertPairs = static_cast<double>(Pairs(m));
+  const double chi2 = 4 / (mm - 2) * (static_cast<double>(sum) - 1 - 0.5 * pairs * expertPairs * (mm - 3) / (mm - 2));
+  const double df = pairs * mm * (mm - 1) / ((mm - 2) * (mm - 2));
+  return {ChiSquareUpperTail(chi2, df), AgreementTest::ChiSquareContinuity};
+}
+
 JointStatistics AnalyseJoint(const std::vector<Tournament>& experts) {
   if (experts.size() < 2) throw std::invalid_argument("a joint analysis needs two experts or more");
   const int n = experts.front().Size();
@@ -535,12 +735,31 @@ JointStatistics AnalyseJoint(std::vector<std::vector<int>> preferences, int expe
     result.ChiSquare =
         4 / (mm - 2) * (sum - 0.5 * personPairs * expertPairs * (mm - 3) / (mm - 2));
     result.DegreesOfFreedom = personPairs * mm * (mm - 1) / ((mm - 2) * (mm - 2));
-    result.PValue = ChiSquareUpperTail(*result.ChiSquare, *result.DegreesOfFreedom);
   }
+  const AgreementProbability agreement = AgreementPValue(agreeingPairs, Pairs(n), experts);
+  result.PValue = agreement.PValue;
+  result.Test = agreement.Test;
 
-  BradleyTerryFit fit = FitBradleyTerry(result.Preferences, BradleyTerryPrior);
+  BradleyTerryFit fit = FitBradleyTerryFirth(result.Preferences);
   result.Scale = std::move(fit.Scale);
   result.ScaleError = std::move(fit.ScaleError);
+  result.ScaleCorrected = RestsOnCorrection(result.Preferences);
+  // The persons from the top of the scale down, ties in roster order: strengths equal but for
+  // the last bits of the fit count as equal.
+  std::vector<double> rounded(n);
+  for (int i = 0; i < n; ++i) rounded[i] = std::round(result.Scale[i] * 1e9);
+  std::vector<int> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return rounded[a] > rounded[b]; });
+  result.NextDown.assign(n, -1);
+  result.NextDownSure.assign(n, false);
+  for (int k = 0; k + 1 < n; ++k) {
+    const int i = order[k], j = order[k + 1];
+    const auto& v = fit.Covariance;
+    const double variance = v[i][i] + v[j][j] - 2 * v[i][j];
+    result.NextDown[i] = j;
+    result.NextDownSure[i] = variance > 0 && std::abs(result.Scale[i] - result.Scale[j]) / std::sqrt(variance) > 1.96;
+  }
   return result;
 }
 

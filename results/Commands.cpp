@@ -34,7 +34,7 @@ struct Options {
   std::vector<std::string> Paths;
   bool Help = false;
   bool Version = false;
-  bool DropRandom = false;
+  Leaving Drop;
   std::optional<fs::path> Csv, CsvExcel, Json, Xlsx, Chart, KeyFile;
 };
 
@@ -66,8 +66,19 @@ std::variant<Options, std::string> Parse(const std::vector<std::string>& argumen
       options.Version = true;
       continue;
     }
-    if (name == "--drop-random") {
-      options.DropRandom = true;
+    if (name == DropRandomOption) {
+      options.Drop.Random = true;
+      continue;
+    }
+    if (name == DropOption) {
+      std::string code;
+      if (equals != std::string::npos) {
+        code = argument.substr(equals + 1);
+      } else if (k + 1 < arguments.size()) {
+        code = arguments[++k];
+      }
+      if (code.empty()) return std::string(texts::DropNeedsCode);
+      options.Drop.Codes.push_back(std::move(code));
       continue;
     }
     std::optional<fs::path>* file = name == "--csv"        ? &options.Csv
@@ -96,7 +107,8 @@ std::variant<Options, std::string> Parse(const std::vector<std::string>& argumen
                                        {&options.Json, "--json"}, {&options.Xlsx, "--xlsx"}, {&options.Chart, "--chart"}}) {
       if (*option) return std::string(texts::OptionOnlyForSummary) + name;
     }
-    if (options.DropRandom) return std::string(texts::OptionOnlyForSummary) + "--drop-random";
+    if (options.Drop.Random) return std::string(texts::OptionOnlyForSummary) + std::string(DropRandomOption);
+    if (!options.Drop.Codes.empty()) return std::string(texts::OptionOnlyForSummary) + std::string(DropOption);
     if (options.Paths.size() != 1) return std::string(texts::ReadTakesOneFile);
   } else if (options.Command == "summary") {
     if (options.Paths.empty()) return std::string(texts::SummaryNeedsFiles);
@@ -244,7 +256,7 @@ int Summarise(const Options& options, std::string_view key, std::ostream& out, s
   const Summary summary = [&] {
     std::optional<platform::QuietStandardError> quiet;
     if (options.Xlsx) quiet.emplace();
-    return results::Summarise(files, key, options.DropRandom, codePage, &outputs);
+    return results::Summarise(files, key, options.Drop, codePage, &outputs);
   }();
   errors.insert(errors.end(), summary.Errors.begin(), summary.Errors.end());
   for (const std::string& error : errors) err << "zorq-results: " << error << '\n';

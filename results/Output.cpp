@@ -29,13 +29,25 @@ std::string Printed(double value, std::chars_format format, int precision) {
   return error == std::errc() ? std::string(text, end) : std::string();
 }
 
-// Fixed decimals for the terminal.
-std::string Fixed(double value, int decimals) { return Printed(value, std::chars_format::fixed, decimals); }
+// Fixed decimals for the terminal; a value that rounds to zero is written without a sign.
+std::string Fixed(double value, int decimals) {
+  std::string text = Printed(value, std::chars_format::fixed, decimals);
+  if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+// Below this a probability is written as "< 1e-300": the figures beyond it have underflowed.
+constexpr double ProbabilityFloor = 1e-300;
+constexpr std::string_view BelowProbabilityFloor = "< 1e-300";
 
 // A probability for the terminal: three significant digits, never written as zero.
 std::string Probability(double p) {
-  return p > 0 && p < 0.0001 ? Printed(p, std::chars_format::scientific, 2) : Printed(p, std::chars_format::general, 3);
+  if (p < ProbabilityFloor) return std::string(BelowProbabilityFloor);
+  return p < 0.0001 ? Printed(p, std::chars_format::scientific, 2) : Printed(p, std::chars_format::general, 3);
 }
+
+// "= p", or "< 1e-300" for a probability below the floor, after a "p ".
+std::string ProbabilityIs(double p) { return p < ProbabilityFloor ? Probability(p) : "= " + Probability(p); }
 
 // A rank, whole or with one decimal (ranks are whole or halves).
 std::string RankText(double rank) { return Fixed(rank, std::floor(rank) == rank ? 0 : 1); }
@@ -83,13 +95,48 @@ void AppendTable(std::string& text, const Table& table, std::size_t nameColumn) 
 }
 
 std::string ExpertSentence(const ExpertStatistics& s) {
-  return std::string(s.Random ? texts::ReadsRandom : texts::ReadsConsistent) + Probability(s.PValue) + ".";
+  if (s.Undecidable) return std::string(texts::ReadsUndecidable);
+  return std::string(s.Random ? texts::ReadsRandom : texts::ReadsConsistent) + ProbabilityIs(s.PValue) + ".";
 }
 
 std::string JointSentence(const JointStatistics& s) {
-  if (!s.PValue) return std::string(texts::ReadsTwoExpertsU) + Fixed(s.Agreement, 3) + std::string(texts::ReadsTwoExperts);
-  const bool agree = *s.PValue < analysis::RandomThreshold;
-  return std::string(agree ? texts::ReadsAgreement : texts::ReadsNoAgreement) + Probability(*s.PValue) + ".";
+  const bool agree = s.PValue < analysis::RandomThreshold;
+  return std::string(agree ? texts::ReadsAgreement : texts::ReadsNoAgreement) + ProbabilityIs(s.PValue) + ".";
+}
+
+std::string_view AgreementTestText(analysis::AgreementTest test) {
+  switch (test) {
+    case analysis::AgreementTest::Binomial: return texts::AgreementBinomial;
+    case analysis::AgreementTest::Exact: return texts::AgreementExact;
+    case analysis::AgreementTest::ChiSquareContinuity: return texts::AgreementChiSquare;
+  }
+  return {};
+}
+
+// The test's name in the CSV and JSON.
+std::string_view AgreementTestName(analysis::AgreementTest test) {
+  switch (test) {
+    case analysis::AgreementTest::Binomial: return "binomial";
+    case analysis::AgreementTest::Exact: return "exact";
+    case analysis::AgreementTest::ChiSquareContinuity: return "chi2_continuity";
+  }
+  return {};
+}
+
+// The side an expert nearly always chose, for the CSV and JSON ("" for neither).
+std::string_view SideName(analysis::Side side) {
+  return side == analysis::Side::Left ? "left" : side == analysis::Side::Right ? "right" : "";
+}
+
+// The options that left experts out, as they are written on the command line.
+std::string LeavingText(const Leaving& leaving) {
+  std::string text;
+  if (leaving.Random) text += DropRandomOption;
+  for (const std::string& code : leaving.Codes) {
+    if (!text.empty()) text += ' ';
+    (text += DropOption) += ' ' + code;
+  }
+  return text;
 }
 
 }  // namespace
@@ -139,9 +186,34 @@ std::string ExpertText(const ExpertResult& expert, const RosterTexts& roster, co
   (text += texts::PValue) += ": " + Probability(s.PValue) + " (";
   (text += s.PValueExact ? texts::Exact : texts::ChiSquareApproximation) += ")";
   if (s.Random) (text += ", ") += texts::RandomMark;
-  text += '\n' + ExpertSentence(s) + "\n\n";
+  if (s.Undecidable) {
+    ((text += ", ") += texts::UndecidableMark) += std::to_string(f.Persons) + ": " + Probability(s.SmallestPValue) + ")";
+  }
+  text += '\n' + ExpertSentence(s) + '\n';
+  const analysis::SideStatistics& sides = expert.Sides;
+  (text += texts::LeftShare) += Fixed(sides.LeftShare, 3) + " (" + std::to_string(sides.Left);
+  ((text += texts::Of) += std::to_string(sides.Pairs) + ")") += texts::SidesPValue;
+  text += ProbabilityIs(sides.PValue);
+  if (sides.Bias != analysis::Side::None) {
+    (text += "; ") += sides.Bias == analysis::Side::Left ? texts::AlwaysLeft : texts::AlwaysRight;
+  }
+  text += "\n\n";
   return text;
 }
+
+namespace {
+
+// The experts an option left out: how many, then each with its code, the option and its file.
+void WriteDropped(const Summary& summary, std::ostream& out, const CodePage& codePage) {
+  if (summary.Dropped.empty()) return;
+  out << texts::Dropped << summary.Dropped.size() << '\n';
+  for (const DroppedExpert& dropped : summary.Dropped) {
+    out << "  " << texts::Printable(dropped.Code, codePage) << " (" << dropped.By << "): " << Utf8OfPath(dropped.File)
+        << '\n';
+  }
+}
+
+}  // namespace
 
 void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& codePage) {
   if (summary.Joint) {
@@ -149,31 +221,41 @@ void WriteJointText(const Summary& summary, std::ostream& out, const CodePage& c
     const JointStatistics& s = joint.Statistics;
     out << texts::Joint << ": " << texts::Experts << ": " << s.Experts << ", " << texts::Persons << ": "
         << joint.Names.size() << '\n';
-    if (summary.DroppedRandom > 0) out << texts::DroppedRandom << summary.DroppedRandom << '\n';
+    WriteDropped(summary, out, codePage);
+    out << texts::OneSidedExperts << summary.OneSided << texts::OneSidedExpertsEnd << '\n';
     out << '\n';
     const std::vector<std::string> names = texts::Utf8Lines(joint.Names, codePage, true);
+    constexpr std::size_t Numbers = 6;
     std::vector<std::string> numbers;  // never moved once made
-    numbers.reserve(5 * names.size());
-    Table table{6, {texts::Position, texts::Name, texts::Wins, texts::Rank, texts::Scale, texts::ScaleError}};
+    numbers.reserve(Numbers * names.size());
+    Table table{9,
+                {texts::Position, texts::Name, texts::Wins, texts::Rank, texts::Scale, texts::ScaleError,
+                 texts::ScaleCorrected, texts::NextDown, texts::NextDownSure}};
     for (std::size_t k = 0; k < names.size(); ++k) {
+      const int below = s.NextDown[k];
       for (std::string number : {std::to_string(k + 1), std::to_string(s.Wins[k]), RankText(s.Ranks[k]),
-                                 Fixed(s.Scale[k], 3), Fixed(s.ScaleError[k], 3)}) {
+                                 Fixed(s.Scale[k], 3), Fixed(s.ScaleError[k], 3),
+                                 below < 0 ? std::string() : std::to_string(below + 1)}) {
         numbers.push_back(std::move(number));
       }
-      const std::string* n = &numbers[5 * k];
-      table.Cells.insert(table.Cells.end(), {n[0], names[k], n[1], n[2], n[3], n[4]});
+      const std::string* n = &numbers[Numbers * k];
+      const std::string_view corrected = s.ScaleCorrected[k] ? texts::Yes : std::string_view();
+      const std::string_view sure = below < 0 ? std::string_view() : s.NextDownSure[k] ? texts::Yes : texts::No;
+      table.Cells.insert(table.Cells.end(), {n[0], names[k], n[1], n[2], n[3], n[4], corrected, n[5], sure});
     }
     std::string text;
     AppendTable(text, table, 1);
-    out << text;
+    out << text << texts::ScaleReading << '\n';
     out << '\n' << texts::Agreement << ": " << Fixed(s.Agreement, 3) << '\n';
-    if (s.ChiSquare && s.DegreesOfFreedom && s.PValue) {
+    if (s.ChiSquare && s.DegreesOfFreedom) {
       out << texts::ChiSquare << ": " << Fixed(*s.ChiSquare, 2) << "; " << texts::DegreesOfFreedom << ": "
-          << Fixed(*s.DegreesOfFreedom, 2) << "; p: " << Probability(*s.PValue) << '\n';
+          << Fixed(*s.DegreesOfFreedom, 2) << "; ";
     }
+    out << "p: " << Probability(s.PValue) << " (" << AgreementTestText(s.Test) << ")\n";
     out << JointSentence(s) << '\n';
-  } else if (summary.Read > 1) {
-    out << texts::NoJointForOne << '\n';
+  } else {
+    WriteDropped(summary, out, codePage);
+    if (summary.Read > 1) out << texts::NoJointForOne << '\n';
   }
 }
 
@@ -199,7 +281,9 @@ constexpr CsvColumn CsvColumns[] = {
     {"scope", true}, {"file", true}, {"code", true}, {"expert", true}, {"date", true}, {"position"}, {"name", true},
     {"wins"}, {"rank"}, {"scale"}, {"scale_se"}, {"circular_triads"}, {"max_circular_triads"}, {"consistency"},
     {"expected_circular_triads"}, {"p_value"}, {"random", true}, {"seconds_per_pair"}, {"experts"},
-    {"agreement_u"}, {"chi2"}, {"df"}};
+    {"agreement_u"}, {"chi2"}, {"df"}, {"random_undecidable", true}, {"smallest_p"}, {"left_share"}, {"left_p"},
+    {"one_sided", true}, {"dropped_by", true}, {"p_test", true}, {"scale_corrected", true}, {"next_down"},
+    {"next_down_sure", true}, {"one_sided_experts"}, {"drop_options", true}};
 
 // A cell of column `column` in `dialect`, quoted when it must be. A spreadsheet takes a cell that
 // begins with = + - @ or a control character for a formula: such a text begins with an apostrophe
@@ -253,12 +337,16 @@ std::string ExpertCsv(const ExpertResult& expert, const RosterTexts& roster, con
                     name = codePage.Cp1251ToUtf8(f.ExpertName), date = codePage.Cp1251ToUtf8(f.Date),
                     triads = NumberText(s.CircularTriads), maxTriads = NumberText(s.MaxCircularTriads),
                     consistency = NumberText(s.Consistency), expected = NumberText(s.ExpectedCircularTriads),
-                    pValue = NumberText(s.PValue), seconds = OptionalText(expert.SecondsPerPair);
+                    pValue = NumberText(s.PValue), seconds = OptionalText(expert.SecondsPerPair),
+                    smallest = NumberText(s.SmallestPValue), leftShare = NumberText(expert.Sides.LeftShare),
+                    leftP = NumberText(expert.Sides.PValue);
   std::string csv;
   for (std::size_t k = 0; k < names.size(); ++k) {
     AppendCsvRow(csv, {"expert", file, code, name, date, std::to_string(k + 1), names[k], std::to_string(s.Wins[k]),
                        NumberText(s.Ranks[k]), "", "", triads, maxTriads, consistency, expected, pValue,
-                       s.Random ? "true" : "false", seconds, "", "", "", ""},
+                       s.Random ? "true" : "false", seconds, "", "", "", "",
+                       s.Undecidable ? "true" : "false", smallest, leftShare, leftP, SideName(expert.Sides.Bias),
+                       expert.DroppedBy, "", "", "", "", "", ""},
                  dialect);
   }
   return csv;
@@ -269,13 +357,18 @@ std::string JointCsv(const Summary& summary, const CodePage& codePage, const Csv
   if (!summary.Joint) return csv;
   const JointStatistics& s = summary.Joint->Statistics;
   const std::vector<std::string> names = texts::Utf8Lines(summary.Joint->Names, codePage, false);
-  const std::string pValue = OptionalText(s.PValue), experts = std::to_string(s.Experts),
+  const std::string pValue = NumberText(s.PValue), experts = std::to_string(s.Experts),
                     agreement = NumberText(s.Agreement), chi2 = OptionalText(s.ChiSquare),
-                    df = OptionalText(s.DegreesOfFreedom);
+                    df = OptionalText(s.DegreesOfFreedom), oneSided = std::to_string(summary.OneSided),
+                    options = LeavingText(summary.Left);
   for (std::size_t k = 0; k < names.size(); ++k) {
+    const int below = s.NextDown[k];
     AppendCsvRow(csv, {"joint", "", "", "", "", std::to_string(k + 1), names[k], std::to_string(s.Wins[k]),
                        NumberText(s.Ranks[k]), NumberText(s.Scale[k]), NumberText(s.ScaleError[k]), "", "", "", "",
-                       pValue, "", "", experts, agreement, chi2, df},
+                       pValue, "", "", experts, agreement, chi2, df, "", "", "", "", "", "",
+                       AgreementTestName(s.Test), s.ScaleCorrected[k] ? "true" : "false",
+                       below < 0 ? "" : std::to_string(below + 1),
+                       below < 0 ? "" : s.NextDownSure[k] ? "true" : "false", oneSided, options},
                  dialect);
   }
   return csv;
@@ -303,6 +396,9 @@ std::string JsonString(std::string_view utf8) {
 
 std::string JsonOptional(const std::optional<double>& value) { return value ? NumberText(*value) : "null"; }
 
+// A string, or null for an empty one.
+std::string JsonNullable(std::string_view utf8) { return utf8.empty() ? "null" : JsonString(utf8); }
+
 }  // namespace
 
 std::string ExpertJson(const ExpertResult& expert, const RosterTexts& roster, const CodePage& codePage) {
@@ -323,7 +419,12 @@ std::string ExpertJson(const ExpertResult& expert, const RosterTexts& roster, co
           ",\"consistency\":" + NumberText(s.Consistency) +
           ",\"expected_circular_triads\":" + NumberText(s.ExpectedCircularTriads) +
           ",\"p_value\":" + NumberText(s.PValue) + ",\"random\":" + (s.Random ? "true" : "false") +
-          ",\"seconds_per_pair\":" + JsonOptional(expert.SecondsPerPair) + "}";
+          ",\"seconds_per_pair\":" + JsonOptional(expert.SecondsPerPair) +
+          ",\"random_undecidable\":" + (s.Undecidable ? "true" : "false") +
+          ",\"smallest_p\":" + NumberText(s.SmallestPValue) +
+          ",\"left_share\":" + NumberText(expert.Sides.LeftShare) + ",\"left_p\":" + NumberText(expert.Sides.PValue) +
+          ",\"one_sided\":" + JsonNullable(SideName(expert.Sides.Bias)) +
+          ",\"dropped_by\":" + JsonNullable(expert.DroppedBy) + "}";
   return json;
 }
 
@@ -337,12 +438,26 @@ std::string JsonEnd(const Summary& summary, const CodePage& codePage) {
       if (k > 0) json += ',';
       json += "{\"position\":" + std::to_string(k + 1) + ",\"name\":" + JsonString(names[k]) +
               ",\"wins\":" + std::to_string(s.Wins[k]) + ",\"rank\":" + NumberText(s.Ranks[k]) +
-              ",\"scale\":" + NumberText(s.Scale[k]) + ",\"scale_se\":" + NumberText(s.ScaleError[k]) + "}";
+              ",\"scale\":" + NumberText(s.Scale[k]) + ",\"scale_se\":" + NumberText(s.ScaleError[k]) +
+              ",\"scale_corrected\":" + (s.ScaleCorrected[k] ? "true" : "false") + ",\"next_down\":" +
+              (s.NextDown[k] < 0 ? "null" : std::to_string(s.NextDown[k] + 1)) + ",\"next_down_sure\":" +
+              (s.NextDown[k] < 0 ? "null" : s.NextDownSure[k] ? "true" : "false") + "}";
     }
     json += "],\"agreement_u\":" + NumberText(s.Agreement) + ",\"chi2\":" + JsonOptional(s.ChiSquare) +
-            ",\"df\":" + JsonOptional(s.DegreesOfFreedom) + ",\"p_value\":" + JsonOptional(s.PValue) + "}";
+            ",\"df\":" + JsonOptional(s.DegreesOfFreedom) + ",\"p_value\":" + NumberText(s.PValue) +
+            ",\"p_test\":" + JsonString(AgreementTestName(s.Test)) +
+            ",\"one_sided_experts\":" + std::to_string(summary.OneSided) + "}";
   }
-  return json + "}\n";
+  // The options that left experts out, and the experts they left out of the joint roster.
+  json += ",\"drop_random\":" + std::string(summary.Left.Random ? "true" : "false") + ",\"drop\":[";
+  for (std::size_t k = 0; k < summary.Left.Codes.size(); ++k) json += (k > 0 ? "," : "") + JsonString(summary.Left.Codes[k]);
+  json += "],\"dropped\":[";
+  for (std::size_t k = 0; k < summary.Dropped.size(); ++k) {
+    const DroppedExpert& dropped = summary.Dropped[k];
+    json += std::string(k > 0 ? "," : "") + "{\"file\":" + JsonString(Utf8OfPath(dropped.File)) +
+            ",\"code\":" + JsonString(codePage.Cp1251ToUtf8(dropped.Code)) + ",\"by\":" + JsonString(dropped.By) + "}";
+  }
+  return json + "]}\n";
 }
 
 #ifdef ZORQ_RESULTS_WORKBOOK
@@ -399,6 +514,27 @@ std::string WorkbookError(const std::filesystem::path& file) {
   return Utf8OfPath(file) + ": " + std::string(texts::CannotWrite) + ": " + std::string(texts::WorkbookFailed);
 }
 
+// The expert's choices of a side, the undecidable verdict and the option that dropped the
+// expert, in columns 3 and 4 beside the expert's other figures.
+void AddSideFigures(Sheet& sheet, const ExpertResult& expert) {
+  const ExpertStatistics& s = expert.Statistics;
+  sheet.Text(6, 3, texts::LeftShare.substr(0, texts::LeftShare.find(':')));
+  sheet.Number(6, 4, expert.Sides.LeftShare);
+  sheet.Text(7, 3, "p");
+  sheet.Number(7, 4, expert.Sides.PValue);
+  if (expert.Sides.Bias != analysis::Side::None) {
+    sheet.Text(8, 3, expert.Sides.Bias == analysis::Side::Left ? texts::AlwaysLeft : texts::AlwaysRight);
+  }
+  if (s.Undecidable) {
+    sheet.Text(9, 3, texts::ReadsUndecidable);
+    sheet.Number(9, 4, s.SmallestPValue);
+  }
+  if (!expert.DroppedBy.empty()) {
+    sheet.Text(10, 3, texts::DroppedByColumn);
+    sheet.Text(10, 4, expert.DroppedBy);
+  }
+}
+
 // The expert's own sheet, the `number`th of the workbook.
 lxw_error AddExpertSheet(lxw_workbook* book, lxw_format* bold, std::size_t number, const ExpertResult& expert,
                          const CodePage& codePage) {
@@ -425,6 +561,7 @@ lxw_error AddExpertSheet(lxw_workbook* book, lxw_format* bold, std::size_t numbe
   sheet.Figure(10, texts::PValue, s.PValue);
   sheet.Text(11, 0, texts::RandomMark);
   sheet.Boolean(11, 1, s.Random);
+  AddSideFigures(sheet, expert);
   const lxw_row_t top = 13;
   sheet.Text(top, 0, texts::Position, true);
   sheet.Text(top, 1, texts::Name, true);
@@ -447,18 +584,34 @@ lxw_error AddJointSheet(lxw_workbook* book, lxw_format* bold, const Summary& sum
   if (added == nullptr) return LXW_NO_ERROR;
   const JointStatistics& s = summary.Joint->Statistics;
   Sheet sheet(added, bold);
+  // Row by row (a workbook of many experts is written so): beside the figures in columns 3 to
+  // 5, the experts who chose one side, the options and the experts they left out.
+  std::string dropped;
+  for (const DroppedExpert& expert : summary.Dropped) {
+    if (!dropped.empty()) dropped += ", ";
+    dropped += codePage.Cp1251ToUtf8(expert.Code) + " (" + std::string(expert.By) + ")";
+  }
   sheet.Figure(0, texts::Experts, s.Experts);
+  sheet.Text(0, 3, texts::OneSidedExperts.substr(0, texts::OneSidedExperts.find(':')));
+  sheet.Number(0, 4, static_cast<double>(summary.OneSided));
   sheet.Figure(1, texts::Agreement, s.Agreement);
+  sheet.Text(1, 3, texts::Dropped.substr(0, texts::Dropped.find(':')));
+  sheet.Number(1, 4, static_cast<double>(summary.Dropped.size()));
+  if (const std::string options = LeavingText(summary.Left); !options.empty()) sheet.Text(1, 5, options);
   sheet.Text(2, 0, texts::ChiSquare);
   sheet.Optional(2, 1, s.ChiSquare);
+  if (!dropped.empty()) sheet.Text(2, 3, dropped);
   sheet.Text(3, 0, texts::DegreesOfFreedom);
   sheet.Optional(3, 1, s.DegreesOfFreedom);
+  sheet.Text(3, 3, texts::ScaleReading);
   sheet.Text(4, 0, "p");
-  sheet.Optional(4, 1, s.PValue);
+  sheet.Number(4, 1, s.PValue);
+  sheet.Text(4, 2, AgreementTestText(s.Test));
   const lxw_row_t top = 6;
-  const std::string_view headings[] = {texts::Position, texts::Name,  texts::Wins,
-                                       texts::Rank,     texts::Scale, texts::ScaleError};
-  for (lxw_col_t c = 0; c < 6; ++c) sheet.Text(top, c, headings[c], true);
+  const std::string_view headings[] = {texts::Position,   texts::Name,           texts::Wins,
+                                       texts::Rank,       texts::Scale,          texts::ScaleError,
+                                       texts::ScaleCorrected, texts::NextDown, texts::NextDownSure};
+  for (lxw_col_t c = 0; c < std::size(headings); ++c) sheet.Text(top, c, headings[c], true);
   for (std::size_t k = 0; k < summary.Joint->Names.size(); ++k) {
     const auto row = static_cast<lxw_row_t>(top + 1 + k);
     sheet.Number(row, 0, static_cast<double>(k + 1));
@@ -467,6 +620,11 @@ lxw_error AddJointSheet(lxw_workbook* book, lxw_format* bold, const Summary& sum
     sheet.Number(row, 3, s.Ranks[k]);
     sheet.Number(row, 4, s.Scale[k]);
     sheet.Number(row, 5, s.ScaleError[k]);
+    sheet.Boolean(row, 6, s.ScaleCorrected[k]);
+    if (s.NextDown[k] >= 0) {
+      sheet.Number(row, 7, s.NextDown[k] + 1);
+      sheet.Boolean(row, 8, s.NextDownSure[k]);
+    }
   }
   return sheet.Error();
 }
@@ -506,6 +664,11 @@ struct SummaryWorkbook::Book {
     sheet.Number(row, 11, s.Consistency);
     sheet.Number(row, 12, s.PValue);
     sheet.Boolean(row, 13, s.Random);
+    sheet.Boolean(row, 14, s.Undecidable);
+    sheet.Number(row, 15, expert.Sides.LeftShare);
+    sheet.Number(row, 16, expert.Sides.PValue);
+    if (expert.Sides.Bias != analysis::Side::None) sheet.Text(row, 17, SideName(expert.Sides.Bias));
+    if (!expert.DroppedBy.empty()) sheet.Text(row, 18, expert.DroppedBy);
     Keep(sheet.Error());
   }
 };
@@ -540,7 +703,10 @@ void SummaryWorkbook::Add(const ExpertResult& expert) {
                                         texts::Pairs,          texts::SecondsPerPair,
                                         texts::CircularTriads, texts::MaxCircularTriads,
                                         texts::ExpectedCircularTriads, texts::Consistency,
-                                        texts::PValue,         texts::RandomMark};
+                                        texts::PValue,         texts::RandomMark,
+                                        texts::UndecidableMark.substr(0, texts::UndecidableMark.find(' ')),
+                                        texts::LeftShare.substr(0, texts::LeftShare.find(':')),
+                                        "p", texts::OneSidedColumn, texts::DroppedByColumn};
     for (lxw_col_t c = 0; c < std::size(columns); ++c) headings.Text(0, c, columns[c], true);
     book_->Keep(headings.Error());
     for (std::size_t k = 0; k < first_.size(); ++k) book_->Add(k + 1, first_[k], codePage_);

@@ -49,7 +49,8 @@ std::string ExpertCsv(const ExpertResult& expert, const RosterTexts& roster, con
                       const CsvDialect& dialect = ProgramsCsv);
 std::string JointCsv(const Summary& summary, const CodePage& codePage, const CsvDialect& dialect = ProgramsCsv);
 
-// JSON: {"experts":[...],"joint":{...}}, "joint" only when there is a joint analysis; an expert
+// JSON: {"experts":[...],"joint":{...},"drop_random":..,"drop":[...],"dropped":[...]}, "joint" only
+// when there is a joint analysis, then the options that left experts out and those they left out; an expert
 // is one object of the list.
 std::string ExpertJson(const ExpertResult& expert, const RosterTexts& roster, const CodePage& codePage);
 // What follows the last expert: the end of the list, the joint analysis and the end.

@@ -23,6 +23,13 @@ const std::string_view HelpStart =
     "\n"
     "Параметры summary:\n"
     "  --drop-random     не брать в общий анализ экспертов, не отличимых от случайного выбора\n"
+    "                    (при 5 лицах и меньше не отличить никого, и такие эксперты остаются).\n"
+    "                    Отбор экспертов по проверке делает p согласия слишком малым: пять\n"
+    "                    последовательных экспертов без общего порядка и пять случайных\n"
+    "                    «согласны» при p < 0.05 в 6.8 % (8 лиц) и 8.0 % (12 лиц) случаев без\n"
+    "                    параметра и в 11.1 % и 14.1 % с ним. Параметр - чтобы посмотреть,\n"
+    "                    а не для вывода\n"
+    "  --drop КОД        не брать в общий анализ эксперта с этим кодом (можно повторять)\n"
     "  --csv ФАЙЛ        те же цифры в CSV (UTF-8, RFC 4180) для программ\n"
     "  --csv-excel ФАЙЛ  те же цифры в CSV для Excel с русскими настройками: открывается\n"
     "                    двойным щелчком (UTF-8 с меткой, поля через \";\", десятичная запятая)\n"
@@ -36,6 +43,14 @@ const std::string_view HelpEnd =
     "                    %APPDATA%\\zorq-pair\\report-key). Ключ не пишется в командной строке.\n"
     "  --help            эта справка\n"
     "  --version         версия программы\n"
+    "\n"
+    "Шкала общего анализа: модель Брэдли - Терри с поправкой Ферта (штраф Джеффриса, как\n"
+    "BTm(..., br = TRUE) в R), конечная и для лица, выигравшего или проигравшего все\n"
+    "сравнения (такие лица помечены «на поправке»); начало отсчёта - среднее лиц (0).\n"
+    "Разница шкал d двух лиц: первого предпочтут с вероятностью 1 / (1 + e^-d). Ошибка\n"
+    "разницы в 1.4 - 1.6 раза больше ошибки лица, и разница надёжна при 5 %, когда она\n"
+    "больше примерно 2.8 - 3.1 ошибки лица; таблица пишет это для каждого лица и\n"
+    "следующего ниже, по ковариации двух оценок.\n"
     "\n"
     "Код выхода: 0 - все файлы прочитаны, 1 - какой-то файл не прочитан или не записан\n"
     "(остальные обработаны, каждая ошибка названа с именем файла), 2 - ошибка в командной\n"
@@ -66,6 +81,7 @@ const std::string_view ChartNeedsSvgOrPng = "диаграмма пишется �
 const std::string_view ChartNeedsPng = "эта сборка рисует диаграммы только в .png: ";
 const std::string_view NoWorkbooks = "эта сборка не пишет книги Excel (--xlsx); возьмите --csv-excel: CSV, который Excel открывает двойным щелчком";
 const std::string_view OptionOnlyForSummary = "параметр есть только у summary: ";
+const std::string_view DropNeedsCode = "после параметра --drop нужен код эксперта (как в строке «Эксперт:» сводки)";
 
 const std::string_view CannotRead = "не читается";
 const std::string_view NoResultsInFolder = "в папке нет файлов ZORQ-*.txt; укажите папку Output с результатами";
@@ -117,6 +133,8 @@ const std::string_view StoredFileLimit = ", а они не бывают боль
 const std::string_view JournalInSummary =
     "это журнал прерванной оценки, а не результат; в сводку он не входит, а прочитать его можно "
     "командой zorq-results read ";
+const std::string_view DropMatchesNobody =
+    "ни у одного прочитанного эксперта нет такого кода; проверьте код в строке «Эксперт:» сводки";
 const std::string_view NoChartData = "диаграмма не построена: нет ни одного эксперта и нет общего анализа";
 
 const std::string_view File = "Файл";
@@ -139,6 +157,30 @@ const std::string_view PValue = "Вероятность при случайно�
 const std::string_view Exact = "точно";
 const std::string_view ChiSquareApproximation = "по хи-квадрат";
 const std::string_view RandomMark = "не отличим от случайного выбора";
+const std::string_view UndecidableMark = "не оценить (наименьшее возможное p при N = ";
+const std::string_view LeftShare = "Доля выборов левого лица: ";
+const std::string_view Of = " из ";
+const std::string_view SidesPValue = "; при выборе без предпочтения стороны p ";
+const std::string_view AlwaysLeft = "выбирал(а) почти всегда левого";
+const std::string_view AlwaysRight = "выбирал(а) почти всегда правого";
+const std::string_view OneSidedColumn = "Почти всегда одна сторона";
+const std::string_view DroppedByColumn = "Не взят(а) в общий анализ параметром";
+const std::string_view OneSidedExperts = "Экспертов, выбиравших почти всегда одну сторону: ";
+const std::string_view OneSidedExpertsEnd = " (они в анализе; не брать эксперта: --drop КОД)";
+const std::string_view AgreementExact = "точно";
+const std::string_view AgreementBinomial = "точно, биномиальный критерий";
+const std::string_view AgreementChiSquare = "по хи-квадрат с поправкой на непрерывность";
+const std::string_view ScaleCorrected = "На поправке";
+const std::string_view NextDown = "Ниже (№)";
+const std::string_view NextDownSure = "Разница надёжна (5 %)";
+const std::string_view Yes = "да";
+const std::string_view No = "нет";
+const std::string_view ScaleReading =
+    "Шкала: логарифм силы по Брэдли - Терри с поправкой Ферта, среднее лиц 0; при разнице d первого "
+    "из двух лиц предпочтут с вероятностью 1 / (1 + e^-d). «На поправке»: лицо выиграло или проиграло "
+    "все сравнения (или так отделено от большинства), без поправки его оценка была бы бесконечной. "
+    "Надёжность разницы со следующим ниже - по ковариации двух оценок: ошибка разницы в 1.4 - 1.6 раза "
+    "больше ошибки лица.";
 const std::string_view Joint = "Общий анализ";
 const std::string_view Experts = "Экспертов";
 const std::string_view ExpertsSheet = "Эксперты";
@@ -147,27 +189,24 @@ const std::string_view Agreement = "Коэффициент согласия Ке
 const std::string_view ChiSquare = "Хи-квадрат";
 const std::string_view DegreesOfFreedom = "Степеней свободы";
 const std::string_view Unknown = "нет";
-const std::string_view DroppedRandom = "Не взяты в общий анализ как случайные: ";
+const std::string_view Dropped = "Не взяты в общий анализ: ";
 const std::string_view NoJointForOne = "Общий анализ нужен хотя бы для двух экспертов с одним списком лиц.";
 const std::string_view Summary = "Прочитано файлов: ";
 
 const std::string_view ReadsConsistent =
     "Вывод: эксперт выбирал последовательно: при случайном выборе так мало циклических троек "
-    "бывает с вероятностью p = ";
+    "бывает с вероятностью p ";
 const std::string_view ReadsRandom =
     "Вывод: выбор не отличим от случайного: при случайном выборе столько циклических троек или "
-    "меньше бывает с вероятностью p = ";
+    "меньше бывает с вероятностью p ";
+const std::string_view ReadsUndecidable =
+    "Вывод: не оценить: при N <= 5 даже последовательный выбор не отличим от случайного.";
 const std::string_view ReadsAgreement =
     "Вывод: эксперты согласны между собой больше, чем при случайном выборе: такое согласие "
-    "случайно бывает с вероятностью p = ";
+    "случайно бывает с вероятностью p ";
 const std::string_view ReadsNoAgreement =
     "Вывод: согласие экспертов не отличимо от случайного: такое согласие случайно бывает с "
-    "вероятностью p = ";
-const std::string_view ReadsTwoExpertsU = "Вывод: коэффициент согласия u = ";
-const std::string_view ReadsTwoExperts =
-    " (1 - полное согласие, -1 - полное несогласие); для двух экспертов проверка значимости "
-    "не проводится.";
-
+    "вероятностью p ";
 const std::string_view ChartWinsTitle = "Победы в парах: ";
 const std::string_view ChartWinsAxis = "число побед";
 const std::string_view ChartScaleTitle = "Шкала Брэдли - Терри, экспертов: ";

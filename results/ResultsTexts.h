@@ -29,6 +29,7 @@ extern const std::string_view ChartNeedsSvgOrPng;
 extern const std::string_view ChartNeedsPng;  // followed by the file; where SVG is not built in
 extern const std::string_view NoWorkbooks;    // where workbooks are not built in
 extern const std::string_view OptionOnlyForSummary;  // followed by the option
+extern const std::string_view DropNeedsCode;
 
 // Files and folders.
 extern const std::string_view CannotRead;        // ": " the system's reason follows
@@ -60,6 +61,7 @@ extern const std::string_view NoChartData;
 extern const std::string_view StoredFileTooLarge;  // the size, StoredFileLimit and the limit follow
 extern const std::string_view StoredFileLimit;
 extern const std::string_view JournalInSummary;    // followed by the file, quoted for the shell
+extern const std::string_view DropMatchesNobody;   // after "--drop CODE: "
 
 // Table headings and figures.
 extern const std::string_view File;
@@ -82,6 +84,25 @@ extern const std::string_view PValue;
 extern const std::string_view Exact;
 extern const std::string_view ChiSquareApproximation;
 extern const std::string_view RandomMark;
+extern const std::string_view UndecidableMark;  // followed by N, ": ", the least p and ")"
+extern const std::string_view LeftShare;        // followed by the share, " (", k, Of, M, ")"
+extern const std::string_view Of;
+extern const std::string_view SidesPValue;      // the same
+extern const std::string_view AlwaysLeft;
+extern const std::string_view AlwaysRight;
+extern const std::string_view OneSidedColumn;   // the workbook's: "left" or "right"
+extern const std::string_view DroppedByColumn;  // the workbook's: the option that left the expert out
+extern const std::string_view OneSidedExperts;  // followed by the count, then OneSidedExpertsEnd
+extern const std::string_view OneSidedExpertsEnd;
+extern const std::string_view AgreementExact;
+extern const std::string_view AgreementBinomial;
+extern const std::string_view AgreementChiSquare;
+extern const std::string_view ScaleCorrected;   // the joint table's column: the estimate rests on the correction
+extern const std::string_view NextDown;         // the joint table's column: the next person down, by position
+extern const std::string_view NextDownSure;     // the joint table's column: the difference to them is sure
+extern const std::string_view Yes;
+extern const std::string_view No;
+extern const std::string_view ScaleReading;     // after the joint table
 extern const std::string_view Joint;
 extern const std::string_view Experts;
 // The workbook's table of all experts, when they are too many for a sheet each.
@@ -91,17 +112,16 @@ extern const std::string_view Agreement;
 extern const std::string_view ChiSquare;
 extern const std::string_view DegreesOfFreedom;
 extern const std::string_view Unknown;
-extern const std::string_view DroppedRandom;  // followed by the count
+extern const std::string_view Dropped;  // followed by the count, then each expert's code, option and file
 extern const std::string_view NoJointForOne;
 extern const std::string_view Summary;        // "Прочитано файлов: "
 
 // The sentences that read the figures; {p} and the like are filled in by the caller.
-extern const std::string_view ReadsConsistent;  // followed by p
-extern const std::string_view ReadsRandom;      // followed by p
-extern const std::string_view ReadsAgreement;   // followed by p
-extern const std::string_view ReadsNoAgreement; // followed by p
-extern const std::string_view ReadsTwoExpertsU;  // followed by u
-extern const std::string_view ReadsTwoExperts;   // after u
+extern const std::string_view ReadsConsistent;  // followed by "= p" or "< floor" (ProbabilityIs)
+extern const std::string_view ReadsRandom;      // the same
+extern const std::string_view ReadsUndecidable;
+extern const std::string_view ReadsAgreement;   // the same
+extern const std::string_view ReadsNoAgreement; // the same
 
 // Chart titles and axis labels.
 extern const std::string_view ChartWinsTitle;   // followed by the expert

@@ -40,7 +40,8 @@ struct FileReading {
   std::optional<ExpertResult> Expert;
   std::vector<std::string> Parts;  // the outputs' parts of the expert
   std::string Error;
-  std::size_t Roster = NoRoster;  // the expert's roster, unless left out of the joint analysis
+  std::size_t Roster = NoRoster;  // the expert's roster
+  bool Dropped = false;           // left out of the joint analysis by an option
 };
 
 // The file read, deciphered, checked and its expert analysed; the roster is left to the caller.
@@ -61,6 +62,8 @@ FileReading ReadFile(const fs::path& file, std::string_view key, const CodePage&
   expert.File = file;
   expert.Fields = std::get<analysis::ReportFields>(std::move(report));
   expert.Statistics = analysis::AnalyseExpert(analysis::WinsOf(expert.Fields));
+  const auto left = std::count(expert.Fields.Choices.begin(), expert.Fields.Choices.end(), '1');
+  expert.Sides = analysis::AnalyseSides(static_cast<int>(left), expert.Fields.Pairs);
   if (const auto seconds = analysis::ElapsedSeconds(expert.Fields)) {
     expert.SecondsPerPair = static_cast<double>(*seconds) / expert.Fields.Pairs;
   }
@@ -73,8 +76,11 @@ class Collector {
  public:
   // Up to sixteen files a thread are read ahead of the first not handed on: enough that a reading
   // thread the system holds up for a while rarely stops the others.
-  Collector(const std::vector<fs::path>& files, ExpertOutputs* outputs, std::size_t threads, const CodePage& codePage)
-      : files_(files), outputs_(outputs), codePage_(codePage), window_(16 * threads) {}
+  Collector(const std::vector<fs::path>& files, ExpertOutputs* outputs, std::size_t threads, const CodePage& codePage,
+            const Leaving& leaving)
+      : files_(files), outputs_(outputs), codePage_(codePage), window_(16 * threads) {
+    summary_.Left = leaving;
+  }
 
   // The one copy of a roster equal to `names`, and its number. Any thread.
   std::pair<analysis::SharedNames, std::size_t> Roster(const analysis::SharedNames& names) {
@@ -132,9 +138,21 @@ class Collector {
 
   // The summary, every file read and every reading thread merged.
   Summary Finish() {
+    // The experts an option left out count for the joint roster; with no joint analysis (fewer
+    // than two experts left) for the roster of the one left in, or for every roster when none is.
+    for (const auto& [file, roster, dropped] : dropped_) {
+      if (candidates_.empty() || roster == jointRoster_) summary_.Dropped.push_back(dropped);
+    }
+    // A code to drop that no expert has is most likely mistyped.
+    for (const std::string& code : summary_.Left.Codes) {
+      const bool found = std::any_of(dropped_.begin(), dropped_.end(), [&](const Left& left) {
+        return left.Expert.By == DropOption && codePage_.Cp1251ToUtf8(left.Expert.Code) == code;
+      });
+      if (!found) summary_.Errors.push_back(std::string(DropOption) + " " + code + ": " + std::string(texts::DropMatchesNobody));
+    }
     // The joint analysis takes the roster most experts share (the first to reach that count in
     // file order); an expert over another roster is named with the first position where the
-    // names differ.
+    // names differ, whether an option left the expert out or not.
     if (candidates_.size() < 2) return std::move(summary_);
     const std::vector<std::string>& joint = *rosters_[jointRoster_];
     const fs::path* rosterFile = nullptr;
@@ -144,20 +162,16 @@ class Collector {
         break;
       }
     }
+    std::vector<std::pair<std::size_t, std::size_t>> elsewhere;  // file and roster, in file order
     for (const auto& [file, roster] : candidates_) {
-      if (roster == jointRoster_) continue;
-      const std::vector<std::string>& names = *rosters_[roster];
-      const auto difference = FirstDifference(names, joint);
-      auto shown = [&](const std::string& name, bool present) {
-        return present ? texts::Quoted(name, codePage_) : std::string(texts::NoName);
-      };
-      summary_.Errors.push_back(Located(files_[file], texts::RosterDiffers) + std::to_string(difference->Position) +
-                                ": " + shown(difference->Here, difference->Position <= names.size()) +
-                                std::string(texts::Here) +
-                                shown(difference->There, difference->Position <= joint.size()) +
-                                std::string(texts::InFile) + Utf8OfPath(*rosterFile) + ". " +
-                                std::string(texts::RosterDiffersAdvice));
+      if (roster != jointRoster_) elsewhere.emplace_back(file, roster);
+      if (roster == jointRoster_ && oneSided_[file]) ++summary_.OneSided;
     }
+    for (const auto& [file, roster, dropped] : dropped_) {
+      if (roster != jointRoster_) elsewhere.emplace_back(file, roster);
+    }
+    std::sort(elsewhere.begin(), elsewhere.end());
+    for (const auto& [file, roster] : elsewhere) summary_.Errors.push_back(RosterDiffersLine(file, roster, rosterFile));
     if (best_ < 2) return std::move(summary_);
     const analysis::ChoiceSums& sums = *sums_[jointRoster_];
     summary_.Joint = JointResult{joint, analysis::AnalyseJoint(sums.Preferences(), sums.Experts())};
@@ -165,15 +179,33 @@ class Collector {
   }
 
  private:
+  // Why the expert of `file` over `roster` is not in the joint analysis over the roster of
+  // `rosterFile`: the first position where the names differ.
+  std::string RosterDiffersLine(std::size_t file, std::size_t roster, const fs::path* rosterFile) const {
+    const std::vector<std::string>& joint = *rosters_[jointRoster_];
+    const std::vector<std::string>& names = *rosters_[roster];
+    const auto difference = FirstDifference(names, joint);
+    auto shown = [&](const std::string& name, bool present) {
+      return present ? texts::Quoted(name, codePage_) : std::string(texts::NoName);
+    };
+    return Located(files_[file], texts::RosterDiffers) + std::to_string(difference->Position) + ": " +
+           shown(difference->Here, difference->Position <= names.size()) + std::string(texts::Here) +
+           shown(difference->There, difference->Position <= joint.size()) + std::string(texts::InFile) +
+           Utf8OfPath(*rosterFile) + ". " + std::string(texts::RosterDiffersAdvice);
+  }
+
   void HandOn(std::size_t file, FileReading& reading) {
     if (outputs_ != nullptr) outputs_->Take(file, reading.Expert ? &*reading.Expert : nullptr, reading.Parts);
     if (!reading.Error.empty()) summary_.Errors.push_back(std::move(reading.Error));
     if (!reading.Expert) return;
     ++summary_.Read;
-    if (reading.Roster == NoRoster) {
-      ++summary_.DroppedRandom;
+    if (reading.Dropped) {
+      dropped_.push_back({file, reading.Roster,
+                          DroppedExpert{files_[file], reading.Expert->Fields.ExpertCode, reading.Expert->DroppedBy}});
       return;
     }
+    oneSided_.resize(file + 1, false);
+    oneSided_[file] = reading.Expert->Sides.Bias != analysis::Side::None;
     candidates_.emplace_back(static_cast<std::uint32_t>(file), static_cast<std::uint32_t>(reading.Roster));
     shared_.resize(std::max(shared_.size(), reading.Roster + 1), 0);
     if (const std::size_t count = ++shared_[reading.Roster]; count > best_) {
@@ -196,16 +228,32 @@ class Collector {
   // Per expert who takes part in the joint analysis, in file order: its file and roster.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates_;
   std::vector<std::size_t> shared_;  // per roster: its experts handed on so far
+  std::vector<bool> oneSided_;       // per file: an expert of the joint analysis who chose one side
+  // Per expert an option left out, in file order: its file, roster and what the summary names.
+  struct Left {
+    std::size_t File, Roster;
+    DroppedExpert Expert;
+  };
+  std::vector<Left> dropped_;
   std::size_t best_ = 0;
   std::size_t jointRoster_ = NoRoster;
 };
 
 }  // namespace
 
-Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool dropRandom,
+Summary Summarise(const std::vector<fs::path>& files, std::string_view key, const Leaving& leaving,
                   const CodePage& codePage, ExpertOutputs* outputs) {
   const std::size_t threads = ParallelThreads(files.size());
-  Collector collector(files, outputs, threads, codePage);
+  Collector collector(files, outputs, threads, codePage, leaving);
+  // The option that leaves the expert out, if any: --drop by the code first.
+  auto droppedBy = [&](const ExpertResult& expert) -> std::string_view {
+    if (!leaving.Codes.empty()) {
+      const std::string code = codePage.Cp1251ToUtf8(expert.Fields.ExpertCode);
+      if (std::find(leaving.Codes.begin(), leaving.Codes.end(), code) != leaving.Codes.end()) return DropOption;
+    }
+    if (leaving.Random && expert.Statistics.Random) return DropRandomOption;
+    return {};
+  };
   std::atomic<std::size_t> next{0};
   OnThreads(threads, [&] {
     // This thread's sums per roster, and the roster of its last expert: most are over the same.
@@ -217,11 +265,13 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, bool
         ExpertResult& expert = *reading.Expert;
         if (!last.first || *last.first != *expert.Fields.Names) last = collector.Roster(expert.Fields.Names);
         expert.Fields.Names = last.first;
-        if (!(dropRandom && expert.Statistics.Random)) {
+        reading.Roster = last.second;
+        expert.DroppedBy = droppedBy(expert);
+        reading.Dropped = !expert.DroppedBy.empty();
+        if (!reading.Dropped) {
           sums.resize(std::max(sums.size(), last.second + 1));
           if (!sums[last.second]) sums[last.second].emplace(expert.Fields.Persons);
           sums[last.second]->Add(expert.Fields);
-          reading.Roster = last.second;
         }
         std::string().swap(expert.Fields.Choices);
         if (outputs != nullptr) reading.Parts = outputs->Make(expert);

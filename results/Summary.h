@@ -24,7 +24,24 @@ struct ExpertResult {
   // for every expert over the same roster.
   analysis::ReportFields Fields;
   analysis::ExpertStatistics Statistics;
+  analysis::SideStatistics Sides;  // how often the left person was chosen
   std::optional<double> SecondsPerPair;
+  std::string_view DroppedBy;      // the option that left the expert out of the joint analysis
+};
+
+// Experts left out of the joint analysis by the analyst.
+struct Leaving {
+  bool Random = false;             // --drop-random: those told from a random chooser as one
+  std::vector<std::string> Codes;  // --drop CODE: those with these codes (UTF-8)
+};
+inline constexpr std::string_view DropRandomOption = "--drop-random";
+inline constexpr std::string_view DropOption = "--drop";
+
+// An expert of the joint roster whom an option left out.
+struct DroppedExpert {
+  std::filesystem::path File;
+  std::string Code;  // Windows-1251
+  std::string_view By;
 };
 
 struct JointResult {
@@ -35,7 +52,9 @@ struct JointResult {
 struct Summary {
   std::size_t Read = 0;              // the files that read
   std::optional<JointResult> Joint;  // for two or more experts over one roster
-  std::size_t DroppedRandom = 0;     // left out of the joint analysis by --drop-random
+  Leaving Left;                      // the options that left experts out
+  std::vector<DroppedExpert> Dropped;  // of the joint roster, in file order
+  std::size_t OneSided = 0;          // experts in the joint analysis who chose nearly always one side
   std::vector<std::string> Errors;   // one line per file that failed, UTF-8, naming it
 };
 
@@ -52,7 +71,7 @@ class ExpertOutputs {
 
 // Reads `files` with `key`; every file is processed whatever the others do. Without `outputs`
 // the experts count only towards the summary.
-Summary Summarise(const std::vector<std::filesystem::path>& files, std::string_view key, bool dropRandom,
+Summary Summarise(const std::vector<std::filesystem::path>& files, std::string_view key, const Leaving& leaving,
                   const CodePage& codePage, ExpertOutputs* outputs = nullptr);
 
 }  // namespace zorq::results

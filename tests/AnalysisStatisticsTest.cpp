@@ -72,15 +72,15 @@ struct ExpertCase {
   double ExpectedCircularTriads;
   double PValue;  // exact where PValueExact
   bool PValueExact;
-  bool Random;
+  bool Random;  // told from a random chooser as one: never over five persons or fewer
 };
 
 TEST(ExpertStatistics, HandWorkedCases) {
   const std::vector<ExpertCase> cases = {
       {"three-cycle", Of(3, {{0, 1}, {1, 2}, {2, 0}}), {1, 1, 1}, {2, 2, 2}, 1, 1, 0, 0.25,
-       1, true, true},
+       1, true, false},
       // 6 of the 8 tournaments over three persons are transitive.
-      {"transitive three", Transitive(3), {2, 1, 0}, {1, 2, 3}, 0, 1, 1, 0.25, 0.75, true, true},
+      {"transitive three", Transitive(3), {2, 1, 0}, {1, 2, 3}, 0, 1, 1, 0.25, 0.75, true, false},
       // Only the 7! transitive tournaments of the 2^21 show no circular triad.
       {"transitive seven, reversed", Transitive(7, true), {0, 1, 2, 3, 4, 5, 6},
        {7, 6, 5, 4, 3, 2, 1}, 0, 14, 1, 35.0 / 4, 5040.0 / 2097152, true, false},
@@ -89,9 +89,9 @@ TEST(ExpertStatistics, HandWorkedCases) {
               {4, 2}, {2, 5}, {4, 3}, {5, 3}, {5, 4}}),
        {4, 2, 4, 1, 2, 2}, {1.5, 4, 1.5, 6, 4, 4}, 5, 8, 0.375, 5, 16688.0 / 32768, true, true},
       // Two persons hold no triad: every expert, random or not, shows d = 0.
-      {"two persons", Of(2, {{1, 0}}), {0, 1}, {2, 1}, 0, 0, 1, 0, 1, true, true},
+      {"two persons", Of(2, {{1, 0}}), {0, 1}, {2, 1}, 0, 0, 1, 0, 1, true, false},
       {"even four, one cycle", Of(4, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}}),
-       {2, 2, 2, 0}, {2, 2, 2, 4}, 1, 2, 0.5, 1, 40.0 / 64, true, true},
+       {2, 2, 2, 0}, {2, 2, 2, 4}, 1, 2, 0.5, 1, 40.0 / 64, true, false},
   };
   // From the tournament, and from its wins alone.
   for (const ExpertCase& c : cases) {
@@ -107,8 +107,52 @@ TEST(ExpertStatistics, HandWorkedCases) {
       EXPECT_DOUBLE_EQ(s.PValue, c.PValue);
       EXPECT_EQ(s.PValueExact, c.PValueExact);
       EXPECT_EQ(s.Random, c.Random);
+      EXPECT_EQ(s.Undecidable, c.Wins.size() <= 5);
     }
   }
+}
+
+TEST(ExpertStatistics, UpToFivePersonsNoChoiceTellsAnExpertFromARandomChooser) {
+  // The least p is that of no circular triad, n! / 2^C(n,2): 0.117 over five, 0.022 over six.
+  const ExpertStatistics five = AnalyseExpert(Transitive(5));
+  EXPECT_NEAR(five.SmallestPValue, 120.0 / 1024, 1e-15);
+  EXPECT_TRUE(five.Undecidable);
+  EXPECT_FALSE(five.Random);
+  const ExpertStatistics cycleOfFive = AnalyseExpert(std::vector<int>{2, 2, 2, 2, 2});
+  EXPECT_TRUE(cycleOfFive.Undecidable);
+  EXPECT_FALSE(cycleOfFive.Random);
+  const ExpertStatistics six = AnalyseExpert(Transitive(6));
+  EXPECT_NEAR(six.SmallestPValue, 720.0 / 32768, 1e-15);
+  EXPECT_FALSE(six.Undecidable);
+  EXPECT_FALSE(six.Random);
+  const ExpertStatistics cycleOfSix = AnalyseExpert(std::vector<int>{3, 3, 3, 2, 2, 2});
+  EXPECT_FALSE(cycleOfSix.Undecidable);
+  EXPECT_TRUE(cycleOfSix.Random);
+}
+
+TEST(SideStatistics, ShareOfLeftChoicesWithItsBinomialTest) {
+  const struct {
+    int Left, Pairs;
+    double PValue;
+    Side Bias;
+  } cases[] = {
+      {15, 15, std::ldexp(2.0, -15), Side::Left},   // every pair the left person
+      {0, 15, std::ldexp(2.0, -15), Side::Right},   // every pair the right person
+      {9, 10, 22.0 / 1024, Side::Left},             // nine in ten: 2 * 11 / 2^10
+      {1, 10, 22.0 / 1024, Side::Right},
+      {8, 10, 112.0 / 1024, Side::None},            // 2 * (1 + 10 + 45) / 2^10
+      {5, 10, 1, Side::None},
+      {1, 1, 1, Side::Left},                        // one pair: always all on one side
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Left) + " of " + std::to_string(c.Pairs));
+    const SideStatistics s = AnalyseSides(c.Left, c.Pairs);
+    EXPECT_DOUBLE_EQ(s.LeftShare, static_cast<double>(c.Left) / c.Pairs);
+    EXPECT_NEAR(s.PValue, c.PValue, 1e-12);
+    EXPECT_EQ(s.Bias, c.Bias);
+  }
+  EXPECT_THROW(AnalyseSides(3, 2), std::invalid_argument);
+  EXPECT_THROW(AnalyseSides(0, 0), std::invalid_argument);
 }
 
 TEST(ExpertStatistics, RefusesWinsThatNoTournamentHas) {
@@ -259,7 +303,8 @@ TEST(JointStatistics, AgreementAtItsBounds) {
   EXPECT_EQ(opposed.Experts, 2);
   EXPECT_DOUBLE_EQ(opposed.Agreement, -1);
   EXPECT_FALSE(opposed.ChiSquare.has_value());
-  EXPECT_FALSE(opposed.PValue.has_value());
+  EXPECT_EQ(opposed.Test, AgreementTest::Binomial);
+  EXPECT_DOUBLE_EQ(opposed.PValue, 1);
   EXPECT_EQ(opposed.Wins, (std::vector<int>{4, 4, 4, 4, 4}));
   EXPECT_EQ(opposed.Ranks, (std::vector<double>{3, 3, 3, 3, 3}));
 
@@ -268,11 +313,13 @@ TEST(JointStatistics, AgreementAtItsBounds) {
   EXPECT_DOUBLE_EQ(same.Agreement, 1);
   EXPECT_EQ(same.Preferences,
             (std::vector<std::vector<int>>{{0, 3, 0}, {0, 0, 3}, {3, 0, 0}}));
-  ASSERT_TRUE(same.PValue.has_value());
   // chi2 = 4/(m-2) (sum C(a_ij,2) - 0) = 4 * 9 with 3 * 3 * 2 = 18 degrees of freedom.
   EXPECT_DOUBLE_EQ(*same.ChiSquare, 36);
   EXPECT_DOUBLE_EQ(*same.DegreesOfFreedom, 18);
-  EXPECT_LT(*same.PValue, 0.01);  // the table's 0.01 point for 18 df is 34.805
+  // Exactly: three experts agree on a pair with probability 2/8, on all three with 1/64 (the
+  // chi-square would give less than 0.01: the table's 0.01 point for 18 df is 34.805).
+  EXPECT_EQ(same.Test, AgreementTest::Exact);
+  EXPECT_NEAR(same.PValue, 1.0 / 64, 1e-15);
 }
 
 TEST(JointStatistics, FourExpertsWorkedByHand) {
@@ -283,8 +330,8 @@ TEST(JointStatistics, FourExpertsWorkedByHand) {
   EXPECT_DOUBLE_EQ(same.Agreement, 1);
   EXPECT_DOUBLE_EQ(*same.ChiSquare, 27);
   EXPECT_DOUBLE_EQ(*same.DegreesOfFreedom, 9);
-  EXPECT_LT(*same.PValue, 0.01);
-  EXPECT_GT(*same.PValue, 0.001);
+  // Exactly (2/16)^3: all four experts agree on a pair with probability 2/16.
+  EXPECT_NEAR(same.PValue, 1.0 / 512, 1e-15);
   EXPECT_EQ(same.Wins, (std::vector<int>{8, 4, 0}));
 
   // Split two against two on every pair: u = -1/(m-1), the least an even m allows.
@@ -314,6 +361,76 @@ TEST(JointStatistics, ChiSquareHasItsDegreesOfFreedomAsMeanUnderRandomChoosing) 
       df = *s.DegreesOfFreedom;
     }
     EXPECT_NEAR(sum / static_cast<double>(combinations), df, 1e-9) << "m = " << m;
+  }
+}
+
+// The agreeing pairs of experts summed over the pairs of persons, for experts given as choice
+// digits (the same digit position is the same pair of persons for every expert).
+std::int64_t AgreeingPairs(const std::vector<std::string>& digits) {
+  std::int64_t sum = 0;
+  const auto m = static_cast<std::int64_t>(digits.size());
+  for (std::size_t k = 0; k < digits.front().size(); ++k) {
+    std::int64_t left = 0;
+    for (const std::string& expert : digits) left += expert[k] == '1' ? 1 : 0;
+    sum += left * (left - 1) / 2 + (m - left) * (m - left - 1) / 2;
+  }
+  return sum;
+}
+
+TEST(AgreementTest, ExactWhereSmallBinomialForTwoCorrectedChiSquareBeyond) {
+  // Three experts over five persons: Kendall's chi-square without a correction gives 0.0432; the
+  // exact tail is 0.0781 (and the corrected chi-square 0.0796).
+  const std::int64_t three = AgreeingPairs({"1111111111", "1111100000", "1111110101"});
+  const AgreementProbability exact = AgreementPValue(three, 10, 3);
+  EXPECT_EQ(exact.Test, AgreementTest::Exact);
+  EXPECT_NEAR(exact.PValue, 0.0781, 5e-5);
+  // By enumeration of the 2^30 choices of three experts is too many; the tail by hand: each pair
+  // of persons gives 3 agreeing pairs with probability 1/4 and 1 otherwise, so the sum is
+  // 10 + 2 * Binomial(10, 1/4).
+  double tail = 0;
+  for (int k = 0; k <= 10; ++k) {
+    if (10 + 2 * k >= three) tail += std::tgamma(11) / (std::tgamma(k + 1) * std::tgamma(11 - k)) *
+                                     std::pow(0.25, k) * std::pow(0.75, 10 - k);
+  }
+  EXPECT_NEAR(exact.PValue, tail, 1e-12);
+
+  // Two experts over twelve persons who agree on 43 of the 66 pairs: u = 2 * 43 / 66 - 1 = 0.303,
+  // P(Binomial(66, 1/2) >= 43) = 0.0093.
+  const AgreementProbability two = AgreementPValue(43, 66, 2);
+  EXPECT_EQ(two.Test, AgreementTest::Binomial);
+  EXPECT_NEAR(two.PValue, 0.0093, 5e-5);
+  EXPECT_DOUBLE_EQ(AgreementPValue(0, 66, 2).PValue, 1);
+  EXPECT_DOUBLE_EQ(AgreementPValue(66, 66, 2).PValue, std::ldexp(1.0, -66));
+
+  // Ten experts over sixty persons: past the bound, the chi-square at sum - 1.
+  const std::int64_t personPairs = 60 * 59 / 2, m = 10;
+  const double expertPairs = 45;
+  // chi2 = 4/(m-2) (sum - 1 - its mean part), here its degrees of freedom plus about 200.
+  const double df = personPairs * 10.0 * 9 / 64;
+  const std::int64_t sum =
+      static_cast<std::int64_t>(0.5 * personPairs * expertPairs * (m - 3) / (m - 2) + 2 * df) + 400;
+  const AgreementProbability beyond = AgreementPValue(sum, personPairs, static_cast<int>(m));
+  EXPECT_EQ(beyond.Test, AgreementTest::ChiSquareContinuity);
+  const double corrected = 4.0 / 8 * (static_cast<double>(sum) - 1 - 0.5 * personPairs * expertPairs * 7 / 8);
+  EXPECT_NEAR(beyond.PValue, ChiSquareUpperTail(corrected, df), 1e-15);
+  EXPECT_GT(beyond.PValue, 0.001);
+  EXPECT_LT(beyond.PValue, 0.01);
+  // Without the correction the statistic is 4/(m-2) = 1/2 larger.
+  EXPECT_GT(beyond.PValue, ChiSquareUpperTail(corrected + 0.5, df));
+}
+
+TEST(AgreementTest, ExactFollowsEnumerationOfEveryChoice) {
+  // Three experts over three persons: all 2^9 combinations of their choices, each equally likely.
+  std::vector<int> count(10, 0);
+  for (int bits = 0; bits < 512; ++bits) {
+    std::vector<std::string> digits(3, std::string(3, '0'));
+    for (int b = 0; b < 9; ++b) digits[b / 3][b % 3] = (bits >> b & 1) ? '1' : '0';
+    ++count[AgreeingPairs(digits)];
+  }
+  for (int sum = 0; sum <= 9; ++sum) {
+    int atLeast = 0;
+    for (int s = sum; s <= 9; ++s) atLeast += count[s];
+    EXPECT_NEAR(AgreementPValue(sum, 3, 3).PValue, atLeast / 512.0, 1e-15) << "sum " << sum;
   }
 }
 
@@ -561,6 +678,64 @@ TEST(BradleyTerry, ALargeRosterMeetsTheLikelihoodEquationsAndTheInformation) {
       EXPECT_EQ(each.ScaleError, fit.ScaleError);
     }
   }
+}
+
+TEST(BradleyTerry, FirthsFitMatchesBradleyTerry2AndStaysFiniteForAPersonWhoWinsEveryPair) {
+  // Five persons, four experts; person 0 wins every comparison and person 4 loses every one, so
+  // the plain fit does not exist. The oracle's figures come from R's BradleyTerry2:
+  // BTm(cbind(win1, win2), player1, player2, br = TRUE,
+  //     control.brglm = brglm.control(br.epsilon = 1e-13, br.maxit = 1000)),
+  // its coefficients shifted to mean 0 and its vcov (person 1 at 0) taken to the mean-0
+  // covariance (I - J/n) V (I - J/n).
+  const std::vector<std::vector<int>> a = {{0, 4, 4, 4, 4},
+                                           {0, 0, 3, 1, 4},
+                                           {0, 1, 0, 2, 4},
+                                           {0, 3, 2, 0, 4},
+                                           {0, 0, 0, 0, 0}};
+  const std::vector<double> scale = {3.157389805697, 0, -0.290004139318, 0.290004139318, -3.157389805697};
+  const std::vector<double> error = {1.179713656230, 0.611029205753, 0.613941906298, 0.613941906298,
+                                     1.179713656230};
+  const BradleyTerryFit fit = FitBradleyTerryFirth(a);
+  EXPECT_TRUE(fit.Converged);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_NEAR(fit.Scale[i], scale[i], 1e-9) << "person " << i;
+    EXPECT_NEAR(fit.ScaleError[i], error[i], 1e-9) << "person " << i;
+  }
+  EXPECT_NEAR(fit.Covariance[0][1], -0.251446781526, 1e-9);
+  // Half a virtual win each way squeezes the scale: person 0 comes out lower than Firth's.
+  EXPECT_LT(FitBradleyTerry(a, BradleyTerryPrior).Scale[0], fit.Scale[0] - 0.5);
+
+  // Only the person who wins every pair and the one who loses every pair rest on the correction.
+  EXPECT_EQ(RestsOnCorrection(a), (std::vector<bool>{true, false, false, false, true}));
+  const JointStatistics joint = AnalyseJoint(a, 4);
+  EXPECT_EQ(joint.ScaleCorrected, (std::vector<bool>{true, false, false, false, true}));
+  for (double x : joint.Scale) EXPECT_TRUE(std::isfinite(x));
+  // Down the scale 0, 3, 1, 2, 4. R's z for 0 over 3 is 1.927 from the covariance of the two;
+  // from their own errors alone it would be 2.16 and called sure.
+  EXPECT_EQ(joint.NextDown, (std::vector<int>{3, 2, 4, 1, -1}));
+  EXPECT_EQ(joint.NextDownSure, (std::vector<bool>{false, false, false, false, false}));
+  EXPECT_GT((scale[0] - scale[3]) / std::hypot(error[0], error[3]), 1.96);
+
+  // With more experts of the same mind the differences at the ends become sure.
+  std::vector<std::vector<int>> many = a;
+  for (auto& row : many) {
+    for (int& x : row) x *= 5;
+  }
+  const JointStatistics more = AnalyseJoint(many, 20);
+  EXPECT_TRUE(more.NextDownSure[0]);
+  EXPECT_TRUE(more.NextDownSure[2]);
+}
+
+TEST(BradleyTerry, WhoRestsOnTheCorrection) {
+  // A strongly connected roster: nobody. Two persons split 3 to 0: both. Two groups of two that
+  // each beat and lose to one another, one group above the other: everybody (no one largest).
+  EXPECT_EQ(RestsOnCorrection({{0, 1, 2}, {1, 0, 1}, {0, 1, 0}}), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(RestsOnCorrection({{0, 3}, {0, 0}}), (std::vector<bool>{true, true}));
+  EXPECT_EQ(RestsOnCorrection({{0, 1, 2, 2}, {1, 0, 2, 2}, {0, 0, 0, 1}, {0, 0, 1, 0}}),
+            (std::vector<bool>{true, true, true, true}));
+  // One who loses every pair below a group of three.
+  EXPECT_EQ(RestsOnCorrection({{0, 1, 1, 2}, {1, 0, 1, 2}, {1, 1, 0, 2}, {0, 0, 0, 0}}),
+            (std::vector<bool>{false, false, false, true}));
 }
 
 TEST(BradleyTerry, RefusesAMatrixItCannotFit) {

@@ -249,8 +249,8 @@ TEST_F(ResultsProgramTest, SummaryOfAFolderGivesEachExpertAndTheJointAnalysis) {
   EXPECT_NE(run.out.find("Эксперт: A-1, Первый"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Секунд на пару: 10.0"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("1  Иванов, И.И.        5     1"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(std::string(texts::ReadsConsistent) + "0.022"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(std::string(texts::ReadsRandom) + "1."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::string(texts::ReadsConsistent) + "= 0.022"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::string(texts::ReadsRandom) + "= 1."), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Общий анализ: Экспертов: 3, Лиц: 6"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(texts::Agreement), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Прочитано файлов: 3 / 3"), std::string::npos) << run.out;
@@ -454,11 +454,128 @@ TEST_F(ResultsProgramTest, DropRandomLeavesRandomExpertsOutOfTheJointAnalysis) {
   const Run run = Results({"summary", "--drop-random", Output().string(), "--json", json.string()});
   EXPECT_EQ(run.status, AllRead) << run.err;
   EXPECT_NE(run.out.find("Общий анализ: Экспертов: 2, Лиц: 6"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(std::string(texts::DroppedRandom) + "1"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::string(texts::Dropped) + "1\n  A-3 (--drop-random): "), std::string::npos) << run.out;
   const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(ReadAll(json))).object();
   EXPECT_EQ(root["experts"].toArray().size(), 3);
   EXPECT_EQ(root["joint"].toObject()["experts"].toInt(), 2);
   EXPECT_EQ(root["joint"].toObject()["agreement_u"].toDouble(), 1.0);
+}
+
+TEST_F(ResultsProgramTest, AnExpertWhoAlwaysChoseOneSideIsMarkedAndStaysUnlessDroppedByCode) {
+  // InOrder always chooses the left person (the earlier position stands on the left), Reversed
+  // always the right one.
+  Store("L-1", "Левый", InOrder, 1);
+  Store("R-1", "Правый", Reversed, 2);
+  Store("C-1", "Круговой", Circular, 3);
+  Run run = Results({"summary", Output().string()});
+  ASSERT_EQ(run.status, AllRead) << run.err;
+  EXPECT_NE(run.out.find(std::string(texts::LeftShare) + "1.000 (15 из 15)" + std::string(texts::SidesPValue) +
+                         "= 6.10e-05; " + std::string(texts::AlwaysLeft) + "\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(std::string(texts::LeftShare) + "0.000 (0 из 15)" + std::string(texts::SidesPValue) +
+                         "= 6.10e-05; " + std::string(texts::AlwaysRight) + "\n"),
+            std::string::npos)
+      << run.out;
+  // The consistency does not tell them apart from a careful expert: both are perfectly consistent.
+  EXPECT_NE(run.out.find("Общий анализ: Экспертов: 3"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::string(texts::OneSidedExperts) + "2" + std::string(texts::OneSidedExpertsEnd)),
+            std::string::npos)
+      << run.out;
+
+  // Dropped by code, each named with the option in every output.
+  const fs::path json = folder_ / "out.json", csv = folder_ / "out.csv";
+  run = Results({"summary", Output().string(), "--drop", "L-1", "--drop=R-1", "--json", json.string(), "--csv",
+                 csv.string()});
+  ASSERT_EQ(run.status, AllRead) << run.err;
+  // One expert left: no joint analysis, and the dropped are still named.
+  EXPECT_EQ(run.out.find(std::string(texts::Joint) + ": "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(texts::NoJointForOne), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::string(texts::Dropped) + "2\n  L-1 (--drop): "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  R-1 (--drop): "), std::string::npos) << run.out;
+  const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(ReadAll(json))).object();
+  EXPECT_EQ(root["drop"].toArray().size(), 2);
+  ASSERT_EQ(root["dropped"].toArray().size(), 2);
+  EXPECT_EQ(root["dropped"].toArray()[0].toObject()["code"].toString(), "L-1");
+  EXPECT_EQ(root["dropped"].toArray()[0].toObject()["by"].toString(), "--drop");
+  EXPECT_EQ(root["experts"].toArray()[0].toObject()["dropped_by"].toString(), "--drop");
+  EXPECT_TRUE(root["experts"].toArray()[2].toObject()["dropped_by"].isNull());
+  EXPECT_NE(ReadAll(csv).find(",left,--drop,"), std::string::npos);
+
+  // A code no expert has is named, and nothing is left out for it.
+  run = Results({"summary", Output().string(), "--drop", "Л-1"});
+  EXPECT_EQ(run.status, SomeFileFailed);
+  EXPECT_NE(run.err.find("--drop Л-1: " + std::string(texts::DropMatchesNobody)), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("Общий анализ: Экспертов: 3"), std::string::npos) << run.out;
+  run = Results({"summary", Output().string(), "--drop"});
+  EXPECT_EQ(run.status, UsageError);
+  EXPECT_NE(run.err.find(texts::DropNeedsCode), std::string::npos) << run.err;
+}
+
+// Over five persons no expert can be told from a random chooser: the verdict is left open and
+// --drop-random keeps them all. Over six it drops the circular expert, and counts only the
+// dropped experts of the joint roster; one over another roster is still named.
+TEST_F(ResultsProgramTest, DropRandomDropsNobodyOverFivePersonsAndCountsOnlyTheJointRoster) {
+  const std::vector<std::string> five(Roster.begin(), Roster.begin() + 5);
+  // Each beats the next two round the circle: wins 2, 2, 2, 2, 2.
+  const Choosing cycle = [](int winner, int loser) {
+    const int ahead = (loser - winner + 5) % 5;
+    return ahead == 1 || ahead == 2;
+  };
+  Store("A-1", "Первый", InOrder, 1, five);
+  Store("A-2", "Второй", InOrder, 2, five);
+  Store("A-3", "Третий", cycle, 3, five);
+  Run run = Results({"summary", "--drop-random", Output().string()});
+  ASSERT_EQ(run.status, AllRead) << run.err;
+  EXPECT_NE(run.out.find("Общий анализ: Экспертов: 3, Лиц: 5"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find(texts::Dropped), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find(texts::RandomMark), std::string::npos) << run.out;
+  // The least p over five persons: 5! / 2^10.
+  EXPECT_NE(run.out.find(std::string(texts::UndecidableMark) + "5: 0.117)\n" + std::string(texts::ReadsUndecidable)),
+            std::string::npos)
+      << run.out;
+
+  fs::remove_all(Output());
+  Store("A-1", "Первый", InOrder, 1);
+  Store("A-2", "Второй", InOrder, 2);
+  const fs::path circular = Store("A-3", "Третий", Circular, 3);
+  const fs::path elsewhere = Store("B-1", "Чужой", Circular, 4, OtherRoster);
+  const fs::path json = folder_ / "out.json";
+  run = Results({"summary", "--drop-random", Output().string(), "--json", json.string()});
+  EXPECT_EQ(run.status, SomeFileFailed);
+  EXPECT_NE(run.out.find("Общий анализ: Экспертов: 2, Лиц: 6"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::string(texts::Dropped) + "1\n  A-3 (--drop-random): " + circular.string() + "\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.err.find(elsewhere.string() + ": " + std::string(texts::RosterDiffers)), std::string::npos) << run.err;
+  const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(ReadAll(json))).object();
+  EXPECT_TRUE(root["drop_random"].toBool());
+  ASSERT_EQ(root["dropped"].toArray().size(), 1);
+  EXPECT_EQ(root["dropped"].toArray()[0].toObject()["by"].toString(), "--drop-random");
+}
+
+// A p below what a double holds is written as such, not as 0; a scale that rounds to zero has no
+// sign.
+TEST_F(ResultsProgramTest, AnUnderflowingPIsWrittenBelowItsFloorAndNoScaleAsMinusZero) {
+  // 80 experts of one mind over six persons: exactly, p = (2 / 2^80)^15 = 2^-1185.
+  for (int e = 0; e < 80; ++e) Store("A-" + std::to_string(e), "Эксперт", InOrder, e % 60);
+  Run run = Results({"summary", Output().string()});
+  ASSERT_EQ(run.status, AllRead) << run.err;
+  EXPECT_NE(run.out.find("p: < 1e-300 (" + std::string(texts::AgreementExact) + ")\n" +
+                         std::string(texts::ReadsAgreement) + "< 1e-300.\n"),
+            std::string::npos)
+      << run.out.substr(run.out.find(texts::Joint));
+  EXPECT_EQ(run.out.find("p: 0"), std::string::npos);
+
+  // Two experts in full disagreement: every person's scale is 0 give or take the last bits.
+  fs::remove_all(Output());
+  Store("A-1", "Первый", InOrder, 1);
+  Store("A-2", "Второй", Reversed, 2);
+  run = Results({"summary", Output().string()});
+  ASSERT_EQ(run.status, AllRead) << run.err;
+  const std::string joint = run.out.substr(run.out.find(texts::Joint));
+  EXPECT_EQ(joint.find("-0.000"), std::string::npos) << joint;
+  EXPECT_NE(joint.find("  0.000  "), std::string::npos) << joint;
 }
 
 // A small RFC 4180 reader, written apart from the writer: fields split at `separator` outside
@@ -526,7 +643,7 @@ TEST_F(ResultsProgramTest, CsvCarriesNamesWithCommasAndQuotesAndEveryFigure) {
   EXPECT_EQ(joint[column("experts")], "2");
   EXPECT_EQ(joint[column("agreement_u")], "-1");
   EXPECT_EQ(joint[column("chi2")], "");  // no test for two experts
-  EXPECT_DOUBLE_EQ(std::stod(joint[column("scale")]), 0.0);
+  EXPECT_NEAR(std::stod(joint[column("scale")]), 0.0, 1e-12);
 }
 
 TEST_F(ResultsProgramTest, SpreadsheetCsvHasTheSameCellsWithSemicolonsADecimalCommaAndAMark) {
@@ -610,7 +727,7 @@ TEST_F(ResultsProgramTest, ExpertsAreHandedOnInFileOrderAndOnlyAFewFilesAhead) {
     ASSERT_TRUE(std::holds_alternative<analysis::ReportFields>(first));
     recorder.first = std::get<analysis::ReportFields>(first).ExpertCode;
   }
-  const Summary summary = Summarise(files, key.View(), false, platform::Cp1251CodePage(), &recorder);
+  const Summary summary = Summarise(files, key.View(), Leaving{}, platform::Cp1251CodePage(), &recorder);
   std::vector<std::size_t> expected(files.size());
   std::iota(expected.begin(), expected.end(), 0);
   EXPECT_EQ(recorder.order, expected);
@@ -649,22 +766,31 @@ TEST_F(ResultsProgramTest, JsonHasTheDocumentedShapeWithNumbersAsNumbers) {
   const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(ReadAll(json)), &error);
   ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
   const QJsonObject root = document.object();
-  EXPECT_EQ(root.keys(), (QStringList{"experts", "joint"}));
+  EXPECT_EQ(root.keys(), (QStringList{"drop", "drop_random", "dropped", "experts", "joint"}));
+  EXPECT_FALSE(root["drop_random"].toBool());
+  EXPECT_TRUE(root["drop"].toArray().isEmpty());
+  EXPECT_TRUE(root["dropped"].toArray().isEmpty());
 
   const QJsonArray experts = root["experts"].toArray();
   ASSERT_EQ(experts.size(), 3);
   const QJsonObject first = experts[0].toObject();
-  EXPECT_EQ(first.keys(), (QStringList{"circular_triads", "code", "consistency", "date", "expected_circular_triads",
-                                       "file", "max_circular_triads", "name", "p_value", "persons", "random",
-                                       "seconds_per_pair"}));
+  EXPECT_EQ(first.keys(), (QStringList{"circular_triads", "code", "consistency", "date", "dropped_by",
+                                       "expected_circular_triads", "file", "left_p", "left_share",
+                                       "max_circular_triads", "name", "one_sided", "p_value", "persons", "random",
+                                       "random_undecidable", "seconds_per_pair", "smallest_p"}));
   EXPECT_EQ(first["file"].toString().toStdString(), one.string());
   EXPECT_EQ(first["code"].toString(), "A-1");
   EXPECT_EQ(first["name"].toString().toStdString(), "Первый \"главный\"");
   EXPECT_EQ(first["date"].toString(), "22.12.2026");
   for (const char* number : {"circular_triads", "max_circular_triads", "consistency", "expected_circular_triads",
-                             "p_value", "seconds_per_pair"}) {
+                             "p_value", "seconds_per_pair", "smallest_p", "left_share", "left_p"}) {
     EXPECT_TRUE(first[number].isDouble()) << number;
   }
+  // The earlier position stands on the left of every pair: this expert always chose the left person.
+  EXPECT_EQ(first["one_sided"].toString(), "left");
+  EXPECT_EQ(first["left_share"].toDouble(), 1);
+  EXPECT_TRUE(first["dropped_by"].isNull());
+  EXPECT_FALSE(first["random_undecidable"].toBool());
   EXPECT_EQ(first["circular_triads"].toDouble(), 0);
   EXPECT_EQ(first["max_circular_triads"].toDouble(), 8);
   EXPECT_EQ(first["expected_circular_triads"].toDouble(), 5);
@@ -684,11 +810,17 @@ TEST_F(ResultsProgramTest, JsonHasTheDocumentedShapeWithNumbersAsNumbers) {
   EXPECT_EQ(second["rank"].toDouble(), 2);
 
   const QJsonObject joint = root["joint"].toObject();
-  EXPECT_EQ(joint.keys(), (QStringList{"agreement_u", "chi2", "df", "experts", "p_value", "persons"}));
+  EXPECT_EQ(joint.keys(), (QStringList{"agreement_u", "chi2", "df", "experts", "one_sided_experts", "p_test",
+                                       "p_value", "persons"}));
+  EXPECT_EQ(joint["p_test"].toString(), "exact");
   EXPECT_EQ(joint["experts"].toInt(), 3);
   for (const char* number : {"agreement_u", "chi2", "df", "p_value"}) EXPECT_TRUE(joint[number].isDouble()) << number;
   const QJsonObject top = joint["persons"].toArray()[0].toObject();
-  EXPECT_EQ(top.keys(), (QStringList{"name", "position", "rank", "scale", "scale_se", "wins"}));
+  EXPECT_EQ(top.keys(), (QStringList{"name", "next_down", "next_down_sure", "position", "rank", "scale",
+                                     "scale_corrected", "scale_se", "wins"}));
+  EXPECT_EQ(top["next_down"].toInt(), 2);
+  EXPECT_TRUE(top["next_down_sure"].isBool());
+  EXPECT_FALSE(top["scale_corrected"].toBool());
   EXPECT_EQ(top["wins"].toInt(), 5 + 5 + 3);
   EXPECT_GT(top["scale"].toDouble(), 0);
   EXPECT_GT(top["scale_se"].toDouble(), 0);
@@ -699,7 +831,7 @@ TEST_F(ResultsProgramTest, JsonOfOneExpertHasNoJointPart) {
   const fs::path json = folder_ / "one.json";
   ASSERT_EQ(Results({"summary", Output().string(), "--json", json.string()}).status, AllRead);
   const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(ReadAll(json))).object();
-  EXPECT_EQ(root.keys(), QStringList{"experts"});
+  EXPECT_EQ(root.keys(), (QStringList{"drop", "drop_random", "dropped", "experts"}));
 }
 
 TEST_F(ResultsProgramTest, TheKeyIsTheKeyFilesWhateverTheEditorSavedItAs) {
