@@ -3,7 +3,7 @@
 // for it: the wins and ranks of the persons, the circular triads (i beats j, j beats k, k beats
 // i) with the consistency they leave, and how likely an expert choosing at random is to show as
 // few. For several experts over the same roster: the preference matrix, Kendall's coefficient
-// of agreement with its chi-square test, and a Bradley-Terry scale of the persons.
+// of agreement with its exact or chi-square test, and a Bradley-Terry scale of the persons.
 
 #include <cstdint>
 #include <optional>
