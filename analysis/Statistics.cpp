@@ -250,19 +250,25 @@ std::vector<double> InverseInformationDiagonal(const BradleyTerryModel& model, c
 // by column, then X^T X.
 std::vector<std::vector<double>> InverseFromFactor(const std::vector<std::vector<double>>& l) {
   const std::size_t n = l.size();
-  std::vector<std::vector<double>> x(n, std::vector<double>(n, 0.0));  // x[r][c] = (L^-1)_rc
+  // y[c][r] = (L^-1)_rc, L^-1 held by columns so that every sum below runs along two rows.
+  std::vector<std::vector<double>> y(n, std::vector<double>(n, 0.0));
   for (std::size_t c = 0; c < n; ++c) {
+    double* yc = y[c].data();
     for (std::size_t r = c; r < n; ++r) {
+      const double* lr = l[r].data();
       double value = r == c ? 1.0 : 0.0;
-      for (std::size_t k = c; k < r; ++k) value -= l[r][k] * x[k][c];
-      x[r][c] = value / l[r][r];
+      for (std::size_t k = c; k < r; ++k) value -= lr[k] * yc[k];
+      yc[r] = value / lr[r];
     }
   }
+  // (L L^T)^-1 = L^-T L^-1: entry (i, j), j <= i, is the sum over r >= i of y[i][r] y[j][r].
   std::vector<std::vector<double>> inverse(n, std::vector<double>(n, 0.0));
   for (std::size_t i = 0; i < n; ++i) {
+    const double* yi = y[i].data();
     for (std::size_t j = 0; j <= i; ++j) {
+      const double* yj = y[j].data();
       double sum = 0;
-      for (std::size_t r = i; r < n; ++r) sum += x[r][i] * x[r][j];
+      for (std::size_t r = i; r < n; ++r) sum += yi[r] * yj[r];
       inverse[i][j] = inverse[j][i] = sum;
     }
   }
@@ -579,9 +585,11 @@ BradleyTerryFit FitBradleyTerryFirth(const std::vector<std::vector<int>>& wins) 
     }
     double change = 0;
     for (std::size_t i = 0; i < n; ++i) change = std::max(change, std::abs(length * delta[i]));
+    // The information and the likelihood depend on the differences only, so the factor and the
+    // objective at `next` hold for it shifted to mean 0.
     ShiftToMeanZero(next, theta);
-    factor = FactoredInformation(plain, theta);
-    objective = penalised(theta, factor);
+    factor = std::move(nextFactor);
+    objective = nextObjective;
     fit.Converged = change < Tolerance;
   }
   // The covariance under the mean-0 constraint: (I + J/n)^-1 - J/n.
@@ -642,19 +650,18 @@ AgreementProbability AgreementPValue(std::int64_t sum, std::int64_t personPairs,
   const std::int64_t least = *std::min_element(value.begin(), value.end());
   std::int64_t step = 0;
   for (std::int64_t k = 0; k <= m; ++k) step = std::gcd(step, value[k] - least);
-  std::vector<double> one;  // P(one pair's value = least + step * t)
-  for (std::int64_t k = 0; k <= m; ++k) {
-    const auto t = static_cast<std::size_t>((value[k] - least) / step);
-    if (one.size() <= t) one.resize(t + 1, 0.0);
-    one[t] += boost::math::binomial_coefficient<double>(static_cast<unsigned>(m), static_cast<unsigned>(k)) /
-              std::ldexp(1.0, static_cast<int>(m));
-  }
-  std::vector<std::size_t> steps;  // the values one pair takes
-  for (std::size_t t = 0; t < one.size(); ++t) {
-    if (one[t] > 0) steps.push_back(t);
-  }
-  const double support = static_cast<double>(personPairs) * static_cast<double>(one.size() - 1) + 1;
+  std::vector<std::size_t> stepOf(m + 1);  // k's value as least + step * stepOf[k]
+  for (std::int64_t k = 0; k <= m; ++k) stepOf[k] = static_cast<std::size_t>((value[k] - least) / step);
+  std::vector<std::size_t> steps(stepOf);  // the values one pair takes
+  std::sort(steps.begin(), steps.end());
+  steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+  const double support = static_cast<double>(personPairs) * static_cast<double>(steps.back()) + 1;
   if (static_cast<double>(personPairs) * support * static_cast<double>(steps.size()) <= ExactAgreementWork) {
+    // P(one pair's value = least + step * t), from the binomial's own probabilities: C(m, k) / 2^m
+    // written out overflows for a large panel.
+    const boost::math::binomial_distribution<double> preferring(static_cast<double>(m), 0.5);
+    std::vector<double> one(steps.back() + 1, 0.0);
+    for (std::int64_t k = 0; k <= m; ++k) one[stepOf[k]] += boost::math::pdf(preferring, static_cast<double>(k));
     std::vector<double> total{1.0}, next;
     for (std::int64_t pair = 0; pair < personPairs; ++pair) {
       next.assign(total.size() + one.size() - 1, 0.0);

@@ -189,7 +189,7 @@ double CommandInProcess(const fs::path& folder, const fs::path& keyFile) {
 struct SummaryParts {
   double Files = 0;  // from the start to the experts read: read, deciphered, checked, analysed
   double Joint = 0;  // from the experts read to the joint analysis done
-  double Fit = 0;    // FitBradleyTerry alone on the joint preferences
+  double Fit = 0;    // the joint scale's fit alone on the joint preferences
 };
 
 // Notes when the last file is handed on.
@@ -212,7 +212,7 @@ SummaryParts SummaryInProcess(const std::vector<fs::path>& files, const fs::path
   LastFile last(files.size());
   const auto start = Clock::now();
   const zorq::results::Summary summary =
-      zorq::results::Summarise(files, key.Key, false, zorq::platform::Cp1251CodePage(), &last);
+      zorq::results::Summarise(files, key.Key, zorq::results::Leaving{}, zorq::platform::Cp1251CodePage(), &last);
   zorq::WipeString(key.Key);
   SummaryParts parts{Ms(start, last.At), Ms(last.At, Clock::now()), 0};
   if (!summary.Joint || summary.Read != files.size()) {
@@ -220,8 +220,7 @@ SummaryParts SummaryInProcess(const std::vector<fs::path>& files, const fs::path
     std::exit(1);
   }
   const auto fit = Clock::now();
-  const auto scale =
-      zorq::analysis::FitBradleyTerry(summary.Joint->Statistics.Preferences, zorq::analysis::BradleyTerryPrior);
+  const auto scale = zorq::analysis::FitBradleyTerryFirth(summary.Joint->Statistics.Preferences);
   parts.Fit = Ms(fit, Clock::now());
   if (!scale.Converged) std::fprintf(stderr, "the Bradley-Terry fit did not converge\n");
   return parts;

@@ -417,6 +417,13 @@ TEST(AgreementTest, ExactWhereSmallBinomialForTwoCorrectedChiSquareBeyond) {
   EXPECT_LT(beyond.PValue, 0.01);
   // Without the correction the statistic is 4/(m-2) = 1/2 larger.
   EXPECT_GT(beyond.PValue, ChiSquareUpperTail(corrected + 0.5, df));
+
+  // A panel of 1,100 experts over three persons, all agreeing (2^1100 is past a double's range):
+  // past the bound as well, and a p of no agreement by chance.
+  const std::int64_t large = 1100, allAgree = 3 * (large * (large - 1) / 2);
+  const AgreementProbability panel = AgreementPValue(allAgree, 3, static_cast<int>(large));
+  EXPECT_EQ(panel.Test, AgreementTest::ChiSquareContinuity);
+  EXPECT_LT(panel.PValue, 1e-100);
 }
 
 TEST(AgreementTest, ExactFollowsEnumerationOfEveryChoice) {
