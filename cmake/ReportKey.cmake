@@ -59,6 +59,13 @@ function(zorq_report_key_bytes text out_hex out_error)
   set(${out_error} "${error}" PARENT_SCOPE)
 endfunction()
 
+# The salted digest of a key's bytes that a build tree keeps in its cache as "SALT:DIGEST", to
+# tell whether a key is the one it was configured with without keeping the key.
+function(zorq_report_key_digest salt key_hex out_digest)
+  string(SHA256 digest "${salt}${key_hex}")
+  set(${out_digest} "${salt}:${digest}" PARENT_SCOPE)
+endfunction()
+
 # C statements that store `key_hex` XOR a mask drawn now into the array `masked` and the mask
 # into the array `mask`, a byte at a time. No mask byte is zero, so no byte of the key stands
 # in the clear.
@@ -125,15 +132,15 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
     if(salt STREQUAL "")
       string(RANDOM LENGTH 32 ALPHABET "0123456789abcdef" salt)
     endif()
-    string(SHA256 digest "${salt}${key_hex}")
-    if(NOT "${salt}:${digest}" STREQUAL ZORQ_REPORT_KEY_DIGEST OR NOT EXISTS "${ZORQ_REPORT_KEY_SOURCE}")
+    zorq_report_key_digest("${salt}" "${key_hex}" digest)
+    if(NOT digest STREQUAL ZORQ_REPORT_KEY_DIGEST OR NOT EXISTS "${ZORQ_REPORT_KEY_SOURCE}")
       zorq_mask_report_key("${key_hex}" ZORQ_REPORT_KEY_STORES)
       configure_file("${CMAKE_CURRENT_LIST_DIR}/../cipher/ReportKey.cpp.in" "${ZORQ_REPORT_KEY_SOURCE}" @ONLY
                      FILE_PERMISSIONS OWNER_READ OWNER_WRITE)
       unset(ZORQ_REPORT_KEY_STORES)
     endif()
     unset(key_hex)
-    set(ZORQ_REPORT_KEY_DIGEST "${salt}:${digest}" CACHE INTERNAL "Salted digest of the report key, to tell when it changes")
+    set(ZORQ_REPORT_KEY_DIGEST "${digest}" CACHE INTERNAL "Salted digest of the report key, to tell when it changes")
     if(ZORQ_REPORT_KEY_IS_DEFAULT)
       set(ZORQ_REPORT_KEY_SET FALSE CACHE INTERNAL "Whether this build tree was configured with a report key of its own")
     else()
