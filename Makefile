@@ -116,10 +116,9 @@ clean: clean-fuzz
 # program and the portable .tar.gz, with the report key from ZORQ_REPORT_KEY (the development key
 # stops it); for the analyst the .deb and the .tar.gz of zorq-results, which holds no key
 # (packaging/). From a Release build of their own with Debian's hardening flags, each .deb checked
-# by lintian; beside them the Windows zips when `make windows` has made them.
+# by lintian; beside them the Windows zips when `make windows` has made them, the workstation's
+# only when made with the same ZORQ_REPORT_KEY (cmake/WindowsZipsForRelease.cmake).
 RELEASE_BUILD ?= build-release
-WINDOWS_ZIPS ?= $(addprefix $(WIN_BUILD)/,ZORQ-Pair-windows.zip zorq-results-windows.zip \
-  ZORQ-Pair-windows-relink.zip zorq-results-windows-relink.zip)
 BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
 RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DZORQ_RELEASE_PACKAGE=ON -DZORQ_BUILD_TESTS=OFF -DZORQ_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) --get CPPFLAGS) $$($(BUILDFLAGS) --get CXXFLAGS)" \
@@ -132,8 +131,7 @@ package: deps
 	rm -rf $(RELEASE_BUILD)/packages
 	cd $(RELEASE_BUILD) && cpack && cpack -D CPACK_ZORQ_SIDE=analyst
 	lintian --fail-on error $(RELEASE_BUILD)/packages/*.deb
-	@for zip in $(WINDOWS_ZIPS); do if [ -f $$zip ]; then cp $$zip $(RELEASE_BUILD)/packages/; \
-	else echo "No $$zip (make windows makes it): it is left out."; fi; done
+	@cmake -DWIN_BUILD=$(abspath $(WIN_BUILD)) -DOUT=$(abspath $(RELEASE_BUILD))/packages -P cmake/WindowsZipsForRelease.cmake
 	@ls -l $(RELEASE_BUILD)/packages
 
 # The cipher and report figures, start-up against a bare Qt window, the pair step over a

@@ -1,0 +1,52 @@
+# Puts the Windows zips of a Windows build beside the release packages, for `make package`:
+#   ZORQ_REPORT_KEY=<release key> cmake -DWIN_BUILD=<folder> -DOUT=<folder> -P WindowsZipsForRelease.cmake
+# The analyst's zips hold no key and always go. The workstation's program enciphers with the key
+# it was built with, so its zips go only when that is the release key of the environment; a
+# Windows build with another key, the development one included, is left out and named.
+cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/ReportKey.cmake")
+
+function(zorq_copy_zips)
+  foreach(zip IN LISTS ARGN)
+    if(EXISTS "${WIN_BUILD}/${zip}")
+      file(COPY "${WIN_BUILD}/${zip}" DESTINATION "${OUT}")
+    else()
+      message("No ${WIN_BUILD}/${zip} (make windows makes it): it is left out.")
+    endif()
+  endforeach()
+endfunction()
+
+zorq_copy_zips(zorq-results-windows.zip zorq-results-windows-relink.zip)
+
+set(workstation ZORQ-Pair-windows.zip ZORQ-Pair-windows-relink.zip)
+set(reason "")
+if(NOT EXISTS "${WIN_BUILD}/CMakeCache.txt")
+  set(reason "there is no Windows build at ${WIN_BUILD} (make windows makes it)")
+else()
+  file(STRINGS "${WIN_BUILD}/CMakeCache.txt" key_set REGEX "^ZORQ_REPORT_KEY_SET:")
+  file(STRINGS "${WIN_BUILD}/CMakeCache.txt" kept REGEX "^ZORQ_REPORT_KEY_DIGEST:")
+  string(REGEX REPLACE "^[^=]*=" "" kept "${kept}")
+  string(REGEX MATCH "^[0-9a-f]+" salt "${kept}")
+  if(NOT key_set MATCHES "=TRUE$")
+    set(reason "the Windows build has the development report key")
+  elseif(NOT DEFINED ENV{ZORQ_REPORT_KEY})
+    set(reason "ZORQ_REPORT_KEY is not set, so the Windows build's key cannot be checked against the release key")
+  else()
+    zorq_report_key_bytes("$ENV{ZORQ_REPORT_KEY}" key_hex key_error)
+    if(NOT key_error STREQUAL "")
+      set(reason "ZORQ_REPORT_KEY is not usable: ${key_error}")
+    else()
+      zorq_report_key_digest("${salt}" "${key_hex}" digest)
+      if(NOT digest STREQUAL kept)
+        set(reason "the Windows build has another report key than ZORQ_REPORT_KEY")
+      endif()
+    endif()
+    unset(key_hex)
+  endif()
+endif()
+if(reason STREQUAL "")
+  zorq_copy_zips(${workstation})
+else()
+  message("The workstation's Windows zips are left out: ${reason}. Run make windows with "
+          "ZORQ_REPORT_KEY set to the release key, then make package again.")
+endif()

@@ -1,0 +1,87 @@
+# Which Windows zips `make package` puts beside the release packages, over Windows builds made
+# with the release key, with another key and with the development key, and with the release
+# key given or not: the analyst's always, the workstation's only with the release key.
+#   cmake -DSOURCE_DIR=<source> -DWORK_DIR=<folder> -P WindowsZipsForRelease.cmake
+cmake_minimum_required(VERSION 3.25)
+include("${SOURCE_DIR}/cmake/ReportKey.cmake")
+set(release "Релиз-Key#2027ОК")
+set(other "Remsaalps!123456")
+
+# A Windows build folder whose cache records `key` (empty: the development key) and its zips.
+function(make_windows_build folder key)
+  file(REMOVE_RECURSE "${folder}")
+  file(MAKE_DIRECTORY "${folder}")
+  foreach(zip ZORQ-Pair-windows.zip ZORQ-Pair-windows-relink.zip zorq-results-windows.zip zorq-results-windows-relink.zip)
+    file(WRITE "${folder}/${zip}" "${zip}")
+  endforeach()
+  set(set TRUE)
+  if(key STREQUAL "")
+    set(key "${ZORQ_REPORT_KEY_DEVELOPMENT_DEFAULT}")
+    set(set FALSE)
+  endif()
+  zorq_report_key_bytes("${key}" hex error)
+  zorq_report_key_digest("0123456789abcdef0123456789abcdef" "${hex}" digest)
+  file(WRITE "${folder}/CMakeCache.txt"
+       "ZORQ_REPORT_KEY_DIGEST:INTERNAL=${digest}\nZORQ_REPORT_KEY_SET:INTERNAL=${set}\n")
+endfunction()
+
+# name | key of the Windows build ("-" for the development one) | ZORQ_REPORT_KEY ("-" unset) |
+# whether the workstation's zips go | what the output says when they do not
+set(cases
+  "release key|${release}|${release}|yes|"
+  "another key|${other}|${release}|no|another report key than ZORQ_REPORT_KEY"
+  "development key|-|${release}|no|the Windows build has the development report key"
+  "release key not given|${release}|-|no|ZORQ_REPORT_KEY is not set")
+set(failures "")
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 name)
+  list(GET fields 1 built)
+  list(GET fields 2 given)
+  list(GET fields 3 workstation)
+  list(LENGTH fields n)
+  set(said "")
+  if(n GREATER 4)
+    list(GET fields 4 said)
+  endif()
+  if(built STREQUAL "-")
+    set(built "")
+  endif()
+  set(env --unset=ZORQ_REPORT_KEY)
+  if(NOT given STREQUAL "-")
+    set(env "ZORQ_REPORT_KEY=${given}")
+  endif()
+  set(win "${WORK_DIR}/windows")
+  set(out "${WORK_DIR}/packages")
+  make_windows_build("${win}" "${built}")
+  file(REMOVE_RECURSE "${out}")
+  file(MAKE_DIRECTORY "${out}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${env}
+                          "${CMAKE_COMMAND}" "-DWIN_BUILD=${win}" "-DOUT=${out}" -P "${SOURCE_DIR}/cmake/WindowsZipsForRelease.cmake"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  file(GLOB copied RELATIVE "${out}" "${out}/*.zip")
+  list(SORT copied)
+  set(expected zorq-results-windows-relink.zip zorq-results-windows.zip)
+  if(workstation STREQUAL yes)
+    list(APPEND expected ZORQ-Pair-windows-relink.zip ZORQ-Pair-windows.zip)
+  endif()
+  list(SORT expected)
+  if(NOT rc EQUAL 0)
+    list(APPEND failures "${name}: the script failed (${rc}): ${output}")
+  elseif(NOT copied STREQUAL expected)
+    string(REPLACE ";" ", " copied "${copied}")
+    string(REPLACE ";" ", " expected "${expected}")
+    list(APPEND failures "${name}: copied ${copied}, where ${expected} should be")
+  elseif(NOT said STREQUAL "" AND NOT output MATCHES "left out: .*${said}")
+    list(APPEND failures "${name}: the output does not say \"${said}\": ${output}")
+  endif()
+  string(FIND "${output}" "${given}" shown)
+  if(NOT given STREQUAL "-" AND shown GREATER -1)
+    list(APPEND failures "${name}: the output shows the key")
+  endif()
+endforeach()
+if(failures)
+  string(REPLACE ";" "\n" failures "${failures}")
+  message(FATAL_ERROR "${failures}")
+endif()
+message(STATUS "the workstation's zips go only with the release key; the analyst's always")
