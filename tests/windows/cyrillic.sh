@@ -64,8 +64,8 @@ as_linux <"$work/summary.txt" >"$work/summary-paths.txt"
 check cmp "$work/linux/summary-paths.txt" "$work/summary-paths.txt"
 # The spreadsheet's CSV: the same cells but for the folder's name, its numbers to 12 digits (the
 # two builds' fits of the joint scale may part in the last of the 17 digits a double is written
-# with).
-digits() { awk -F';' -v OFS=';' '{ for (k = 1; k <= NF; ++k) if ($k ~ /^-?[0-9]+,[0-9]+(e-?[0-9]+)?$/) {
+# with). awk reads the number in the C locale: in the Russian one it stops at the point.
+digits() { LC_ALL=C awk -F';' -v OFS=';' '{ for (k = 1; k <= NF; ++k) if ($k ~ /^-?[0-9]+,[0-9]+(e-?[0-9]+)?$/) {
   v = $k; sub(",", ".", v); $k = sprintf("%.12g", v) } print }'; }
 if [ -f "$analysis/Итоги.csv" ]; then
   sed "s|;results/|;$work/results/|" "$work/linux/Итоги.csv" | digits >"$work/linux/csv-paths.csv"
