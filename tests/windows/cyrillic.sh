@@ -62,19 +62,18 @@ check [ "$(tail -n1 "$work/summary.txt")" = "Прочитано файлов: 3 
 sed "s|^Файл: results/|Файл: $work/results/|" "$work/linux/summary.txt" >"$work/linux/summary-paths.txt"
 as_linux <"$work/summary.txt" >"$work/summary-paths.txt"
 check cmp "$work/linux/summary-paths.txt" "$work/summary-paths.txt"
-# The spreadsheet's CSV: the same cells but for the folder's name, its numbers to 12 digits (the
-# two builds' fits of the joint scale may part in the last of the 17 digits a double is written
-# with). awk reads the number in the C locale: in the Russian one it stops at the point.
-digits() { LC_ALL=C awk -F';' -v OFS=';' '{ for (k = 1; k <= NF; ++k) if ($k ~ /^-?[0-9]+,[0-9]+(e-?[0-9]+)?$/) {
-  v = $k; sub(",", ".", v); $k = sprintf("%.12g", v) } print }'; }
+# The spreadsheet's CSV: the same cells but for the folder's name, its numbers to 1e-8: the joint
+# scale's fit stops once no step moves a strength by 1e-10, and the two builds' system libraries
+# can take it there a step apart.
+same_but_numbers() { python3 "$(dirname "${BASH_SOURCE[0]}")/same-but-numbers.py" 1e-8 "$@"; }
 if [ -f "$analysis/Итоги.csv" ]; then
-  sed "s|;results/|;$work/results/|" "$work/linux/Итоги.csv" | digits >"$work/linux/csv-paths.csv"
-  as_linux <"$analysis/Итоги.csv" | digits >"$work/csv-paths.csv"
-  check cmp "$work/linux/csv-paths.csv" "$work/csv-paths.csv"
+  sed "s|;results/|;$work/results/|" "$work/linux/Итоги.csv" >"$work/linux/csv-paths.csv"
+  as_linux <"$analysis/Итоги.csv" >"$work/csv-paths.csv"
+  check same_but_numbers "$work/linux/csv-paths.csv" "$work/csv-paths.csv"
 else
   problems+=("no C:\Анализ\Итоги.csv")
 fi
-# The workbook: the same sheets and strings.
+# The workbook: the same sheets and strings, the numbers to 1e-8.
 if [ -f "$analysis/Итоги.xlsx" ]; then
   sheets() { unzip -Z1 "$1" | grep -E '^xl/(worksheets/.*|sharedStrings|workbook)\.xml$' | sort; }
   parts=$(sheets "$work/linux/Итоги.xlsx")
@@ -82,7 +81,7 @@ if [ -f "$analysis/Итоги.xlsx" ]; then
   for part in $parts; do
     unzip -p "$work/linux/Итоги.xlsx" "$part" | sed "s|>results/|>$work/results/|g" >"$work/linux/part.xml"
     unzip -p "$analysis/Итоги.xlsx" "$part" | as_linux >"$work/part.xml"
-    check cmp "$work/linux/part.xml" "$work/part.xml"
+    check same_but_numbers "$work/linux/part.xml" "$work/part.xml"
   done
 else
   problems+=("no C:\Анализ\Итоги.xlsx")
