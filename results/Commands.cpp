@@ -8,8 +8,10 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 
+#include "AnalystDesktop.h"
 #include "AssessmentRecord.h"
 #include "Chart.h"
 #include "HtmlReport.h"
@@ -24,6 +26,7 @@
 #include "SystemReason.h"
 #include "UnitPC1.h"
 #include "Wipe.h"
+#include "Window.h"
 
 namespace zorq::results {
 
@@ -341,11 +344,49 @@ int Report(const Options& options, std::string_view key, std::ostream& out, std:
   return facts.Problems.empty() ? AllRead : SomeFileFailed;
 }
 
+int RunCommand(const std::variant<Options, std::string>& parsed, std::ostream& out, std::ostream& err);
+
 }  // namespace
 
 int RunResults(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  const CodePage& codePage = platform::Cp1251CodePage();
   auto parsed = Parse(arguments);
+  const auto* options = std::get_if<Options>(&parsed);
+  if (options == nullptr || !options->Dropped) return RunCommand(parsed, out, err);
+  // A folder dropped on the program: the report opened in the browser and, where no console is
+  // read, the key file asked for when there is none and the errors shown in a box.
+  const bool console = platform::HasConsoleReader();
+  Options dropped = *options;
+  const CodePage& codePage = platform::Cp1251CodePage();
+  if (!console) {
+    KeyReading reading = ReadKeyFile(dropped.KeyFile, codePage);
+    WipeString(reading.Key);
+    if (!reading.Error.empty()) {
+      dropped.KeyFile = AskForKeyFile(reading.Error);
+      if (!dropped.KeyFile) {
+        ShowErrors(std::string(texts::window::NoKeyChosen));
+        return UsageError;
+      }
+    }
+  }
+  std::ostringstream errors;
+  const int status = RunCommand(dropped, out, console ? err : errors);
+  std::string shown = errors.str();
+  if (status != UsageError && fs::exists(*dropped.Report) && !platform::OpenInBrowser(*dropped.Report)) {
+    const std::string line = std::string(texts::window::BrowserNotOpened) + Utf8OfPath(*dropped.Report) + '\n';
+    if (console) err << "zorq-results: " << line;
+    shown += line;
+  }
+  if (!console) {
+    err << shown;
+    if (!shown.empty()) ShowErrors(shown);
+  }
+  return status;
+}
+
+namespace {
+
+int RunCommand(const std::variant<Options, std::string>& parsed, std::ostream& out, std::ostream& err) {
+  const CodePage& codePage = platform::Cp1251CodePage();
   if (const auto* usage = std::get_if<std::string>(&parsed)) {
     err << "zorq-results: " << *usage << '\n' << texts::UsageHint << '\n';
     return UsageError;
@@ -383,5 +424,7 @@ int RunResults(const std::vector<std::string>& arguments, std::ostream& out, std
   WipeString(key);
   return status;
 }
+
+}  // namespace
 
 }  // namespace zorq::results

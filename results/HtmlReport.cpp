@@ -32,7 +32,7 @@ th[data-sort]{cursor:pointer;text-decoration:underline dotted}
 .pm .diag{fill:#d8d8d8}
 .legend span{display:inline-block;width:26px;height:14px;vertical-align:middle}
 .wins rect{fill:#5a7fa8}
-.slope line{stroke:#9bb0c8;stroke-width:1}.slope line.far{stroke:#b35806;stroke-width:1.6}
+.slope path{stroke:#9bb0c8;stroke-width:1;fill:none}.slope path.far{stroke:#b35806;stroke-width:1.6}
 .slope text{font-size:10px;dominant-baseline:middle}.slope text.l{text-anchor:end}
 .expert{border:1px solid #ddd;border-radius:4px;padding:6px 10px;margin:8px 0}
 .expert summary{cursor:pointer}
@@ -275,7 +275,7 @@ std::string HtmlReport::Page(const Summary& summary, const ReportFacts& facts) c
     html += "<div class=\"pictures\"><figure>" + svg::WinsBars(s.Wins, shownOrder, shown) + "<figcaption>" +
             std::string(page::ExpertWins) + "</figcaption></figure>";
     if (inJoint) {
-      html += "<figure>" + svg::OrderSlope(order, s.Ranks, names) + "<figcaption>" + std::string(page::ExpertOrder) +
+      html += "<figure>" + svg::OrderSlope(order, s.Ranks) + "<figcaption>" + std::string(page::ExpertOrder) +
               ": " + std::string(page::ExpertOrderLegend) + "</figcaption></figure>";
     }
     html += "</div>";

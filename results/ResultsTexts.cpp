@@ -407,3 +407,12 @@ const std::vector<std::pair<std::string_view, std::string_view>>& HowToReadItems
 const std::string_view MadeBy = "zorq-results ";
 const std::string_view MadeAt = ", отчёт составлен ";
 }  // namespace zorq::results::texts::page
+
+namespace zorq::results::texts::window {
+const std::string_view Title = "ZORQ.Pair: отчёт по результатам";
+const std::string_view ChooseKey = "Выберите файл ключа аналитика в следующем окне.";
+const std::string_view KeyDialog = "Файл ключа аналитика";
+const std::string_view NoKeyChosen = "Файл ключа не выбран: отчёт не составлен. Перетащите папку на программу снова.";
+const std::string_view BrowserNotOpened =
+    "Отчёт записан, но браузер не открылся; откройте файл сами: ";
+}  // namespace zorq::results::texts::window

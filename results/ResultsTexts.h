@@ -199,3 +199,12 @@ extern const std::vector<std::pair<std::string_view, std::string_view>>& HowToRe
 extern const std::string_view MadeBy;          // followed by the version, MadeAt and the time
 extern const std::string_view MadeAt;
 }  // namespace zorq::results::texts::page
+
+// The windows of a dropped folder.
+namespace zorq::results::texts::window {
+extern const std::string_view Title;
+extern const std::string_view ChooseKey;  // after why the key is needed
+extern const std::string_view KeyDialog;
+extern const std::string_view NoKeyChosen;
+extern const std::string_view BrowserNotOpened;  // followed by the page
+}  // namespace zorq::results::texts::window

@@ -117,9 +117,8 @@ std::string PreferenceMap(const std::vector<std::vector<int>>& preferences, int 
       const int a = preferences[order[r]][order[c]];
       const double share = experts > 0 ? double(a) / experts : 0.5;
       groups[ShareStep(share)] += "<rect x=\"" + std::to_string(c) + "\" y=\"" + std::to_string(r) + "\"><title>" +
-                                  std::to_string(r + 1) + "\u2009›\u2009" + std::to_string(c + 1) + ": " +
-                                  Number(share, 2) + " (" + std::to_string(a) + '/' + std::to_string(experts) +
-                                  ")</title></rect>";
+                                  std::to_string(r + 1) + "›" + std::to_string(c + 1) + ": " + Number(share, 2) +
+                                  "</title></rect>";
     }
   }
   svg += "<g class=\"cells\" transform=\"translate(" + m + ' ' + m + ") scale(" + std::to_string(cell) + ")\">";
@@ -152,8 +151,7 @@ std::string WinsBars(const std::vector<int>& wins, const std::vector<std::size_t
   return svg;
 }
 
-std::string OrderSlope(const std::vector<std::size_t>& order, const std::vector<double>& expertRanks,
-                       const std::vector<std::string>& names) {
+std::string OrderSlope(const std::vector<std::size_t>& order, const std::vector<double>& expertRanks) {
   const std::size_t n = order.size();
   const double row = std::clamp(400.0 / std::max<std::size_t>(n, 1), 2.0, 14.0);
   constexpr double Left = 40, Right = 200, Width = 240;
@@ -161,19 +159,21 @@ std::string OrderSlope(const std::vector<std::size_t>& order, const std::vector<
   std::string svg = "<svg class=\"slope\" viewBox=\"0 0 " + Number(Width) + ' ' + Number(height) + "\" width=\"" +
                     Number(Width) + "\" height=\"" + Number(height) + "\" role=\"img\">";
   const bool numbered = row >= 10;
+  // The lines as two paths, the near and the far, a move and a line each.
+  std::string near, far;
   for (std::size_t k = 0; k < n; ++k) {
     const std::size_t person = order[k];
     const double y1 = 2 + row * (k + 0.5), y2 = 2 + row * (expertRanks[person] - 0.5);
-    const bool far = std::abs(expertRanks[person] - double(k + 1)) > std::max(2.0, n / 4.0);
+    const bool isFar = std::abs(expertRanks[person] - double(k + 1)) > std::max(2.0, n / 4.0);
     if (numbered) {
       svg += "<text x=\"" + Number(Left - 4) + "\" y=\"" + Number(y1) + "\" class=\"l\">" + std::to_string(k + 1) +
              "</text><text x=\"" + Number(Right + 4) + "\" y=\"" + Number(y2) + "\">" + Number(expertRanks[person]) +
              "</text>";
     }
-    svg += "<line x1=\"" + Number(Left) + "\" y1=\"" + Number(y1) + "\" x2=\"" + Number(Right) + "\" y2=\"" +
-           Number(y2) + "\"" + (far ? " class=\"far\"" : "") + "><title>" + Escaped(names[person]) + ": " +
-           std::to_string(k + 1) + " → " + Number(expertRanks[person]) + "</title></line>";
+    (isFar ? far : near) += "M" + Number(Left) + ' ' + Number(y1) + "L" + Number(Right) + ' ' + Number(y2);
   }
+  if (!near.empty()) svg += "<path d=\"" + near + "\"/>";
+  if (!far.empty()) svg += "<path d=\"" + far + "\" class=\"far\"/>";
   svg += "</svg>";
   return svg;
 }

@@ -19,7 +19,7 @@ std::string ScaleBar(double value, double error, double range);
 // The share of experts who preferred the row's person to the column's, a cell each, rows and
 // columns in `order` (positions of the roster): a diverging colour scale, blue where the row's
 // person was rarely preferred, white at one half, orange where mostly; the diagonal blank. Each
-// cell names the two places and the share on hover, each row and column head its person.
+// cell gives the two places and the share on hover, each row and column head names its person.
 std::string PreferenceMap(const std::vector<std::vector<int>>& preferences, int experts,
                           const std::vector<std::size_t>& order, const std::vector<std::string>& names);
 
@@ -31,8 +31,8 @@ std::string WinsBars(const std::vector<int>& wins, const std::vector<std::size_t
                      const std::vector<std::string>& names);
 
 // The expert's order beside the joint one: a line from each person's joint place (left) to the
-// place the expert's wins give (right, mean ranks for ties); lines that fall far drawn darker.
-std::string OrderSlope(const std::vector<std::size_t>& order, const std::vector<double>& expertRanks,
-                       const std::vector<std::string>& names);
+// place the expert's wins give (right, mean ranks for ties); lines that move far drawn darker,
+// the places written where rows are tall enough.
+std::string OrderSlope(const std::vector<std::size_t>& order, const std::vector<double>& expertRanks);
 
 }  // namespace zorq::results::svg

@@ -26,6 +26,7 @@
 #include "Cp1251.h"
 #include "Files.h"
 #include "FixedCalendar.h"
+#include "HtmlReport.h"
 #include "Journal.h"
 #include "Output.h"
 #include "QtCodePage.h"
@@ -982,6 +983,10 @@ TEST_F(ResultsProgramTest, UsageErrorsExitWithTwo) {
       {{"summary", "a", "--verbose"}, texts::UnknownOption},
       {{"summary", "a", "--key", "Секрет-ключ-2026"}, texts::KeyOnCommandLine},
       {{"summary", "a", "--key=Секрет-ключ-2026"}, texts::KeyOnCommandLine},
+      {{"report"}, texts::ReportNeedsFiles},
+      {{"summary", "a", "-o", "x.html"}, texts::OptionOnlyForReport},
+      {{"report", "a", "--xlsx", "x.xlsx"}, texts::OptionOnlyForSummary},
+      {{"report", "a", "-o"}, texts::OptionNeedsFile},
   };
   for (const auto& c : cases) {
     const Run run = Results(c.arguments);
@@ -999,6 +1004,104 @@ TEST_F(ResultsProgramTest, UsageErrorsExitWithTwo) {
   EXPECT_EQ(texts::Help(false, false).find("--xlsx"), std::string::npos);
   EXPECT_EQ(texts::Help(false, false).find(".svg"), std::string::npos);
   EXPECT_NE(texts::Help(false, false).find("--csv-excel"), std::string::npos);
+}
+
+// The page of three experts over a roster whose names, codes and expert names hold markup, and an
+// expert over another roster.
+TEST_F(ResultsProgramTest, TheReportIsOnePageOfItsOwnInOrderWithEveryTextFromAFileShownAsText) {
+  const std::vector<std::string> marked = {"<script>alert(1)</script>", "Петрова \"А\" & Б.", "Сидоров 'В'",
+                                           "Орлова Е.", "Кузнецов Д.", "Lee J."};
+  Store("<b>A-1</b>", "Первый <i>", InOrder, 1, marked);
+  Store("A-2", "Второй", InOrder, 2, marked);
+  Store("A-3", "Третий", Circular, 3, marked);
+  Store("A-4", "Другой", InOrder, 4);
+  const fs::path page = folder_ / "report.html";
+  const Run run = Results({"report", Output().string(), "-o", page.string()});
+  EXPECT_EQ(run.status, SomeFileFailed) << run.err;
+  EXPECT_NE(run.out.find(texts::ReportWritten), std::string::npos) << run.out;
+  const std::string html = ReadAll(page);
+  ASSERT_EQ(html.find("<!DOCTYPE html>"), 0u);
+  // Nothing outside the page: no address, no file beside it; the policy refuses any request.
+  for (const std::string_view outside : {"http:", "https:", "src=", "href=", "url(", "@import"}) {
+    EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+  }
+  EXPECT_NE(html.find("content=\"default-src 'none';"), std::string::npos);
+  // The parts in their order.
+  std::size_t last = 0;
+  for (const std::string_view part : {"<header>", "id=\"ranking\"", "id=\"agreement\"", "id=\"pairs\"",
+                                      "id=\"experts\"", "id=\"reading\"", "<footer>"}) {
+    const std::size_t at = html.find(part);
+    EXPECT_NE(at, std::string::npos) << part;
+    EXPECT_GT(at, last) << part;
+    last = at;
+  }
+  // Every text from a file escaped; the only script is the page's own.
+  for (const std::string_view raw : {"<script>alert", "<b>A-1", "<i>", "\"А\" & Б", "'В'"}) {
+    EXPECT_EQ(html.find(raw), std::string::npos) << raw;
+  }
+  for (const std::string_view escaped : {"&lt;script&gt;alert(1)&lt;/script&gt;", "&lt;b&gt;A-1&lt;/b&gt;",
+                                         "Первый &lt;i&gt;", "Петрова &quot;А&quot; &amp; Б.", "Сидоров &#39;В&#39;"}) {
+    EXPECT_NE(html.find(escaped), std::string::npos) << escaped;
+  }
+  std::size_t scripts = 0;
+  for (std::size_t at = 0; (at = html.find("<script", at)) != std::string::npos; ++at) ++scripts;
+  EXPECT_EQ(scripts, 1u);
+  // Three experts in the joint analysis, the fourth left out for its roster and named with its file.
+  EXPECT_NE(html.find(std::string(texts::page::ExpertsCounted) + "</td><td>3<"), std::string::npos);
+  EXPECT_NE(html.find(std::string(texts::page::LeftOutOtherRoster) + "A-4"), std::string::npos);
+  EXPECT_NE(html.find(std::string(texts::RosterDiffers)), std::string::npos);
+  // The ranking by the scale: the consistent experts' first person on top, their last at the bottom.
+  const std::size_t first = html.find("<tr data-name=\"&lt;script&gt;"), lastPerson = html.find("<tr data-name=\"Lee J.\"");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(lastPerson, std::string::npos);
+  EXPECT_LT(first, lastPerson);
+  EXPECT_EQ(html.find("<tr data-name=", lastPerson + 1), std::string::npos);
+}
+
+TEST_F(ResultsProgramTest, TheReportFoldsTheExpertsPastTen) {
+  for (const int experts : {10, 11}) {
+    for (int k = 0; k < experts; ++k) Store("A-" + std::to_string(k + 1), "Эксперт", k % 2 ? InOrder : Reversed, k);
+    const fs::path page = folder_ / ("report-" + std::to_string(experts) + ".html");
+    EXPECT_EQ(Results({"report", Output().string(), "-o", page.string()}).status, AllRead);
+    const std::string html = ReadAll(page);
+    std::size_t folded = 0, open = 0;
+    for (std::size_t at = 0; (at = html.find("<details class=\"expert\">", at)) != std::string::npos; ++at) ++folded;
+    for (std::size_t at = 0; (at = html.find("<div class=\"expert\">", at)) != std::string::npos; ++at) ++open;
+    EXPECT_EQ(folded, experts > 10 ? std::size_t(experts) : 0u) << experts;
+    EXPECT_EQ(open, experts > 10 ? 0u : std::size_t(experts)) << experts;
+    fs::remove_all(Output());
+  }
+}
+
+TEST(HtmlReport, TheDefaultNameIsTheTimeItIsMade) {
+  std::tm when{};
+  when.tm_year = 2027 - 1900, when.tm_mon = 0, when.tm_mday = 4, when.tm_hour = 8, when.tm_min = 5, when.tm_sec = 9;
+  EXPECT_EQ(DefaultReportName(when), "ZORQ-отчёт-20270104-080509.html");
+}
+
+// A folder alone, as a file manager passes a folder dropped on the program: the report written
+// into it and handed to the desktop's browser (here a stand-in xdg-open that records what it got).
+TEST_F(ResultsProgramTest, ADroppedFolderGetsItsReportOpenedInTheBrowser) {
+  Store("A-1", "Первый", InOrder, 1);
+  Store("A-2", "Второй", Reversed, 2);
+  const fs::path bin = folder_ / "bin", opened = folder_ / "opened";
+  fs::create_directories(bin);
+  WriteFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened.string() + ".part' && mv '" +
+                                  opened.string() + ".part' '" + opened.string() + "'\n");
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const EnvironmentVariable path("PATH", (bin.string() + ":" + std::getenv("PATH")).c_str());
+  const Run run = Results({Output().string()});
+  EXPECT_EQ(run.status, AllRead) << run.err;
+  std::vector<fs::path> pages;
+  for (const auto& entry : fs::directory_iterator(Output())) {
+    if (entry.path().extension() == ".html") pages.push_back(entry.path());
+  }
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string name = pages[0].filename().string();
+  EXPECT_EQ(name.find("ZORQ-отчёт-"), 0u) << name;
+  for (int wait = 0; wait < 100 && !fs::exists(opened); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(opened));
+  EXPECT_EQ(ReadAll(opened), pages[0].string());
 }
 
 TEST_F(ResultsProgramTest, MissingPathsAndEmptyFoldersAreNamed) {
