@@ -170,7 +170,11 @@ std::string OrderSlope(const std::vector<std::size_t>& order, const std::vector<
              "</text><text x=\"" + Number(Right + 4) + "\" y=\"" + Number(y2) + "\">" + Number(expertRanks[person]) +
              "</text>";
     }
-    (isFar ? far : near) += "M" + Number(Left) + ' ' + Number(y1) + "L" + Number(Right) + ' ' + Number(y2);
+    std::string& path = isFar ? far : near;
+    path += 'M';
+    path += Number(Left) + ' ' + Number(y1);
+    path += 'L';
+    path += Number(Right) + ' ' + Number(y2);
   }
   if (!near.empty()) svg += "<path d=\"" + near + "\"/>";
   if (!far.empty()) svg += "<path d=\"" + far + "\" class=\"far\"/>";
