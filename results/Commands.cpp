@@ -354,7 +354,7 @@ int RunResults(const std::vector<std::string>& arguments, std::ostream& out, std
   if (options == nullptr || !options->Dropped) return RunCommand(parsed, out, err);
   // A folder dropped on the program: the report opened in the browser and, where no console is
   // read, the key file asked for when there is none and the errors shown in a box.
-  const bool console = platform::HasConsoleReader();
+  const bool console = platform::MessagesGoToConsole();
   Options dropped = *options;
   const CodePage& codePage = platform::Cp1251CodePage();
   if (!console) {

@@ -76,19 +76,20 @@ std::optional<long> DateOrder(const std::string& date) {
 
 std::string DateSpanOf(const std::vector<HtmlReport::Kept>& experts) {
   if (experts.empty()) return {};
-  const HtmlReport::Kept *first = &experts.front(), *last = first;
-  bool ordered = true;
+  // Dates in a format not known here are shown as the first and last file give them.
+  const HtmlReport::Kept *first = &experts.front(), *last = &experts.back();
+  std::vector<std::pair<long, const HtmlReport::Kept*>> dated;
   for (const HtmlReport::Kept& expert : experts) {
     const auto at = DateOrder(expert.Date);
-    if (!at || !DateOrder(first->Date)) {
-      ordered = false;
-      break;
-    }
-    if (*at < *DateOrder(first->Date)) first = &expert;
-    if (*at > *DateOrder(last->Date)) last = &expert;
+    if (!at) break;
+    dated.emplace_back(*at, &expert);
   }
-  // Dates in a format not known here are shown as the first and last file give them.
-  if (!ordered) first = &experts.front(), last = &experts.back();
+  if (dated.size() == experts.size()) {
+    const auto [earliest, latest] = std::minmax_element(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
+      return a.first < b.first;
+    });
+    first = earliest->second, last = latest->second;
+  }
   return first->Date == last->Date ? first->Date : first->Date + " - " + last->Date;
 }
 

@@ -27,6 +27,7 @@
 #include "Files.h"
 #include "FixedCalendar.h"
 #include "HtmlReport.h"
+#include "Svg.h"
 #include "Journal.h"
 #include "Output.h"
 #include "QtCodePage.h"
@@ -1071,6 +1072,43 @@ TEST_F(ResultsProgramTest, TheReportFoldsTheExpertsPastTen) {
     EXPECT_EQ(open, experts > 10 ? 0u : std::size_t(experts)) << experts;
     fs::remove_all(Output());
   }
+}
+
+// Two experts over three persons, drawn in the order 3, 1, 2: each cell where its row's and
+// column's persons stand in that order, coloured by the share, the diagonal left out.
+TEST(HtmlReport, TheMapOfThePairsColoursEachCellByItsShareInTheGivenOrder) {
+  const std::vector<std::vector<int>> preferences = {{0, 2, 1}, {0, 0, 0}, {1, 2, 0}};
+  const std::string map = svg::PreferenceMap(preferences, 2, {2, 0, 1}, {"A", "B", "<C>"});
+  auto group = [&](int step) {
+    const std::string start = "<g class=\"s" + std::to_string(step) + "\">";
+    const std::size_t at = map.find(start);
+    return at == std::string::npos ? std::string() : map.substr(at, map.find("</g>", at) - at);
+  };
+  const struct {
+    int step;
+    std::string cell;
+  } cells[] = {
+      {5, "<rect x=\"1\" y=\"0\"><title>1›2: 0.5</title>"},   // C over A: 1 of 2
+      {10, "<rect x=\"2\" y=\"0\"><title>1›3: 1</title>"},    // C over B: both
+      {5, "<rect x=\"0\" y=\"1\"><title>2›1: 0.5</title>"},   // A over C
+      {10, "<rect x=\"2\" y=\"1\"><title>2›3: 1</title>"},    // A over B
+      {0, "<rect x=\"0\" y=\"2\"><title>3›1: 0</title>"},     // B over C: neither
+      {0, "<rect x=\"1\" y=\"2\"><title>3›2: 0</title>"},     // B over A
+  };
+  std::size_t rects = 0;
+  for (const auto& c : cells) {
+    EXPECT_NE(group(c.step).find(c.cell), std::string::npos) << c.cell << "\n" << map;
+    ++rects;
+  }
+  for (int step = 0; step <= 10; ++step) {
+    const std::string g = group(step);
+    for (std::size_t at = 0; (at = g.find("<rect", at)) != std::string::npos; ++at) --rects;
+  }
+  EXPECT_EQ(rects, 0u) << "a cell for the diagonal or twice: " << map;
+  // The heads name the persons in that order, as text.
+  EXPECT_NE(map.find(">1. &lt;C&gt;<"), std::string::npos) << map;
+  EXPECT_NE(map.find(">2. A<"), std::string::npos) << map;
+  EXPECT_EQ(map.find("<C>"), std::string::npos) << map;
 }
 
 TEST(HtmlReport, TheDefaultNameIsTheTimeItIsMade) {

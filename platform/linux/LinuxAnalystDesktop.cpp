@@ -3,13 +3,19 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 extern char** environ;
 
 namespace zorq::platform {
 
-bool HasConsoleReader() { return ::isatty(STDERR_FILENO) == 1; }
+bool MessagesGoToConsole() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool display = (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+  return ::isatty(STDERR_FILENO) == 1 || !display;
+}
 
 // xdg-open, the desktop's own choice of browser, found on the PATH; not waited for, as some
 // browsers it starts stay in the foreground.

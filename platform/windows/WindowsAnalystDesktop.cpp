@@ -5,7 +5,7 @@
 
 namespace zorq::platform {
 
-bool HasConsoleReader() {
+bool MessagesGoToConsole() {
   DWORD processes[2];
   return ::GetConsoleWindow() != nullptr && ::GetConsoleProcessList(processes, 2) > 1;
 }
