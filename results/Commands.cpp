@@ -318,10 +318,9 @@ int Report(const Options& options, std::string_view key, std::ostream& out, std:
   ReportFacts facts;
   const std::vector<fs::path> files = ResultFilesOf(options.Paths, facts.Problems, codePage);
   HtmlReport report(codePage);
-  const Summary summary = results::Summarise(files, key, options.DropRandom, codePage, &report);
+  const Summary summary = results::Summarise(files, key, options.Drop, codePage, &report);
   facts.Problems.insert(facts.Problems.end(), summary.Errors.begin(), summary.Errors.end());
   facts.Files = files.size();
-  facts.DroppedRandom = options.DropRandom;
   facts.Version = ZORQ_VERSION;
   const std::time_t now = std::time(nullptr);
   char madeAt[32];

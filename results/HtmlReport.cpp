@@ -23,7 +23,8 @@ h1{font-size:26px;margin:8px 0 12px}h2{font-size:20px;margin:28px 0 10px;border-
 h3{font-size:16px;margin:6px 0}
 table{border-collapse:collapse}th,td{padding:3px 8px;text-align:left;vertical-align:middle}
 th{background:#eef1f5;font-weight:600}tr:nth-child(even) td{background:#f8f9fb}
-td.n{text-align:right;font-variant-numeric:tabular-nums}
+td.n{text-align:right;font-variant-numeric:tabular-nums}td.mark{text-align:center;font-weight:600}
+.note{font-size:13px;color:#444}
 th[data-sort]{cursor:pointer;text-decoration:underline dotted}
 .facts td:first-child{color:#555}
 .bar .axis{stroke:#888;stroke-width:1}.bar .pos{fill:#d9822b}.bar .neg{fill:#3b78b5}
@@ -95,7 +96,7 @@ std::string DateSpanOf(const std::vector<HtmlReport::Kept>& experts) {
 
 // The plain words for the panel's agreement: whether it is beyond chance, then how strong u is.
 std::string_view AgreementWords(const analysis::JointStatistics& s) {
-  if (s.PValue ? *s.PValue >= analysis::RandomThreshold : s.Agreement <= 0) return page::AgreementNone;
+  if (s.PValue >= analysis::RandomThreshold) return page::AgreementNone;
   if (s.Agreement >= 0.5) return page::AgreementStrong;
   if (s.Agreement >= 0.25) return page::AgreementModerate;
   return page::AgreementWeak;
@@ -126,7 +127,7 @@ void HtmlReport::Take(std::size_t, const ExpertResult* expert, std::vector<std::
   auto utf8 = [&](std::string_view text) { return codePage_.Cp1251ToUtf8(text); };
   experts_.push_back({Utf8OfPath(expert->File), utf8(f.ExpertCode), utf8(f.ExpertName), utf8(f.Date),
                       utf8(f.Start.Time), utf8(f.Finish.Time), utf8(f.Elapsed.Time), expert->SecondsPerPair,
-                      expert->Statistics, f.Names});
+                      expert->Statistics, expert->Sides, std::string(expert->DroppedBy), f.Names});
 }
 
 std::vector<std::size_t> JointOrder(const analysis::JointStatistics& statistics) {
@@ -152,14 +153,14 @@ std::string HtmlReport::Page(const Summary& summary, const ReportFacts& facts) c
     order = JointOrder(joint->Statistics);
   }
   // Who took part in the joint analysis, and who was left out of it and why.
-  std::vector<const Kept*> counted, otherRoster, random;
+  std::vector<const Kept*> otherRoster, random, dropped;
   for (const Kept& expert : experts_) {
     if (joint != nullptr && *expert.Names != joint->Names) {
       otherRoster.push_back(&expert);
-    } else if (facts.DroppedRandom && expert.Statistics.Random) {
+    } else if (expert.DroppedBy == DropRandomOption) {
       random.push_back(&expert);
-    } else {
-      counted.push_back(&expert);
+    } else if (!expert.DroppedBy.empty()) {
+      dropped.push_back(&expert);
     }
   }
 
@@ -183,8 +184,13 @@ std::string HtmlReport::Page(const Summary& summary, const ReportFacts& facts) c
   std::string leftOut;
   if (!otherRoster.empty()) leftOut += std::string(page::LeftOutOtherRoster) + Codes(otherRoster);
   if (!random.empty()) leftOut += (leftOut.empty() ? "" : "; ") + std::string(page::LeftOutRandom) + Codes(random);
+  if (!dropped.empty()) leftOut += (leftOut.empty() ? "" : "; ") + std::string(page::LeftOutDropped) + Codes(dropped);
   Row(html, page::LeftOut, leftOut.empty() ? std::string(page::NoneLeftOut) : leftOut);
   html += "</table>";
+  if (summary.OneSided > 0) {
+    html += "<p>" + Escaped(std::string(texts::OneSidedExperts) + std::to_string(summary.OneSided) +
+                            std::string(texts::OneSidedExpertsEnd)) + "</p>";
+  }
   if (facts.Problems.empty()) {
     html += "<p>" + std::string(page::NoProblems) + "</p>";
   } else {
@@ -208,27 +214,32 @@ std::string HtmlReport::Page(const Summary& summary, const ReportFacts& facts) c
     html += "<p class=\"hint\">" + std::string(page::SortHint) + "</p><table class=\"ranking\"><thead><tr><th>" +
             std::string(page::Place) + "</th><th data-sort=\"name\">" + std::string(texts::Name) +
             "</th><th data-sort=\"scale\" data-dir=\"1\">" + std::string(texts::Scale) + "</th><th>" +
-            std::string(page::ScaleWithError) + "</th><th>" + std::string(page::WinsOfAll) + "</th></tr></thead><tbody>";
+            std::string(page::ScaleWithError) + "</th><th>" + std::string(page::WinsOfAll) + "</th><th>" +
+            std::string(texts::NextDownSure) + "</th><th>" + std::string(texts::ScaleCorrected) +
+            "</th></tr></thead><tbody>";
     for (std::size_t place = 0; place < order.size(); ++place) {
       const std::size_t k = order[place];
       const std::string name = Escaped(names[k]);
       html += "<tr data-name=\"" + name + "\" data-scale=\"" + std::to_string(-s.Scale[k]) + "\"><td class=\"n\">" +
               std::to_string(place + 1) + "</td><td>" + name + "</td><td class=\"n\">" + Fixed(s.Scale[k], 2) +
               " ± " + Fixed(s.ScaleError[k], 2) + "</td><td>" + svg::ScaleBar(s.Scale[k], s.ScaleError[k], range) +
-              "</td><td class=\"n\">" + std::to_string(s.Wins[k]) + "</td></tr>\n";
+              "</td><td class=\"n\">" + std::to_string(s.Wins[k]) + "</td><td class=\"mark\">" +
+              (s.NextDown[k] >= 0 && s.NextDownSure[k] ? std::string(texts::Yes) : std::string()) +
+              "</td><td class=\"mark\">" + (s.ScaleCorrected[k] ? std::string(texts::Yes) : std::string()) +
+              "</td></tr>\n";
     }
-    html += "</tbody></table></section>\n";
+    html += "</tbody></table><p class=\"note\">" + Escaped(texts::ScaleReading) + "</p></section>\n";
 
     // 3. The panel's agreement.
     html += "<section id=\"agreement\"><h2>" + std::string(page::Agreement) + "</h2><table class=\"facts\">";
     Row(html, texts::Agreement, Fixed(s.Agreement, 3));
-    if (s.PValue && s.ChiSquare && s.DegreesOfFreedom) {
-      Row(html, "p", Probability(*s.PValue));
-      Row(html, page::Test, std::string(page::TestChiSquare) + ": " + Fixed(*s.ChiSquare, 2) + ", " +
-                                std::string(texts::DegreesOfFreedom) + " " + Fixed(*s.DegreesOfFreedom, 2));
-    } else {
-      Row(html, page::Test, std::string(page::TestNone));
+    Row(html, "p", Probability(s.PValue));
+    std::string test(AgreementTestText(s.Test));
+    if (s.Test == analysis::AgreementTest::ChiSquareContinuity && s.ChiSquare && s.DegreesOfFreedom) {
+      test += "; " + std::string(texts::ChiSquare) + " " + Fixed(*s.ChiSquare, 2) + ", " +
+              std::string(texts::DegreesOfFreedom) + " " + Fixed(*s.DegreesOfFreedom, 2);
     }
+    Row(html, page::Test, Escaped(test));
     html += "</table><p><strong>" + std::string(AgreementWords(s)) + "</strong></p><p>" + Escaped(JointSentence(s)) +
             "</p></section>\n";
 
@@ -254,8 +265,20 @@ std::string HtmlReport::Page(const Summary& summary, const ReportFacts& facts) c
       ownOrder.resize(ownNames.size());
       std::iota(ownOrder.begin(), ownOrder.end(), 0);
     }
+    std::string marks;
+    if (s.Random) marks += std::string(texts::RandomMark);
+    if (s.Undecidable) {
+      marks += std::string(texts::UndecidableMark) + std::to_string(s.Wins.size()) + ": " + Probability(s.SmallestPValue) + ")";
+    }
+    if (expert.Sides.Bias != analysis::Side::None) {
+      marks += std::string(marks.empty() ? "" : "; ") +
+               std::string(expert.Sides.Bias == analysis::Side::Left ? texts::AlwaysLeft : texts::AlwaysRight);
+    }
+    if (!expert.DroppedBy.empty()) {
+      marks += std::string(marks.empty() ? "" : "; ") + std::string(texts::DroppedByColumn) + " " + expert.DroppedBy;
+    }
     const std::string heading = Escaped(expert.Code) + ", " + Escaped(expert.Name) +
-                                (s.Random ? " <span class=\"random\">(" + std::string(texts::RandomMark) + ")</span>" : "");
+                                (marks.empty() ? "" : " <span class=\"random\">(" + Escaped(marks) + ")</span>");
     html += fold ? "<details class=\"expert\"><summary><h3 style=\"display:inline\">" + heading + "</h3></summary>"
                  : "<div class=\"expert\"><h3>" + heading + "</h3>";
     html += "<table class=\"facts\">";
@@ -269,6 +292,10 @@ std::string HtmlReport::Page(const Summary& summary, const ReportFacts& facts) c
     Row(html, texts::Consistency, Fixed(s.Consistency, 3));
     Row(html, texts::PValue,
         Probability(s.PValue) + " (" + std::string(s.PValueExact ? texts::Exact : texts::ChiSquareApproximation) + ")");
+    const analysis::SideStatistics& sides = expert.Sides;
+    Row(html, std::string_view(texts::LeftShare).substr(0, texts::LeftShare.size() - 2),
+        Fixed(sides.LeftShare, 3) + " (" + std::to_string(sides.Left) + std::string(texts::Of) +
+            std::to_string(sides.Pairs) + ")" + Escaped(std::string(texts::SidesPValue) + ProbabilityIs(sides.PValue)));
     html += "</table><p>" + Escaped(ExpertSentence(s)) + "</p>";
     if (!inJoint && joint != nullptr) html += "<p>" + std::string(page::OtherRoster) + "</p>";
     const std::vector<std::string>& shown = inJoint ? names : ownNames;

@@ -19,7 +19,6 @@ namespace zorq::results {
 struct ReportFacts {
   std::size_t Files = 0;              // the result files found
   std::vector<std::string> Problems;  // one line per path not read or left out (UTF-8, naming it)
-  bool DroppedRandom = false;         // --drop-random was given
   std::string MadeAt;                 // when the page was made, as shown
   std::string Version;
 };
@@ -39,6 +38,8 @@ class HtmlReport final : public ExpertOutputs {
     std::string File, Code, Name, Date, Start, Finish, Elapsed;
     std::optional<double> SecondsPerPair;
     analysis::ExpertStatistics Statistics;
+    analysis::SideStatistics Sides;
+    std::string DroppedBy;  // the option that left the expert out of the joint analysis, if one did
     analysis::SharedNames Names;
   };
 

@@ -33,8 +33,6 @@ std::string Printed(double value, std::chars_format format, int precision) {
 constexpr double ProbabilityFloor = 1e-300;
 constexpr std::string_view BelowProbabilityFloor = "< 1e-300";
 
-// "= p", or "< 1e-300" for a probability below the floor, after a "p ".
-std::string ProbabilityIs(double p) { return p < ProbabilityFloor ? Probability(p) : "= " + Probability(p); }
 
 // A rank, whole or with one decimal (ranks are whole or halves).
 std::string RankText(double rank) { return Fixed(rank, std::floor(rank) == rank ? 0 : 1); }
@@ -93,6 +91,8 @@ std::string Probability(double p) {
   if (p < ProbabilityFloor) return std::string(BelowProbabilityFloor);
   return p < 0.0001 ? Printed(p, std::chars_format::scientific, 2) : Printed(p, std::chars_format::general, 3);
 }
+
+std::string ProbabilityIs(double p) { return p < ProbabilityFloor ? Probability(p) : "= " + Probability(p); }
 
 std::string ExpertSentence(const ExpertStatistics& s) {
   if (s.Undecidable) return std::string(texts::ReadsUndecidable);

@@ -140,6 +140,8 @@ class SummaryOutputs final : public ExpertOutputs {
 std::string Fixed(double value, int decimals);
 // A probability: three significant digits, never written as zero ("< 1e-300" below that).
 std::string Probability(double p);
+// "= p", or "< 1e-300" for a probability below the floor, after a "p ".
+std::string ProbabilityIs(double p);
 
 // The sentences that read an expert's figures and the panel's agreement.
 std::string ExpertSentence(const analysis::ExpertStatistics& s);

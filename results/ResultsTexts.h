@@ -171,6 +171,7 @@ extern const std::string_view ExpertsCounted;  // "Экспертов в общ�
 extern const std::string_view LeftOut;         // "Не вошли в общий анализ: "
 extern const std::string_view LeftOutOtherRoster;  // "... другой список лиц: " followed by the codes
 extern const std::string_view LeftOutRandom;       // followed by the codes
+extern const std::string_view LeftOutDropped;      // followed by the codes
 extern const std::string_view NoneLeftOut;
 extern const std::string_view Problems;        // the folded list's summary, followed by the count
 extern const std::string_view NoProblems;
@@ -183,8 +184,6 @@ extern const std::string_view NoJoint;
 extern const std::string_view Agreement;
 extern const std::string_view AgreementStrong, AgreementModerate, AgreementWeak, AgreementNone;  // plain words
 extern const std::string_view Test;            // "Проверка: "
-extern const std::string_view TestChiSquare;   // followed by chi2, df
-extern const std::string_view TestNone;        // two experts
 extern const std::string_view Pairs;
 extern const std::string_view PairsLead;
 extern const std::string_view PairsLegendLow, PairsLegendHigh;

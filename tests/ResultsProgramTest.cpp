@@ -1059,6 +1059,39 @@ TEST_F(ResultsProgramTest, TheReportIsOnePageOfItsOwnInOrderWithEveryTextFromAFi
   EXPECT_EQ(html.find("<tr data-name=", lastPerson + 1), std::string::npos);
 }
 
+// The verdicts the page carries: whom --drop left out, the expert who always chose the left
+// person, the agreement's test, and the ranking's marks (the first person, preferred to everyone
+// by every expert, rests on the correction).
+TEST_F(ResultsProgramTest, TheReportCarriesWhomTheAnalystLeftOutAndTheRankingsMarks) {
+  // The first person above all, then the rest from the last up: the left one chosen in a third
+  // of the pairs.
+  const Choosing ranked = [](int left, int right) { return (left * 5) % 6 < (right * 5) % 6; };
+  Store("A-1", "Первый", ranked, 1);
+  Store("A-2", "Второй", ranked, 2);
+  Store("A-3", "Третий", ranked, 3);
+  Store("A-4", "Четвёртый", Reversed, 4);
+  Store("A-5", "Пятый", InOrder, 5);
+  const fs::path page = folder_ / "report.html";
+  const Run run = Results({"report", Output().string(), "--drop", "A-4", "-o", page.string()});
+  ASSERT_EQ(run.status, AllRead) << run.err;
+  const std::string html = ReadAll(page);
+  EXPECT_NE(html.find(std::string(texts::page::ExpertsCounted) + "</td><td>4<"), std::string::npos);
+  EXPECT_NE(html.find(std::string(texts::page::LeftOutDropped) + "A-4"), std::string::npos);
+  EXPECT_NE(html.find(std::string(texts::DroppedByColumn) + " --drop)</span>"), std::string::npos);
+  EXPECT_NE(html.find("Первый</h3>"), std::string::npos);
+  EXPECT_NE(html.find("Пятый <span class=\"random\">(" + std::string(texts::AlwaysLeft) + ")"), std::string::npos);
+  EXPECT_NE(html.find(std::string(texts::OneSidedExperts) + "1 "), std::string::npos);
+  EXPECT_NE(html.find(std::string(texts::page::Test) + "</td><td>" + std::string(texts::AgreementExact) + "<"),
+            std::string::npos);
+  const std::string header = "<th>" + std::string(texts::NextDownSure) + "</th><th>" +
+                             std::string(texts::ScaleCorrected) + "</th>";
+  EXPECT_NE(html.find(header), std::string::npos);
+  const std::size_t first = html.find("<tr data-name=");
+  const std::string firstRow = html.substr(first, html.find("</tr>", first) - first);
+  EXPECT_NE(firstRow.find("<td>Иванов, И.И.</td>"), std::string::npos) << firstRow;
+  EXPECT_TRUE(firstRow.ends_with("<td class=\"mark\">" + std::string(texts::Yes) + "</td>")) << firstRow;
+}
+
 TEST_F(ResultsProgramTest, TheReportFoldsTheExpertsPastTen) {
   for (const int experts : {10, 11}) {
     for (int k = 0; k < experts; ++k) Store("A-" + std::to_string(k + 1), "Эксперт", k % 2 ? InOrder : Reversed, k);
