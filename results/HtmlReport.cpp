@@ -23,7 +23,7 @@ h1{font-size:26px;margin:8px 0 12px}h2{font-size:20px;margin:28px 0 10px;border-
 h3{font-size:16px;margin:6px 0}
 table{border-collapse:collapse}th,td{padding:3px 8px;text-align:left;vertical-align:middle}
 th{background:#eef1f5;font-weight:600}tr:nth-child(even) td{background:#f8f9fb}
-td.n{text-align:right;font-variant-numeric:tabular-nums}td.mark{text-align:center;font-weight:600}
+td.n{text-align:right;font-variant-numeric:tabular-nums}.ranking td{white-space:nowrap}td.mark{text-align:center;font-weight:600}
 .note{font-size:13px;color:#444}
 th[data-sort]{cursor:pointer;text-decoration:underline dotted}
 .facts td:first-child{color:#555}
