@@ -136,7 +136,8 @@ package: deps
 
 # The cipher and report figures, start-up against a bare Qt window, the pair step over a
 # 255-name assessment, and zorq-results summary over 10,000 stored results (735 MB in the
-# temporary folder; `--files 100000` by hand takes 7.4 GB there).
+# temporary folder; `--files 100000` by hand takes 7.4 GB there); the HTML report over 1,000 of
+# them beside the summary, and a page of 30 experts loaded in headless Chromium.
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target zorq_benches
 	$(BUILD)/bench/zorq_core_bench
@@ -144,6 +145,7 @@ bench: build
 	$(BUILD)/bench/zorq_pair_step_bench
 	$(BUILD)/bench/zorq_pair_step_bench --no-journal
 	$(BUILD)/bench/zorq_results_bench --files 10000 --runs 7
+	$(BUILD)/bench/zorq_results_bench --files 1000 --runs 7 --report
 
 # The build folders only; $(RUN)/ keeps the roster and the stored results.
 clean:

@@ -24,7 +24,11 @@
 // below that the processes' start-up weighs in), in a time per file that does not grow with the
 // files, and peak memory that does not grow with the files for any output.
 //
-//   zorq_results_bench [--files N] [--runs N] [--keep FOLDER]
+// With --report, also zorq-results report over the same files (whole processes, beside the
+// summary), the page's size, and the report of the first 30 files (30 experts over 255 persons)
+// loaded by headless Chromium (--dump-dom, spawn to exit), beside Chromium on an empty page.
+//
+//   zorq_results_bench [--files N] [--runs N] [--keep FOLDER] [--report]
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -360,10 +364,17 @@ int main(int argc, char** argv) {
   int files = 1000;
   int runs = 11;
   fs::path keep;
-  for (int k = 1; k + 1 < argc; k += 2) {
+  bool report = false;
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--report") == 0) {
+      report = true;
+      continue;
+    }
+    if (k + 1 >= argc) break;
     if (std::strcmp(argv[k], "--files") == 0) files = std::atoi(argv[k + 1]);
     if (std::strcmp(argv[k], "--runs") == 0) runs = std::max(1, std::atoi(argv[k + 1]));
     if (std::strcmp(argv[k], "--keep") == 0) keep = argv[k + 1];
+    ++k;
   }
   const fs::path folder =
       keep.empty() ? fs::temp_directory_path() / ("zorq-results-bench-" + std::to_string(::getpid())) : keep;
@@ -394,7 +405,7 @@ int main(int argc, char** argv) {
   // One kind of run after another, a different one first in every round, so that a change of the
   // machine's load falls on every kind alike.
   enum Kind {
-    Probe, Program, ProgramCsv, ProgramJson, ProgramXlsx, ProbeStart, ProgramStart, DecipherHere, CommandHere,
+    Probe, Program, ProgramCsv, ProgramJson, ProgramXlsx, ProgramReport, ProbeStart, ProgramStart, DecipherHere, CommandHere,
     SummaryHere, Kinds
   };
   std::vector<double> times[Kinds];
@@ -425,6 +436,14 @@ int main(int argc, char** argv) {
         case ProgramCsv: child(ProgramCsv, with("--csv", "summary.csv"), 0); break;
         case ProgramJson: child(ProgramJson, with("--json", "summary.json"), 0); break;
         case ProgramXlsx: child(ProgramXlsx, with("--xlsx", "summary.xlsx"), 0); break;
+        case ProgramReport:
+          if (report) {
+            std::vector<std::string> arguments = summary;
+            arguments[1] = "report";
+            arguments.insert(arguments.end(), {"-o", (work / "report.html").string()});
+            child(ProgramReport, arguments, 0);
+          }
+          break;
         case ProbeStart: child(ProbeStart, {ZORQ_DECIPHER_PROBE}, 2); break;
         case ProgramStart: child(ProgramStart, {ZORQ_RESULTS_PROGRAM, "--help"}, 0); break;
         case DecipherHere: times[DecipherHere].push_back(DecipherAlone(paths, keyFile)); break;
@@ -458,6 +477,7 @@ int main(int argc, char** argv) {
   line("zorq-results summary --csv", ProgramCsv);
   line("zorq-results summary --json", ProgramJson);
   line("zorq-results summary --xlsx", ProgramXlsx);
+  if (report) line("zorq-results report", ProgramReport);
   line("start and exit: the probe", ProbeStart);
   line("start and exit: zorq-results --help", ProgramStart);
   std::printf("in this process:\n");
@@ -476,6 +496,42 @@ int main(int argc, char** argv) {
   std::printf("summary / decipher alone, in this process  %5.2f x\n", wholeHere / aloneHere);
   std::printf("peak memory, summary / decipher alone      %5.2f x\n",
               static_cast<double>(peak[Program]) / static_cast<double>(peak[Probe]));
+  if (report) {
+    std::printf("the report of %zu experts: %.1f MB\n", paths.size(), fs::file_size(work / "report.html") / 1e6);
+    // 30 experts over 255 persons, the largest page the people who decide are likely to get.
+    const fs::path page = work / "report-30.html";
+    std::vector<std::string> arguments = {ZORQ_RESULTS_PROGRAM, "report"};
+    for (std::size_t k = 0; k < std::min<std::size_t>(30, paths.size()); ++k) arguments.push_back(paths[k].string());
+    arguments.insert(arguments.end(), {"--key-file", keyFile.string(), "-o", page.string()});
+    if (launcher.Run(arguments, true).Status != 0) {
+      std::fprintf(stderr, "the report of 30 experts was not made\n");
+      return 1;
+    }
+    std::printf("the report of 30 experts over %zu persons: %.2f MB\n", zorq::MaxRosterNames,
+                fs::file_size(page) / 1e6);
+#ifdef ZORQ_CHROMIUM
+    // Chromium as the report's test runs it, a fresh profile each time.
+    auto chromium = [&](const std::string& url, int round) {
+      std::vector<std::string> arguments = {ZORQ_CHROMIUM, "--headless", "--disable-gpu", "--no-first-run",
+                                            "--disable-background-networking", "--disable-component-update",
+                                            "--disable-sync", "--host-resolver-rules=MAP * ~NOTFOUND",
+                                            "--user-data-dir=" + (work / ("chromium-" + std::to_string(round))).string()};
+      if (geteuid() == 0) arguments.push_back("--no-sandbox");
+      arguments.insert(arguments.end(), {"--dump-dom", url});
+      return launcher.Run(arguments, true);
+    };
+    std::vector<double> loads, blank;
+    for (int r = 0; r < std::max(runs, 5); ++r) {
+      loads.push_back(chromium("file://" + page.string(), 2 * r).Ms);
+      blank.push_back(chromium("about:blank", 2 * r + 1).Ms);
+    }
+    const Spread l = SpreadOf(loads), b = SpreadOf(blank);
+    std::printf("chromium --dump-dom of that report       %8.1f ms  (%.1f to %.1f)\n", l.Median, l.Low, l.High);
+    std::printf("chromium --dump-dom of about:blank       %8.1f ms  (%.1f to %.1f)\n", b.Median, b.Low, b.High);
+#else
+    std::printf("no chromium found when the bench was built: the page's load is not timed\n");
+#endif
+  }
   fs::remove_all(work);
   if (keep.empty()) {
     fs::remove_all(folder);

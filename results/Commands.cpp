@@ -4,13 +4,17 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 
+#include "AnalystDesktop.h"
 #include "AssessmentRecord.h"
 #include "Chart.h"
+#include "HtmlReport.h"
 #include "Journal.h"
 #include "KeyFile.h"
 #include "Output.h"
@@ -22,6 +26,7 @@
 #include "SystemReason.h"
 #include "UnitPC1.h"
 #include "Wipe.h"
+#include "Window.h"
 
 namespace zorq::results {
 
@@ -35,7 +40,9 @@ struct Options {
   bool Help = false;
   bool Version = false;
   Leaving Drop;
-  std::optional<fs::path> Csv, CsvExcel, Json, Xlsx, Chart, KeyFile;
+  std::optional<fs::path> Csv, CsvExcel, Json, Xlsx, Chart, KeyFile, Report;
+  // A folder given alone: the report into it, opened in the browser.
+  bool Dropped = false;
 };
 
 // The options, or the usage error.
@@ -87,6 +94,7 @@ std::variant<Options, std::string> Parse(const std::vector<std::string>& argumen
                                     : name == "--xlsx"     ? &options.Xlsx
                                     : name == "--chart"    ? &options.Chart
                                     : name == "--key-file" ? &options.KeyFile
+                                    : name == "-o"         ? &options.Report
                                                            : nullptr;
     if (file == nullptr) {
       // Whatever follows an option that looks like a key is never echoed.
@@ -102,7 +110,29 @@ std::variant<Options, std::string> Parse(const std::vector<std::string>& argumen
   }
   if (options.Help || options.Version) return options;
   if (options.Command.empty()) return std::string(texts::NoCommand);
-  if (options.Command == "read") {
+  // A folder alone is what a file manager or a launcher passes for a folder dropped on the program.
+  if (options.Paths.empty() && !options.Report && options.Command != "read" && options.Command != "summary" &&
+      options.Command != "report") {
+    std::error_code error;
+    if (fs::is_directory(PathOfUtf8(options.Command), error)) {
+      options.Paths.push_back(options.Command);
+      options.Command = "report";
+      options.Dropped = true;
+    }
+  }
+  if (options.Command != "report" && options.Report) return std::string(texts::OptionOnlyForReport) + "-o";
+  if (options.Command == "report") {
+    if (options.Paths.empty()) return std::string(texts::ReportNeedsFiles);
+    for (const auto& [option, name] : {std::pair{&options.Csv, "--csv"}, {&options.CsvExcel, "--csv-excel"},
+                                       {&options.Json, "--json"}, {&options.Xlsx, "--xlsx"}, {&options.Chart, "--chart"}}) {
+      if (*option) return std::string(texts::OptionOnlyForSummary) + name;
+    }
+    if (!options.Report) {
+      const std::time_t now = std::time(nullptr);
+      const fs::path name = PathOfUtf8(DefaultReportName(*std::localtime(&now)));
+      options.Report = options.Dropped ? PathOfUtf8(options.Paths.front()) / name : name;
+    }
+  } else if (options.Command == "read") {
     for (const auto& [option, name] : {std::pair{&options.Csv, "--csv"}, {&options.CsvExcel, "--csv-excel"},
                                        {&options.Json, "--json"}, {&options.Xlsx, "--xlsx"}, {&options.Chart, "--chart"}}) {
       if (*option) return std::string(texts::OptionOnlyForSummary) + name;
@@ -282,11 +312,80 @@ int Summarise(const Options& options, std::string_view key, std::ostream& out, s
   return errors.empty() && written ? AllRead : SomeFileFailed;
 }
 
+// The HTML report of the files: the experts kept as they are read, the page written once all are.
+int Report(const Options& options, std::string_view key, std::ostream& out, std::ostream& err,
+           const CodePage& codePage) {
+  ReportFacts facts;
+  const std::vector<fs::path> files = ResultFilesOf(options.Paths, facts.Problems, codePage);
+  HtmlReport report(codePage);
+  const Summary summary = results::Summarise(files, key, options.Drop, codePage, &report);
+  facts.Problems.insert(facts.Problems.end(), summary.Errors.begin(), summary.Errors.end());
+  facts.Files = files.size();
+  facts.Version = ZORQ_VERSION;
+  const std::time_t now = std::time(nullptr);
+  char madeAt[32];
+  std::strftime(madeAt, sizeof madeAt, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
+  facts.MadeAt = madeAt;
+  for (const std::string& problem : facts.Problems) err << "zorq-results: " << problem << '\n';
+  const std::string page = report.Page(summary, facts);
+  const fs::path& file = *options.Report;
+  errno = 0;
+  std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+  stream.write(page.data(), static_cast<std::streamsize>(page.size()));
+  stream.close();
+  if (!stream) {
+    const std::error_code error(errno != 0 ? errno : EIO, std::generic_category());
+    err << "zorq-results: " << Utf8OfPath(file) << ": " << texts::CannotWrite << ": "
+        << codePage.Cp1251ToUtf8(SystemReason(error)) << ". " << texts::CannotWriteAdvice << '\n';
+    return SomeFileFailed;
+  }
+  out << texts::ReportWritten << Utf8OfPath(file) << '\n';
+  return facts.Problems.empty() ? AllRead : SomeFileFailed;
+}
+
+int RunCommand(const std::variant<Options, std::string>& parsed, std::ostream& out, std::ostream& err);
+
 }  // namespace
 
 int RunResults(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  const CodePage& codePage = platform::Cp1251CodePage();
   auto parsed = Parse(arguments);
+  const auto* options = std::get_if<Options>(&parsed);
+  if (options == nullptr || !options->Dropped) return RunCommand(parsed, out, err);
+  // A folder dropped on the program: the report opened in the browser and, where no console is
+  // read, the key file asked for when there is none and the errors shown in a box.
+  const bool console = platform::MessagesGoToConsole();
+  Options dropped = *options;
+  const CodePage& codePage = platform::Cp1251CodePage();
+  if (!console) {
+    KeyReading reading = ReadKeyFile(dropped.KeyFile, codePage);
+    WipeString(reading.Key);
+    if (!reading.Error.empty()) {
+      dropped.KeyFile = AskForKeyFile(reading.Error);
+      if (!dropped.KeyFile) {
+        ShowErrors(std::string(texts::window::NoKeyChosen));
+        return UsageError;
+      }
+    }
+  }
+  std::ostringstream errors;
+  const int status = RunCommand(dropped, out, console ? err : errors);
+  std::string shown = errors.str();
+  if (status != UsageError && fs::exists(*dropped.Report) && !platform::OpenInBrowser(*dropped.Report)) {
+    const std::string line = std::string(texts::window::BrowserNotOpened) + Utf8OfPath(*dropped.Report) + '\n';
+    if (console) err << "zorq-results: " << line;
+    shown += line;
+  }
+  if (!console) {
+    err << shown;
+    if (!shown.empty()) ShowErrors(shown);
+  }
+  return status;
+}
+
+namespace {
+
+int RunCommand(const std::variant<Options, std::string>& parsed, std::ostream& out, std::ostream& err) {
+  const CodePage& codePage = platform::Cp1251CodePage();
   if (const auto* usage = std::get_if<std::string>(&parsed)) {
     err << "zorq-results: " << *usage << '\n' << texts::UsageHint << '\n';
     return UsageError;
@@ -303,7 +402,7 @@ int RunResults(const std::vector<std::string>& arguments, std::ostream& out, std
   // Every file to be written is tried before anything is read.
   bool writable = true;
   for (const std::optional<fs::path>* output :
-       {&options.Csv, &options.CsvExcel, &options.Json, &options.Xlsx, &options.Chart}) {
+       {&options.Csv, &options.CsvExcel, &options.Json, &options.Xlsx, &options.Chart, &options.Report}) {
     if (!*output) continue;
     if (const auto reason = CannotWriteReason(**output)) {
       err << "zorq-results: " << Utf8OfPath(**output) << ": " << texts::CannotWrite << ": "
@@ -318,10 +417,13 @@ int RunResults(const std::vector<std::string>& arguments, std::ostream& out, std
     return UsageError;
   }
   std::string key = std::move(reading.Key);
-  const int status = options.Command == "read" ? Read(options, key, out, err, codePage)
-                                               : Summarise(options, key, out, err, codePage);
+  const int status = options.Command == "read"     ? Read(options, key, out, err, codePage)
+                     : options.Command == "report" ? Report(options, key, out, err, codePage)
+                                                   : Summarise(options, key, out, err, codePage);
   WipeString(key);
   return status;
 }
+
+}  // namespace
 
 }  // namespace zorq::results

@@ -29,25 +29,10 @@ std::string Printed(double value, std::chars_format format, int precision) {
   return error == std::errc() ? std::string(text, end) : std::string();
 }
 
-// Fixed decimals for the terminal; a value that rounds to zero is written without a sign.
-std::string Fixed(double value, int decimals) {
-  std::string text = Printed(value, std::chars_format::fixed, decimals);
-  if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-  return text;
-}
-
 // Below this a probability is written as "< 1e-300": the figures beyond it have underflowed.
 constexpr double ProbabilityFloor = 1e-300;
 constexpr std::string_view BelowProbabilityFloor = "< 1e-300";
 
-// A probability for the terminal: three significant digits, never written as zero.
-std::string Probability(double p) {
-  if (p < ProbabilityFloor) return std::string(BelowProbabilityFloor);
-  return p < 0.0001 ? Printed(p, std::chars_format::scientific, 2) : Printed(p, std::chars_format::general, 3);
-}
-
-// "= p", or "< 1e-300" for a probability below the floor, after a "p ".
-std::string ProbabilityIs(double p) { return p < ProbabilityFloor ? Probability(p) : "= " + Probability(p); }
 
 // A rank, whole or with one decimal (ranks are whole or halves).
 std::string RankText(double rank) { return Fixed(rank, std::floor(rank) == rank ? 0 : 1); }
@@ -94,6 +79,21 @@ void AppendTable(std::string& text, const Table& table, std::size_t nameColumn) 
   }
 }
 
+}  // namespace
+
+std::string Fixed(double value, int decimals) {
+  std::string text = Printed(value, std::chars_format::fixed, decimals);
+  if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+std::string Probability(double p) {
+  if (p < ProbabilityFloor) return std::string(BelowProbabilityFloor);
+  return p < 0.0001 ? Printed(p, std::chars_format::scientific, 2) : Printed(p, std::chars_format::general, 3);
+}
+
+std::string ProbabilityIs(double p) { return p < ProbabilityFloor ? Probability(p) : "= " + Probability(p); }
+
 std::string ExpertSentence(const ExpertStatistics& s) {
   if (s.Undecidable) return std::string(texts::ReadsUndecidable);
   return std::string(s.Random ? texts::ReadsRandom : texts::ReadsConsistent) + ProbabilityIs(s.PValue) + ".";
@@ -112,6 +112,8 @@ std::string_view AgreementTestText(analysis::AgreementTest test) {
   }
   return {};
 }
+
+namespace {
 
 // The test's name in the CSV and JSON.
 std::string_view AgreementTestName(analysis::AgreementTest test) {

@@ -136,6 +136,19 @@ class SummaryOutputs final : public ExpertOutputs {
   std::size_t experts_ = 0;
 };
 
+// Fixed decimals, as the texts show figures; a value that rounds to zero is written without a sign.
+std::string Fixed(double value, int decimals);
+// A probability: three significant digits, never written as zero ("< 1e-300" below that).
+std::string Probability(double p);
+// "= p", or "< 1e-300" for a probability below the floor, after a "p ".
+std::string ProbabilityIs(double p);
+
+// The sentences that read an expert's figures and the panel's agreement.
+std::string ExpertSentence(const analysis::ExpertStatistics& s);
+std::string JointSentence(const analysis::JointStatistics& s);
+// The name of the test that gave the agreement's p, as the texts show it.
+std::string_view AgreementTestText(analysis::AgreementTest test);
+
 // A number as the shortest text that reads back to the same value ("null" when not finite).
 std::string NumberText(double value);
 

@@ -15,6 +15,13 @@ const std::string_view HelpStart =
     "  zorq-results read ФАЙЛ\n"
     "      расшифровать результат и вывести отчёт как есть (UTF-8); журнал прерванной\n"
     "      оценки (Output/.ZORQ-*.journal, .abandoned) - как неполный отчёт\n"
+    "  zorq-results report ФАЙЛ|ПАПКА... [-o ОТЧЁТ.html] [--drop-random]\n"
+    "      отчёт для тех, кто решает: одна страница HTML (общий порядок, согласие\n"
+    "      экспертов, карта пар, каждый эксперт); без -o - ZORQ-отчёт-ДАТА-ВРЕМЯ.html\n"
+    "      в текущей папке\n"
+    "  zorq-results ПАПКА\n"
+    "      отчёт по папке в неё саму, открытый в браузере (так программа получает\n"
+    "      папку, перетащенную на неё)\n"
     "  zorq-results summary ФАЙЛ|ПАПКА... [параметры]\n"
     "      для каждого эксперта и для всех вместе: таблица лиц, победы, ранги,\n"
     "      циклические тройки, согласованность, вероятность случайного выбора;\n"
@@ -68,7 +75,7 @@ std::string Help(bool workbooks, bool svgCharts) {
 
 const std::string_view UsageHint = "Справка: zorq-results --help";
 
-const std::string_view NoCommand = "не указана команда (read или summary)";
+const std::string_view NoCommand = "не указана команда (report, summary или read)";
 const std::string_view UnknownCommand = "неизвестная команда: ";
 const std::string_view UnknownOption = "неизвестный параметр: ";
 const std::string_view KeyOnCommandLine =
@@ -82,6 +89,9 @@ const std::string_view ChartNeedsPng = "эта сборка рисует диа�
 const std::string_view NoWorkbooks = "эта сборка не пишет книги Excel (--xlsx); возьмите --csv-excel: CSV, который Excel открывает двойным щелчком";
 const std::string_view OptionOnlyForSummary = "параметр есть только у summary: ";
 const std::string_view DropNeedsCode = "после параметра --drop нужен код эксперта (как в строке «Эксперт:» сводки)";
+const std::string_view OptionOnlyForReport = "параметр есть только у report: ";
+const std::string_view ReportNeedsFiles = "report нужен хотя бы один файл или папка";
+const std::string_view ReportWritten = "Отчёт записан: ";
 
 const std::string_view CannotRead = "не читается";
 const std::string_view NoResultsInFolder = "в папке нет файлов ZORQ-*.txt; укажите папку Output с результатами";
@@ -323,3 +333,94 @@ std::string DescribeJournalProblem(const JournalProblem& problem) {
 }
 
 }  // namespace zorq::results::texts
+
+namespace zorq::results::texts::page {
+const std::string_view Title = "ZORQ.Pair: результаты оценки";
+const std::string_view Persons = "Лиц в списке: ";
+const std::string_view DateSpan = "Даты оценки: ";
+const std::string_view FilesRead = "Прочитано файлов: ";
+const std::string_view Of = " из ";
+const std::string_view ExpertsCounted = "Экспертов в общем анализе: ";
+const std::string_view LeftOut = "Не вошли в общий анализ: ";
+const std::string_view LeftOutOtherRoster = "другой список лиц: ";
+const std::string_view LeftOutRandom = "не отличимы от случайного выбора (--drop-random): ";
+const std::string_view LeftOutDropped = "исключены аналитиком (--drop): ";
+const std::string_view NoneLeftOut = "не вошедших нет";
+const std::string_view Problems = "Файлы не прочитаны или не вошли в анализ: ";
+const std::string_view NoProblems = "Все файлы прочитаны.";
+const std::string_view Ranking = "Общий порядок";
+const std::string_view Place = "Место";
+const std::string_view ScaleWithError = "Шкала Брэдли - Терри и её ошибка";
+const std::string_view WinsOfAll = "Побед у всех экспертов";
+const std::string_view SortHint = "Столбцы «Фамилия» и «Шкала» сортируются щелчком по заголовку.";
+const std::string_view NoJoint = "Общий анализ нужен хотя бы для двух экспертов с одним списком лиц.";
+const std::string_view Agreement = "Согласие экспертов";
+const std::string_view AgreementStrong =
+    "Эксперты видят этих лиц во многом одинаково: общему порядку можно доверять.";
+const std::string_view AgreementModerate =
+    "Эксперты в целом согласны, но заметно расходятся в части пар: общий порядок верен в главном, "
+    "соседние места не бесспорны.";
+const std::string_view AgreementWeak =
+    "Согласие есть, но слабое: общий порядок отражает лишь общую тенденцию, и на места в нём "
+    "не стоит опираться по отдельности.";
+const std::string_view AgreementNone =
+    "Эксперты не согласны между собой больше, чем при случайном выборе: общий порядок ничего "
+    "надёжного не говорит, сначала стоит понять, почему эксперты расходятся.";
+const std::string_view Test = "Проверка: ";
+const std::string_view Pairs = "Пары";
+const std::string_view PairsLead =
+    "Доля экспертов, предпочевших лицо строки лицу столбца; строки и столбцы в общем порядке. "
+    "Над диагональю должно быть оранжевое, под ней синее: синее над диагональю и оранжевое под "
+    "ней - это пары, в которых эксперты выбирали не по общему порядку или разошлись. "
+    "Доля и места пары - при наведении.";
+const std::string_view PairsLegendLow = "никто не предпочёл";
+const std::string_view PairsLegendHigh = "все предпочли";
+const std::string_view Experts = "Эксперты";
+const std::string_view ExpertTimes = "Начало - конец (длительность)";
+const std::string_view ExpertWins = "Победы эксперта, лица в общем порядке";
+const std::string_view ExpertOrder = "Порядок эксперта рядом с общим";
+const std::string_view ExpertOrderLegend =
+    "слева место в общем порядке, справа - по победам эксперта; тёмные линии - большие расхождения";
+const std::string_view OtherRoster = "Список лиц не тот, что в общем анализе: эксперт показан сам по себе.";
+const std::string_view HowToRead = "Как читать этот отчёт";
+const std::vector<std::pair<std::string_view, std::string_view>>& HowToReadItems() {
+  static const std::vector<std::pair<std::string_view, std::string_view>> items = {
+      {"Шкала Брэдли - Терри",
+       "сила лица по всем выборам всех экспертов, в логарифмах, с поправкой Ферта, в среднем 0. "
+       "Разность 1 значит, что лицо выше предпочитают нижнему примерно в 73 случаях из 100; черта - "
+       "стандартная ошибка."},
+      {"Разница надёжна (5 %)",
+       "разница со следующим лицом ниже больше, чем могла бы дать случайность выборов (больше 1,96 её "
+       "ошибки); где отметки нет, два соседних места могли бы поменяться."},
+      {"На поправке",
+       "лицо выиграло или проиграло все сравнения (или так отделено от остальных): его оценка держится "
+       "на поправке, и место надёжнее самого числа."},
+      {"Побед", "в скольких парах лицо выбрали; у всех экспертов - сумма по экспертам."},
+      {"Коэффициент согласия Кендалла (u)",
+       "1 - все эксперты выбрали в каждой паре одно и то же, около 0 - как при случайном выборе; p - "
+       "вероятность такого согласия у экспертов, выбирающих наугад."},
+      {"Циклические тройки (d)",
+       "тройки лиц, в которых эксперт предпочёл первого второму, второго третьему и третьего первому; "
+       "чем их меньше, тем последовательнее выбор."},
+      {"Согласованность (дзета)", "1 - ни одной циклической тройки, 0 - их столько, сколько может быть."},
+      {"Вероятность при случайном выборе (p)",
+       "как часто выбор наугад даёт столько циклических троек или меньше. При p от 0,05 выбор эксперта "
+       "не отличим от случайного; при 5 лицах и меньше этого не оценить."},
+      {"Доля выборов левого лица",
+       "эксперт, выбиравший почти всегда левого (или правого), скорее нажимал одну клавишу, чем сравнивал."},
+      {"Секунд на пару", "время оценки, делённое на число пар: очень малое говорит о небрежном выборе."},
+  };
+  return items;
+}
+const std::string_view MadeBy = "zorq-results ";
+const std::string_view MadeAt = ", отчёт составлен ";
+}  // namespace zorq::results::texts::page
+
+namespace zorq::results::texts::window {
+const std::string_view Title = "ZORQ.Pair: отчёт по результатам";
+const std::string_view ChooseKey = "Выберите файл ключа аналитика в следующем окне.";
+const std::string_view KeyDialog = "Файл ключа аналитика";
+const std::string_view NoKeyChosen = "Файл ключа не выбран: отчёт не составлен. Перетащите папку на программу снова.";
+const std::string_view BrowserNotOpened =
+    "Отчёт записан, но браузер не открылся; откройте файл сами: ";
+}  // namespace zorq::results::texts::window

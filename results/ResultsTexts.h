@@ -30,6 +30,9 @@ extern const std::string_view ChartNeedsPng;  // followed by the file; where SVG
 extern const std::string_view NoWorkbooks;    // where workbooks are not built in
 extern const std::string_view OptionOnlyForSummary;  // followed by the option
 extern const std::string_view DropNeedsCode;
+extern const std::string_view OptionOnlyForReport;   // followed by the option
+extern const std::string_view ReportNeedsFiles;
+extern const std::string_view ReportWritten;         // followed by the file
 
 // Files and folders.
 extern const std::string_view CannotRead;        // ": " the system's reason follows
@@ -156,3 +159,51 @@ std::string ShellQuoted(std::string_view text);
 std::vector<std::string> Utf8Lines(const std::vector<std::string>& lines, const CodePage& codePage, bool printable);
 
 }  // namespace zorq::results::texts
+
+// The HTML report for the people who decide.
+namespace zorq::results::texts::page {
+extern const std::string_view Title;           // the page's title and heading
+extern const std::string_view Persons;         // "Лиц в списке: "
+extern const std::string_view DateSpan;        // "Даты оценки: "
+extern const std::string_view FilesRead;       // "Прочитано файлов: ", then " из "
+extern const std::string_view Of;
+extern const std::string_view ExpertsCounted;  // "Экспертов в общем анализе: "
+extern const std::string_view LeftOut;         // "Не вошли в общий анализ: "
+extern const std::string_view LeftOutOtherRoster;  // "... другой список лиц: " followed by the codes
+extern const std::string_view LeftOutRandom;       // followed by the codes
+extern const std::string_view LeftOutDropped;      // followed by the codes
+extern const std::string_view NoneLeftOut;
+extern const std::string_view Problems;        // the folded list's summary, followed by the count
+extern const std::string_view NoProblems;
+extern const std::string_view Ranking;
+extern const std::string_view Place;
+extern const std::string_view ScaleWithError;
+extern const std::string_view WinsOfAll;
+extern const std::string_view SortHint;
+extern const std::string_view NoJoint;
+extern const std::string_view Agreement;
+extern const std::string_view AgreementStrong, AgreementModerate, AgreementWeak, AgreementNone;  // plain words
+extern const std::string_view Test;            // "Проверка: "
+extern const std::string_view Pairs;
+extern const std::string_view PairsLead;
+extern const std::string_view PairsLegendLow, PairsLegendHigh;
+extern const std::string_view Experts;
+extern const std::string_view ExpertTimes;     // "Начало - конец (длительность)"
+extern const std::string_view ExpertWins;
+extern const std::string_view ExpertOrder;
+extern const std::string_view ExpertOrderLegend;
+extern const std::string_view OtherRoster;     // on an expert over another roster
+extern const std::string_view HowToRead;       // the heading
+extern const std::vector<std::pair<std::string_view, std::string_view>>& HowToReadItems();
+extern const std::string_view MadeBy;          // followed by the version, MadeAt and the time
+extern const std::string_view MadeAt;
+}  // namespace zorq::results::texts::page
+
+// The windows of a dropped folder.
+namespace zorq::results::texts::window {
+extern const std::string_view Title;
+extern const std::string_view ChooseKey;  // after why the key is needed
+extern const std::string_view KeyDialog;
+extern const std::string_view NoKeyChosen;
+extern const std::string_view BrowserNotOpened;  // followed by the page
+}  // namespace zorq::results::texts::window

@@ -55,6 +55,9 @@ test_packages=(
   # lintian, the checks of the desktop file and the AppStream metainfo, and xdotool, which
   # drives a whole assessment in the installed portable folder.
   dpkg-dev file lintian desktop-file-utils appstream xdotool
+  # The HTML report loaded, printed and pictured in headless Chromium; pdfinfo and pdftoppm
+  # count and picture the printed pages.
+  chromium poppler-utils
 )
 
 packages=("${run_packages[@]}")

@@ -26,6 +26,8 @@
 #include "Cp1251.h"
 #include "Files.h"
 #include "FixedCalendar.h"
+#include "HtmlReport.h"
+#include "Svg.h"
 #include "Journal.h"
 #include "Output.h"
 #include "QtCodePage.h"
@@ -982,6 +984,10 @@ TEST_F(ResultsProgramTest, UsageErrorsExitWithTwo) {
       {{"summary", "a", "--verbose"}, texts::UnknownOption},
       {{"summary", "a", "--key", "Секрет-ключ-2026"}, texts::KeyOnCommandLine},
       {{"summary", "a", "--key=Секрет-ключ-2026"}, texts::KeyOnCommandLine},
+      {{"report"}, texts::ReportNeedsFiles},
+      {{"summary", "a", "-o", "x.html"}, texts::OptionOnlyForReport},
+      {{"report", "a", "--xlsx", "x.xlsx"}, texts::OptionOnlyForSummary},
+      {{"report", "a", "-o"}, texts::OptionNeedsFile},
   };
   for (const auto& c : cases) {
     const Run run = Results(c.arguments);
@@ -999,6 +1005,174 @@ TEST_F(ResultsProgramTest, UsageErrorsExitWithTwo) {
   EXPECT_EQ(texts::Help(false, false).find("--xlsx"), std::string::npos);
   EXPECT_EQ(texts::Help(false, false).find(".svg"), std::string::npos);
   EXPECT_NE(texts::Help(false, false).find("--csv-excel"), std::string::npos);
+}
+
+// The page of three experts over a roster whose names, codes and expert names hold markup, and an
+// expert over another roster.
+TEST_F(ResultsProgramTest, TheReportIsOnePageOfItsOwnInOrderWithEveryTextFromAFileShownAsText) {
+  const std::vector<std::string> marked = {"<script>alert(1)</script>", "Петрова \"А\" & Б.", "Сидоров 'В'",
+                                           "Орлова Е.", "Кузнецов Д.", "Lee J."};
+  Store("<b>A-1</b>", "Первый <i>", InOrder, 1, marked);
+  Store("A-2", "Второй", InOrder, 2, marked);
+  Store("A-3", "Третий", Circular, 3, marked);
+  Store("A-4", "Другой", InOrder, 4);
+  const fs::path page = folder_ / "report.html";
+  const Run run = Results({"report", Output().string(), "-o", page.string()});
+  EXPECT_EQ(run.status, SomeFileFailed) << run.err;
+  EXPECT_NE(run.out.find(texts::ReportWritten), std::string::npos) << run.out;
+  const std::string html = ReadAll(page);
+  ASSERT_EQ(html.find("<!DOCTYPE html>"), 0u);
+  // Nothing outside the page: no address, no file beside it; the policy refuses any request.
+  for (const std::string_view outside : {"http:", "https:", "src=", "href=", "url(", "@import"}) {
+    EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+  }
+  EXPECT_NE(html.find("content=\"default-src 'none';"), std::string::npos);
+  // The parts in their order.
+  std::size_t last = 0;
+  for (const std::string_view part : {"<header>", "id=\"ranking\"", "id=\"agreement\"", "id=\"pairs\"",
+                                      "id=\"experts\"", "id=\"reading\"", "<footer>"}) {
+    const std::size_t at = html.find(part);
+    EXPECT_NE(at, std::string::npos) << part;
+    EXPECT_GT(at, last) << part;
+    last = at;
+  }
+  // Every text from a file escaped; the only script is the page's own.
+  for (const std::string_view raw : {"<script>alert", "<b>A-1", "<i>", "\"А\" & Б", "'В'"}) {
+    EXPECT_EQ(html.find(raw), std::string::npos) << raw;
+  }
+  for (const std::string_view escaped : {"&lt;script&gt;alert(1)&lt;/script&gt;", "&lt;b&gt;A-1&lt;/b&gt;",
+                                         "Первый &lt;i&gt;", "Петрова &quot;А&quot; &amp; Б.", "Сидоров &#39;В&#39;"}) {
+    EXPECT_NE(html.find(escaped), std::string::npos) << escaped;
+  }
+  std::size_t scripts = 0;
+  for (std::size_t at = 0; (at = html.find("<script", at)) != std::string::npos; ++at) ++scripts;
+  EXPECT_EQ(scripts, 1u);
+  // Three experts in the joint analysis, the fourth left out for its roster and named with its file.
+  EXPECT_NE(html.find(std::string(texts::page::ExpertsCounted) + "</td><td>3<"), std::string::npos);
+  EXPECT_NE(html.find(std::string(texts::page::LeftOutOtherRoster) + "A-4"), std::string::npos);
+  EXPECT_NE(html.find(std::string(texts::RosterDiffers)), std::string::npos);
+  // The ranking by the scale: the consistent experts' first person on top, their last at the bottom.
+  const std::size_t first = html.find("<tr data-name=\"&lt;script&gt;"), lastPerson = html.find("<tr data-name=\"Lee J.\"");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(lastPerson, std::string::npos);
+  EXPECT_LT(first, lastPerson);
+  EXPECT_EQ(html.find("<tr data-name=", lastPerson + 1), std::string::npos);
+}
+
+// The verdicts the page carries: whom --drop left out, the expert who always chose the left
+// person, the agreement's test, and the ranking's marks (the first person, preferred to everyone
+// by every expert, rests on the correction).
+TEST_F(ResultsProgramTest, TheReportCarriesWhomTheAnalystLeftOutAndTheRankingsMarks) {
+  // The first person above all, then the rest from the last up: the left one chosen in a third
+  // of the pairs.
+  const Choosing ranked = [](int left, int right) { return (left * 5) % 6 < (right * 5) % 6; };
+  Store("A-1", "Первый", ranked, 1);
+  Store("A-2", "Второй", ranked, 2);
+  Store("A-3", "Третий", ranked, 3);
+  Store("A-4", "Четвёртый", Reversed, 4);
+  Store("A-5", "Пятый", InOrder, 5);
+  const fs::path page = folder_ / "report.html";
+  const Run run = Results({"report", Output().string(), "--drop", "A-4", "-o", page.string()});
+  ASSERT_EQ(run.status, AllRead) << run.err;
+  const std::string html = ReadAll(page);
+  EXPECT_NE(html.find(std::string(texts::page::ExpertsCounted) + "</td><td>4<"), std::string::npos);
+  EXPECT_NE(html.find(std::string(texts::page::LeftOutDropped) + "A-4"), std::string::npos);
+  EXPECT_NE(html.find(std::string(texts::DroppedByColumn) + " --drop)</span>"), std::string::npos);
+  EXPECT_NE(html.find("Первый</h3>"), std::string::npos);
+  EXPECT_NE(html.find("Пятый <span class=\"random\">(" + std::string(texts::AlwaysLeft) + ")"), std::string::npos);
+  EXPECT_NE(html.find(std::string(texts::OneSidedExperts) + "1 "), std::string::npos);
+  EXPECT_NE(html.find(std::string(texts::page::Test) + "</td><td>" + std::string(texts::AgreementExact) + "<"),
+            std::string::npos);
+  const std::string header = "<th>" + std::string(texts::NextDownSure) + "</th><th>" +
+                             std::string(texts::ScaleCorrected) + "</th>";
+  EXPECT_NE(html.find(header), std::string::npos);
+  const std::size_t first = html.find("<tr data-name=");
+  const std::string firstRow = html.substr(first, html.find("</tr>", first) - first);
+  EXPECT_NE(firstRow.find("<td>Иванов, И.И.</td>"), std::string::npos) << firstRow;
+  EXPECT_TRUE(firstRow.ends_with("<td class=\"mark\">" + std::string(texts::Yes) + "</td>")) << firstRow;
+}
+
+TEST_F(ResultsProgramTest, TheReportFoldsTheExpertsPastTen) {
+  for (const int experts : {10, 11}) {
+    for (int k = 0; k < experts; ++k) Store("A-" + std::to_string(k + 1), "Эксперт", k % 2 ? InOrder : Reversed, k);
+    const fs::path page = folder_ / ("report-" + std::to_string(experts) + ".html");
+    EXPECT_EQ(Results({"report", Output().string(), "-o", page.string()}).status, AllRead);
+    const std::string html = ReadAll(page);
+    std::size_t folded = 0, open = 0;
+    for (std::size_t at = 0; (at = html.find("<details class=\"expert\">", at)) != std::string::npos; ++at) ++folded;
+    for (std::size_t at = 0; (at = html.find("<div class=\"expert\">", at)) != std::string::npos; ++at) ++open;
+    EXPECT_EQ(folded, experts > 10 ? std::size_t(experts) : 0u) << experts;
+    EXPECT_EQ(open, experts > 10 ? 0u : std::size_t(experts)) << experts;
+    fs::remove_all(Output());
+  }
+}
+
+// Two experts over three persons, drawn in the order 3, 1, 2: each cell where its row's and
+// column's persons stand in that order, coloured by the share, the diagonal left out.
+TEST(HtmlReport, TheMapOfThePairsColoursEachCellByItsShareInTheGivenOrder) {
+  const std::vector<std::vector<int>> preferences = {{0, 2, 1}, {0, 0, 0}, {1, 2, 0}};
+  const std::string map = svg::PreferenceMap(preferences, 2, {2, 0, 1}, {"A", "B", "<C>"});
+  auto group = [&](int step) {
+    const std::string start = "<g class=\"s" + std::to_string(step) + "\">";
+    const std::size_t at = map.find(start);
+    return at == std::string::npos ? std::string() : map.substr(at, map.find("</g>", at) - at);
+  };
+  const struct {
+    int step;
+    std::string cell;
+  } cells[] = {
+      {5, "<rect x=\"1\" y=\"0\"><title>1›2: 0.5</title>"},   // C over A: 1 of 2
+      {10, "<rect x=\"2\" y=\"0\"><title>1›3: 1</title>"},    // C over B: both
+      {5, "<rect x=\"0\" y=\"1\"><title>2›1: 0.5</title>"},   // A over C
+      {10, "<rect x=\"2\" y=\"1\"><title>2›3: 1</title>"},    // A over B
+      {0, "<rect x=\"0\" y=\"2\"><title>3›1: 0</title>"},     // B over C: neither
+      {0, "<rect x=\"1\" y=\"2\"><title>3›2: 0</title>"},     // B over A
+  };
+  std::size_t rects = 0;
+  for (const auto& c : cells) {
+    EXPECT_NE(group(c.step).find(c.cell), std::string::npos) << c.cell << "\n" << map;
+    ++rects;
+  }
+  for (int step = 0; step <= 10; ++step) {
+    const std::string g = group(step);
+    for (std::size_t at = 0; (at = g.find("<rect", at)) != std::string::npos; ++at) --rects;
+  }
+  EXPECT_EQ(rects, 0u) << "a cell for the diagonal or twice: " << map;
+  // The heads name the persons in that order, as text.
+  EXPECT_NE(map.find(">1. &lt;C&gt;<"), std::string::npos) << map;
+  EXPECT_NE(map.find(">2. A<"), std::string::npos) << map;
+  EXPECT_EQ(map.find("<C>"), std::string::npos) << map;
+}
+
+TEST(HtmlReport, TheDefaultNameIsTheTimeItIsMade) {
+  std::tm when{};
+  when.tm_year = 2027 - 1900, when.tm_mon = 0, when.tm_mday = 4, when.tm_hour = 8, when.tm_min = 5, when.tm_sec = 9;
+  EXPECT_EQ(DefaultReportName(when), "ZORQ-отчёт-20270104-080509.html");
+}
+
+// A folder alone, as a file manager passes a folder dropped on the program: the report written
+// into it and handed to the desktop's browser (here a stand-in xdg-open that records what it got).
+TEST_F(ResultsProgramTest, ADroppedFolderGetsItsReportOpenedInTheBrowser) {
+  Store("A-1", "Первый", InOrder, 1);
+  Store("A-2", "Второй", Reversed, 2);
+  const fs::path bin = folder_ / "bin", opened = folder_ / "opened";
+  fs::create_directories(bin);
+  WriteFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened.string() + ".part' && mv '" +
+                                  opened.string() + ".part' '" + opened.string() + "'\n");
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const EnvironmentVariable path("PATH", (bin.string() + ":" + std::getenv("PATH")).c_str());
+  const Run run = Results({Output().string()});
+  EXPECT_EQ(run.status, AllRead) << run.err;
+  std::vector<fs::path> pages;
+  for (const auto& entry : fs::directory_iterator(Output())) {
+    if (entry.path().extension() == ".html") pages.push_back(entry.path());
+  }
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string name = pages[0].filename().string();
+  EXPECT_EQ(name.find("ZORQ-отчёт-"), 0u) << name;
+  for (int wait = 0; wait < 100 && !fs::exists(opened); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(opened));
+  EXPECT_EQ(ReadAll(opened), pages[0].string());
 }
 
 TEST_F(ResultsProgramTest, MissingPathsAndEmptyFoldersAreNamed) {
