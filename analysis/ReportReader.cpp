@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "AssessmentRecord.h"
+#include "ReportTimes.h"
 #include "ResultsReport.h"
 #include "RosterFile.h"
 #include "Statistics.h"
@@ -268,6 +269,14 @@ void ChoiceSums::Merge(const ChoiceSums& other) {
   experts_ += other.experts_;
 }
 
+void ChoiceSums::Remove(const ChoiceSums& other) {
+  if (other.persons_ != persons_ || other.experts_ > experts_) {
+    throw std::invalid_argument("the sums removed are not part of these");
+  }
+  for (std::size_t k = 0; k < left_.size(); ++k) left_[k] -= other.left_[k];
+  experts_ -= other.experts_;
+}
+
 std::vector<std::vector<int>> ChoiceSums::Preferences() const {
   const auto n = static_cast<std::size_t>(persons_);
   std::vector<std::vector<int>> a(n, std::vector<int>(n, 0));
@@ -282,24 +291,8 @@ std::vector<std::vector<int>> ChoiceSums::Preferences() const {
 }
 
 std::optional<std::int64_t> ElapsedSeconds(const ReportFields& fields) {
-  // The long time format writes hours, minutes and seconds in that order in every locale the
-  // workstations use; separators and any day-part letters differ and are skipped.
-  std::array<std::int64_t, 3> parts{};
-  std::size_t found = 0;
-  const std::string_view text = fields.Elapsed.Time;
-  for (std::size_t k = 0; k < text.size();) {
-    if (text[k] < '0' || text[k] > '9') {
-      ++k;
-      continue;
-    }
-    std::size_t end = k;
-    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-    if (found == parts.size() || end - k > 12) return std::nullopt;
-    std::from_chars(text.data() + k, text.data() + end, parts[found++]);
-    k = end;
-  }
-  if (found != parts.size() || parts[1] > 59 || parts[2] > 59) return std::nullopt;
-  return parts[0] * 3600 + parts[1] * 60 + parts[2];
+  const auto elapsed = ReadClockTime(fields.Elapsed.Time, true);
+  return elapsed ? std::optional<std::int64_t>(elapsed->Seconds) : std::nullopt;
 }
 
 }  // namespace zorq::analysis

@@ -97,6 +97,9 @@ class ChoiceSums {
   // Adds the experts of `other`; throws std::invalid_argument when it is over another number of
   // persons.
   void Merge(const ChoiceSums& other);
+  // Takes away the experts of `other`, which were added before (a result met twice); throws
+  // std::invalid_argument when it is over another number of persons or holds more experts.
+  void Remove(const ChoiceSums& other);
   // a_ij: the experts who preferred position i to position j.
   std::vector<std::vector<int>> Preferences() const;
 
@@ -106,7 +109,8 @@ class ChoiceSums {
   int experts_ = 0;
 };
 
-// The elapsed time in seconds, when its text holds hours, minutes and seconds.
+// The elapsed time in seconds, in whatever form ReadClockTime reads (a 12-hour "12:00:01 AM" is
+// one second).
 std::optional<std::int64_t> ElapsedSeconds(const ReportFields& fields);
 
 }  // namespace zorq::analysis

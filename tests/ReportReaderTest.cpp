@@ -319,7 +319,8 @@ TEST(ReportReader, ElapsedSecondsFromTheLongTimeText) {
     const char* text;
     std::optional<std::int64_t> seconds;
   } cases[] = {
-      {"0:12:34", 754},   {"00:00:07", 7},  {"27:00:00", 97200}, {"12:00:05 AM", 43205},
+      {"0:12:34", 754},   {"00:00:07", 7},  {"27:00:00", 97200}, {"12:00:05 AM", 5},
+      {"1:00:00 PM", 46800},
       {"0.12.34", 754},   {"12:34", std::nullopt}, {"", std::nullopt}, {"1:60:00", std::nullopt},
       {"1:2:3:4", std::nullopt},
   };
