@@ -290,6 +290,8 @@ int Summarise(const Options& options, std::string_view key, std::ostream& out, s
   }();
   errors.insert(errors.end(), summary.Errors.begin(), summary.Errors.end());
   for (const std::string& error : errors) err << "zorq-results: " << error << '\n';
+  // Files that were read but left out of the joint analysis are told, and leave the exit status 0.
+  for (const std::string& note : summary.Notes) err << "zorq-results: " << note << '\n';
   WriteJointText(summary, out, codePage);
   out << '\n' << texts::Summary << summary.Read << " / " << files.size() << '\n';
   // Before what the libraries that write the files below may print to the standard error

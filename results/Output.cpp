@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <numeric>
 #include <utility>
 
 #include "ResultsTexts.h"
@@ -129,6 +131,14 @@ std::string_view AgreementTestName(analysis::AgreementTest test) {
 std::string_view SideName(analysis::Side side) {
   return side == analysis::Side::Left ? "left" : side == analysis::Side::Right ? "right" : "";
 }
+
+// The side an expert nearly always chose, in words ("" for neither).
+std::string_view SideText(analysis::Side side) {
+  return side == analysis::Side::Left ? texts::AlwaysLeft : side == analysis::Side::Right ? texts::AlwaysRight : "";
+}
+
+// A label of the text output without the ": " after it.
+std::string_view Label(std::string_view text) { return text.substr(0, text.find(':')); }
 
 // The options that left experts out, as they are written on the command line.
 std::string LeavingText(const Leaving& leaving) {
@@ -285,7 +295,9 @@ constexpr CsvColumn CsvColumns[] = {
     {"expected_circular_triads"}, {"p_value"}, {"random", true}, {"seconds_per_pair"}, {"experts"},
     {"agreement_u"}, {"chi2"}, {"df"}, {"random_undecidable", true}, {"smallest_p"}, {"left_share"}, {"left_p"},
     {"one_sided", true}, {"dropped_by", true}, {"p_test", true}, {"scale_corrected", true}, {"next_down"},
-    {"next_down_sure", true}, {"one_sided_experts"}, {"drop_options", true}};
+    {"next_down_sure", true}, {"one_sided_experts"}, {"drop_options", true}, {"date_iso", true}, {"start", true},
+    {"start_iso", true}, {"finish", true}, {"finish_iso", true}, {"elapsed", true}, {"elapsed_iso", true},
+    {"same_as", true}};
 
 // A cell of column `column` in `dialect`, quoted when it must be. A spreadsheet takes a cell that
 // begins with = + - @ or a control character for a formula: such a text begins with an apostrophe
@@ -341,21 +353,44 @@ std::string ExpertCsv(const ExpertResult& expert, const RosterTexts& roster, con
                     consistency = NumberText(s.Consistency), expected = NumberText(s.ExpectedCircularTriads),
                     pValue = NumberText(s.PValue), seconds = OptionalText(expert.SecondsPerPair),
                     smallest = NumberText(s.SmallestPValue), leftShare = NumberText(expert.Sides.LeftShare),
-                    leftP = NumberText(expert.Sides.PValue);
+                    leftP = NumberText(expert.Sides.PValue), dateIso = analysis::IsoDate(expert.Moments),
+                    start = codePage.Cp1251ToUtf8(f.Start.Time), startIso = analysis::IsoStart(expert.Moments),
+                    finish = codePage.Cp1251ToUtf8(f.Finish.Time), finishIso = analysis::IsoFinish(expert.Moments),
+                    elapsed = codePage.Cp1251ToUtf8(f.Elapsed.Time), elapsedIso = analysis::IsoElapsed(expert.Moments);
   std::string csv;
   for (std::size_t k = 0; k < names.size(); ++k) {
     AppendCsvRow(csv, {"expert", file, code, name, date, std::to_string(k + 1), names[k], std::to_string(s.Wins[k]),
                        NumberText(s.Ranks[k]), "", "", triads, maxTriads, consistency, expected, pValue,
                        s.Random ? "true" : "false", seconds, "", "", "", "",
                        s.Undecidable ? "true" : "false", smallest, leftShare, leftP, SideName(expert.Sides.Bias),
-                       expert.DroppedBy, "", "", "", "", "", ""},
+                       expert.DroppedBy, "", "", "", "", "", "", dateIso, start, startIso, finish, finishIso, elapsed,
+                       elapsedIso, ""},
                  dialect);
   }
   return csv;
 }
 
+namespace {
+
+// How the CSV and JSON name why a result was left out.
+std::string_view LeftOutScope(const LeftOutResult& left) {
+  return left.What == LeftOutResult::Why::Copy ? "copy" : "conflict";
+}
+
+}  // namespace
+
 std::string JointCsv(const Summary& summary, const CodePage& codePage, const CsvDialect& dialect) {
   std::string csv;
+  // A row for each result left out: the file, its expert and start, and the file it copies or
+  // conflicts with.
+  for (const LeftOutResult& left : summary.LeftOut) {
+    AppendCsvRow(csv, {LeftOutScope(left), Utf8OfPath(left.File), codePage.Cp1251ToUtf8(left.Code),
+                       codePage.Cp1251ToUtf8(left.Name), codePage.Cp1251ToUtf8(left.Date), "", "", "", "", "", "", "",
+                       "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+                       "", "", "", codePage.Cp1251ToUtf8(left.Start), "", "", "", "", "",
+                       Utf8OfPath(left.Other)},
+                 dialect);
+  }
   if (!summary.Joint) return csv;
   const JointStatistics& s = summary.Joint->Statistics;
   const std::vector<std::string> names = texts::Utf8Lines(summary.Joint->Names, codePage, false);
@@ -370,7 +405,8 @@ std::string JointCsv(const Summary& summary, const CodePage& codePage, const Csv
                        pValue, "", "", experts, agreement, chi2, df, "", "", "", "", "", "",
                        AgreementTestName(s.Test), s.ScaleCorrected[k] ? "true" : "false",
                        below < 0 ? "" : std::to_string(below + 1),
-                       below < 0 ? "" : s.NextDownSure[k] ? "true" : "false", oneSided, options},
+                       below < 0 ? "" : s.NextDownSure[k] ? "true" : "false", oneSided, options, "", "", "", "", "",
+                       "", "", ""},
                  dialect);
   }
   return csv;
@@ -396,6 +432,9 @@ std::string JsonString(std::string_view utf8) {
   return json + '"';
 }
 
+// An ISO 8601 text, or null when the report's text had no form that reads.
+std::string JsonIso(const std::string& iso) { return iso.empty() ? std::string("null") : JsonString(iso); }
+
 std::string JsonOptional(const std::optional<double>& value) { return value ? NumberText(*value) : "null"; }
 
 // A string, or null for an empty one.
@@ -409,7 +448,14 @@ std::string ExpertJson(const ExpertResult& expert, const RosterTexts& roster, co
   std::string json = "{\"file\":" + JsonString(Utf8OfPath(expert.File)) +
                      ",\"code\":" + JsonString(codePage.Cp1251ToUtf8(f.ExpertCode)) +
                      ",\"name\":" + JsonString(codePage.Cp1251ToUtf8(f.ExpertName)) +
-                     ",\"date\":" + JsonString(codePage.Cp1251ToUtf8(f.Date)) + ",\"persons\":[";
+                     ",\"date\":" + JsonString(codePage.Cp1251ToUtf8(f.Date)) +
+                     ",\"date_iso\":" + JsonIso(analysis::IsoDate(expert.Moments)) +
+                     ",\"start\":" + JsonString(codePage.Cp1251ToUtf8(f.Start.Time)) +
+                     ",\"start_iso\":" + JsonIso(analysis::IsoStart(expert.Moments)) +
+                     ",\"finish\":" + JsonString(codePage.Cp1251ToUtf8(f.Finish.Time)) +
+                     ",\"finish_iso\":" + JsonIso(analysis::IsoFinish(expert.Moments)) +
+                     ",\"elapsed\":" + JsonString(codePage.Cp1251ToUtf8(f.Elapsed.Time)) +
+                     ",\"elapsed_iso\":" + JsonIso(analysis::IsoElapsed(expert.Moments)) + ",\"persons\":[";
   const std::vector<std::string>& names = roster.Utf8;
   for (std::size_t k = 0; k < names.size(); ++k) {
     if (k > 0) json += ',';
@@ -431,7 +477,18 @@ std::string ExpertJson(const ExpertResult& expert, const RosterTexts& roster, co
 }
 
 std::string JsonEnd(const Summary& summary, const CodePage& codePage) {
-  std::string json = "]";
+  std::string json = "],\"left_out\":[";
+  for (std::size_t k = 0; k < summary.LeftOut.size(); ++k) {
+    const LeftOutResult& left = summary.LeftOut[k];
+    if (k > 0) json += ',';
+    json += "{\"file\":" + JsonString(Utf8OfPath(left.File)) + ",\"reason\":" + JsonString(LeftOutScope(left)) +
+            ",\"same_as\":" + JsonString(Utf8OfPath(left.Other)) +
+            ",\"code\":" + JsonString(codePage.Cp1251ToUtf8(left.Code)) +
+            ",\"name\":" + JsonString(codePage.Cp1251ToUtf8(left.Name)) +
+            ",\"date\":" + JsonString(codePage.Cp1251ToUtf8(left.Date)) +
+            ",\"start\":" + JsonString(codePage.Cp1251ToUtf8(left.Start)) + "}";
+  }
+  json += "]";
   if (summary.Joint) {
     const JointStatistics& s = summary.Joint->Statistics;
     json += ",\"joint\":{\"experts\":" + std::to_string(s.Experts) + ",\"persons\":[";
@@ -480,34 +537,154 @@ std::string SheetName(std::size_t number, const std::string& code) {
   return cut;
 }
 
+// The workbook's formats, made once for each workbook.
+struct Formats {
+  lxw_format* Bold;
+  lxw_format* Date;         // the workstation's date, as a date
+  lxw_format* Tenth;        // seconds per pair, expected triads
+  lxw_format* Hundredth;    // chi-square, degrees of freedom
+  lxw_format* Thousandth;   // scale, its error, consistency, agreement
+  lxw_format* Probability;  // p from 0.0001 up
+  lxw_format* Small;        // p below 0.0001
+  lxw_format* Wrapped;      // a sentence in its column's width
+
+  explicit Formats(lxw_workbook* book) {
+    auto numbers = [book](const char* format) {
+      lxw_format* made = workbook_add_format(book);
+      format_set_num_format(made, format);
+      return made;
+    };
+    Bold = workbook_add_format(book);
+    format_set_bold(Bold);
+    Date = numbers("dd.mm.yyyy");
+    Tenth = numbers("0.0");
+    Hundredth = numbers("0.00");
+    Thousandth = numbers("0.000");
+    Probability = numbers("0.0000");
+    Small = numbers("0.00E+00");
+    Wrapped = workbook_add_format(book);
+    format_set_text_wrap(Wrapped);
+    format_set_align(Wrapped, LXW_ALIGN_VERTICAL_TOP);
+  }
+};
+
+// A sheet written cell by cell; each column is made as wide as its widest text, up to a limit. The
+// cells are kept until Flush and written then in row order,
+// as the library's constant-memory mode needs, whatever order they were set in.
 class Sheet {
  public:
-  Sheet(lxw_worksheet* sheet, lxw_format* bold) : sheet_(sheet), bold_(bold) {}
-  void Text(lxw_row_t row, lxw_col_t col, std::string_view text, bool heading = false) {
-    Check(worksheet_write_string(sheet_, row, col, std::string(text).c_str(), heading ? bold_ : nullptr));
+  Sheet(lxw_worksheet* sheet, const Formats& formats) : sheet_(sheet), formats_(formats) {}
+
+  void Heading(lxw_row_t row, lxw_col_t col, std::string_view text) { Write(row, col, text, formats_.Bold); }
+  void Text(lxw_row_t row, lxw_col_t col, std::string_view text) { Write(row, col, text, nullptr); }
+  // A sentence, which runs on over the empty cells to its right rather than widen its column.
+  void Sentence(lxw_row_t row, lxw_col_t col, std::string_view text) {
+    Set(row, col, [this, row, col, text = std::string(text)] {
+      return worksheet_write_string(sheet_, row, col, text.c_str(), nullptr);
+    });
   }
-  void Number(lxw_row_t row, lxw_col_t col, double value) {
-    if (std::isfinite(value)) Check(worksheet_write_number(sheet_, row, col, value, nullptr));
+  // A sentence wrapped in its column, its row as high as its lines.
+  void Paragraph(lxw_row_t row, lxw_col_t col, std::string_view text) {
+    Set(row, col, [this, row, col, text = std::string(text)] {
+      return worksheet_write_string(sheet_, row, col, text.c_str(), formats_.Wrapped);
+    }, Columns(text));
   }
-  void Optional(lxw_row_t row, lxw_col_t col, const std::optional<double>& value) {
-    if (value) Number(row, col, *value);
+  void Number(lxw_row_t row, lxw_col_t col, double value, lxw_format* format = nullptr) {
+    if (!std::isfinite(value)) return;
+    Set(row, col, [this, row, col, value, format] { return worksheet_write_number(sheet_, row, col, value, format); });
+    // As wide as the number is shown: with its format's decimals, or as the shortest text.
+    const int decimals = format == formats_.Tenth         ? 1
+                         : format == formats_.Hundredth   ? 2
+                         : format == formats_.Thousandth  ? 3
+                         : format == formats_.Probability ? 4
+                         : format == formats_.Small       ? 6
+                                                          : -1;
+    const std::size_t shown = decimals < 0 ? NumberText(value).size() : Fixed(std::fabs(value), 0).size() + 2 + decimals;
+    Widen(col, std::min<std::size_t>(14, shown + 2));
   }
-  void Boolean(lxw_row_t row, lxw_col_t col, bool value) {
-    Check(worksheet_write_boolean(sheet_, row, col, value, nullptr));
+  void Optional(lxw_row_t row, lxw_col_t col, const std::optional<double>& value, lxw_format* format = nullptr) {
+    if (value) Number(row, col, *value, format);
   }
-  // A label in column 0 and its value in column 1.
-  void Figure(lxw_row_t row, std::string_view label, double value) {
-    Text(row, 0, label);
-    Number(row, 1, value);
+  // p with four decimals, or in scientific form below 0.0001, where four decimals would show zero.
+  void Probability(lxw_row_t row, lxw_col_t col, double p) {
+    Number(row, col, p, p > 0 && p < 0.0001 ? formats_.Small : formats_.Probability);
   }
-  lxw_error Error() const { return error_; }
+  void Flag(lxw_row_t row, lxw_col_t col, bool value) { Text(row, col, value ? texts::Yes : texts::No); }
+  // The date as a date where its form was read; as written otherwise.
+  void Date(lxw_row_t row, lxw_col_t col, const std::optional<analysis::CalendarDate>& date, std::string_view written) {
+    if (!date) return Text(row, col, written);
+    Set(row, col, [this, row, col, value = lxw_datetime{date->Year, date->Month, date->Day, 0, 0, 0}]() mutable {
+      return worksheet_write_datetime(sheet_, row, col, &value, formats_.Date);
+    });
+    Widen(col, 11);
+  }
+  // Rows above `row` stay in sight as the sheet scrolls, and are printed on every page, the sheet's
+  // columns across one page.
+  void FreezeAbove(lxw_row_t row) {
+    worksheet_freeze_panes(sheet_, row, 0);
+    Check(worksheet_repeat_rows(sheet_, 0, row - 1));
+    worksheet_set_landscape(sheet_);
+    worksheet_fit_to_pages(sheet_, 1, 0);
+  }
+  // The cells set so far written, in row order; a row of wrapped text is made as high as its
+  // lines in the width its column has by then.
+  void Flush() {
+    std::stable_sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) {
+      return std::pair(a.Row, a.Col) < std::pair(b.Row, b.Col);
+    });
+    for (std::size_t k = 0; k < cells_.size(); ++k) {
+      if (k == 0 || cells_[k].Row != cells_[k - 1].Row) {
+        std::size_t lines = 1;
+        for (std::size_t j = k; j < cells_.size() && cells_[j].Row == cells_[k].Row; ++j) {
+          const std::size_t width = cells_[j].Col < widths_.size() && widths_[cells_[j].Col] > 2
+                                        ? widths_[cells_[j].Col] - 2 : 8;
+          lines = std::max(lines, (cells_[j].Wrapped + width - 1) / width);
+        }
+        if (lines > 1) Check(worksheet_set_row(sheet_, cells_[k].Row, 15.0 * static_cast<double>(lines), nullptr));
+      }
+      Check(cells_[k].Write());
+    }
+    cells_.clear();
+  }
+  // The cells written and the columns' widths set; the first error met in writing the sheet.
+  lxw_error Finish() {
+    Flush();
+    for (lxw_col_t c = 0; c < widths_.size(); ++c) {
+      if (widths_[c] > 0) Check(worksheet_set_column(sheet_, c, c, static_cast<double>(widths_[c]), nullptr));
+    }
+    return error_;
+  }
 
  private:
+  static constexpr std::size_t MaxWidth = 70;
+  struct Cell {
+    lxw_row_t Row;
+    lxw_col_t Col;
+    std::function<lxw_error()> Write;
+    std::size_t Wrapped;  // the characters of a wrapped text, else 0
+  };
+  void Set(lxw_row_t row, lxw_col_t col, std::function<lxw_error()> write, std::size_t wrapped = 0) {
+    cells_.push_back({row, col, std::move(write), wrapped});
+  }
+  void Write(lxw_row_t row, lxw_col_t col, std::string_view text, lxw_format* format) {
+    Set(row, col, [this, row, col, text = std::string(text), format] {
+      return worksheet_write_string(sheet_, row, col, text.c_str(), format);
+    });
+    // A bold heading takes about a tenth more room.
+    const std::size_t columns = Columns(text);
+    Widen(col, std::min(MaxWidth, columns + (format != nullptr ? columns / 10 + 1 : 0) + 2));
+  }
+  void Widen(lxw_col_t col, std::size_t width) {
+    if (col >= widths_.size()) widths_.resize(col + 1, 0);
+    widths_[col] = std::max(widths_[col], width);
+  }
   void Check(lxw_error error) {
     if (error_ == LXW_NO_ERROR) error_ = error;
   }
   lxw_worksheet* sheet_;
-  lxw_format* bold_;
+  const Formats& formats_;
+  std::vector<Cell> cells_;
+  std::vector<std::size_t> widths_;
   lxw_error error_ = LXW_NO_ERROR;
 };
 
@@ -516,129 +693,192 @@ std::string WorkbookError(const std::filesystem::path& file) {
   return Utf8OfPath(file) + ": " + std::string(texts::CannotWrite) + ": " + std::string(texts::WorkbookFailed);
 }
 
-// The expert's choices of a side, the undecidable verdict and the option that dropped the
-// expert, in columns 3 and 4 beside the expert's other figures.
-void AddSideFigures(Sheet& sheet, const ExpertResult& expert) {
-  const ExpertStatistics& s = expert.Statistics;
-  sheet.Text(6, 3, texts::LeftShare.substr(0, texts::LeftShare.find(':')));
-  sheet.Number(6, 4, expert.Sides.LeftShare);
-  sheet.Text(7, 3, "p");
-  sheet.Number(7, 4, expert.Sides.PValue);
-  if (expert.Sides.Bias != analysis::Side::None) {
-    sheet.Text(8, 3, expert.Sides.Bias == analysis::Side::Left ? texts::AlwaysLeft : texts::AlwaysRight);
+// A sheet's figures: labels and values in two columns from `col`, under their headings, from row 1.
+class FigureColumns {
+ public:
+  FigureColumns(Sheet& sheet, lxw_col_t col) : sheet_(sheet), col_(col) {
+    sheet_.Heading(0, col_, texts::Figure);
+    sheet_.Heading(0, col_ + 1, texts::Value);
   }
-  if (s.Undecidable) {
-    sheet.Text(9, 3, texts::ReadsUndecidable);
-    sheet.Number(9, 4, s.SmallestPValue);
+  // The next row's label; the value goes into the column ValueColumn().
+  lxw_row_t Next(std::string_view label) {
+    sheet_.Text(++row_, col_, label);
+    return row_;
   }
-  if (!expert.DroppedBy.empty()) {
-    sheet.Text(10, 3, texts::DroppedByColumn);
-    sheet.Text(10, 4, expert.DroppedBy);
+  lxw_col_t ValueColumn() const { return col_ + 1; }
+  // A sentence on a row of its own, wrapped in the labels' column.
+  void Sentence(std::string_view text) { sheet_.Paragraph(++row_, col_, text); }
+  // A heading after an empty row.
+  void Heading(std::string_view text) {
+    row_ += 2;
+    sheet_.Heading(row_, col_, text);
   }
-}
 
-// The expert's own sheet, the `number`th of the workbook.
-lxw_error AddExpertSheet(lxw_workbook* book, lxw_format* bold, std::size_t number, const ExpertResult& expert,
+ private:
+  Sheet& sheet_;
+  lxw_col_t col_;
+  lxw_row_t row_ = 0;
+};
+
+// The expert's own sheet, the `number`th of the workbook: the table of persons in the first
+// columns, the expert's figures beside it.
+lxw_error AddExpertSheet(lxw_workbook* book, const Formats& formats, std::size_t number, const ExpertResult& expert,
                          const CodePage& codePage) {
   const analysis::ReportFields& f = expert.Fields;
   const ExpertStatistics& s = expert.Statistics;
   lxw_worksheet* added = workbook_add_worksheet(book, SheetName(number, codePage.Cp1251ToUtf8(f.ExpertCode)).c_str());
   if (added == nullptr) return LXW_ERROR_SHEETNAME_ALREADY_USED;
-  Sheet sheet(added, bold);
-  sheet.Text(0, 0, texts::File, true);
-  sheet.Text(0, 1, Utf8OfPath(expert.File));
-  sheet.Text(1, 0, texts::Expert, true);
-  sheet.Text(1, 1, codePage.Cp1251ToUtf8(f.ExpertCode));
-  sheet.Text(1, 2, codePage.Cp1251ToUtf8(f.ExpertName));
-  sheet.Text(2, 0, texts::Date, true);
-  sheet.Text(2, 1, codePage.Cp1251ToUtf8(f.Date));
-  sheet.Figure(3, texts::Persons, f.Persons);
-  sheet.Figure(4, texts::Pairs, f.Pairs);
-  sheet.Text(5, 0, texts::SecondsPerPair);
-  sheet.Optional(5, 1, expert.SecondsPerPair);
-  sheet.Figure(6, texts::CircularTriads, s.CircularTriads);
-  sheet.Figure(7, texts::MaxCircularTriads, s.MaxCircularTriads);
-  sheet.Figure(8, texts::ExpectedCircularTriads, s.ExpectedCircularTriads);
-  sheet.Figure(9, texts::Consistency, s.Consistency);
-  sheet.Figure(10, texts::PValue, s.PValue);
-  sheet.Text(11, 0, texts::RandomMark);
-  sheet.Boolean(11, 1, s.Random);
-  AddSideFigures(sheet, expert);
-  const lxw_row_t top = 13;
-  sheet.Text(top, 0, texts::Position, true);
-  sheet.Text(top, 1, texts::Name, true);
-  sheet.Text(top, 2, texts::Wins, true);
-  sheet.Text(top, 3, texts::Rank, true);
+  Sheet sheet(added, formats);
+  const std::string_view headings[] = {texts::Position, texts::Name, texts::Wins, texts::Rank};
+  for (lxw_col_t c = 0; c < std::size(headings); ++c) sheet.Heading(0, c, headings[c]);
   const std::vector<std::string> names = texts::Utf8Lines(*f.Names, codePage, false);
   for (std::size_t k = 0; k < names.size(); ++k) {
-    const auto row = static_cast<lxw_row_t>(top + 1 + k);
+    const auto row = static_cast<lxw_row_t>(1 + k);
     sheet.Number(row, 0, static_cast<double>(k + 1));
     sheet.Text(row, 1, names[k]);
     sheet.Number(row, 2, s.Wins[k]);
     sheet.Number(row, 3, s.Ranks[k]);
   }
-  return sheet.Error();
+  FigureColumns figures(sheet, 5);
+  const lxw_col_t value = figures.ValueColumn();
+  // The path runs on to the right, so that the column is as wide wherever the files lie.
+  sheet.Sentence(figures.Next(texts::File), value, Utf8OfPath(expert.File));
+  sheet.Text(figures.Next(texts::Expert), value, codePage.Cp1251ToUtf8(f.ExpertCode));
+  sheet.Text(figures.Next(texts::ExpertName), value, codePage.Cp1251ToUtf8(f.ExpertName));
+  sheet.Date(figures.Next(texts::Date), value, expert.Moments.Date, codePage.Cp1251ToUtf8(f.Date));
+  sheet.Number(figures.Next(texts::Persons), value, f.Persons);
+  sheet.Number(figures.Next(texts::Pairs), value, f.Pairs);
+  sheet.Optional(figures.Next(texts::SecondsPerPair), value, expert.SecondsPerPair, formats.Tenth);
+  sheet.Number(figures.Next(texts::CircularTriads), value, s.CircularTriads);
+  sheet.Number(figures.Next(texts::MaxCircularTriads), value, s.MaxCircularTriads);
+  sheet.Number(figures.Next(texts::ExpectedCircularTriads), value, s.ExpectedCircularTriads, formats.Tenth);
+  sheet.Number(figures.Next(texts::Consistency), value, s.Consistency, formats.Thousandth);
+  sheet.Probability(figures.Next(texts::PValue), value, s.PValue);
+  sheet.Flag(figures.Next(texts::RandomFlag), value, s.Random);
+  if (s.Undecidable) sheet.Probability(figures.Next(Label(texts::UndecidableMark)), value, s.SmallestPValue);
+  sheet.Number(figures.Next(Label(texts::LeftShare)), value, expert.Sides.LeftShare, formats.Thousandth);
+  sheet.Probability(figures.Next(Label(texts::SidesPValue.substr(2))), value, expert.Sides.PValue);
+  if (expert.Sides.Bias != analysis::Side::None) {
+    sheet.Text(figures.Next(texts::OneSidedColumn), value, SideText(expert.Sides.Bias));
+  }
+  if (!expert.DroppedBy.empty()) sheet.Text(figures.Next(texts::DroppedByColumn), value, expert.DroppedBy);
+  figures.Sentence(ExpertSentence(s));
+  sheet.FreezeAbove(1);
+  return sheet.Finish();
 }
 
-// The joint analysis's sheet, when there is one.
-lxw_error AddJointSheet(lxw_workbook* book, lxw_format* bold, const Summary& summary, const CodePage& codePage) {
+// The joint analysis's sheet, when there is one: the table of persons, the panel's figures beside.
+lxw_error AddJointSheet(lxw_workbook* book, const Formats& formats, const Summary& summary, const CodePage& codePage) {
   lxw_worksheet* added = summary.Joint ? workbook_add_worksheet(book, std::string(texts::Joint).c_str()) : nullptr;
   if (added == nullptr) return LXW_NO_ERROR;
   const JointStatistics& s = summary.Joint->Statistics;
-  Sheet sheet(added, bold);
-  // Row by row (a workbook of many experts is written so): beside the figures in columns 3 to
-  // 5, the experts who chose one side, the options and the experts they left out.
-  std::string dropped;
-  for (const DroppedExpert& expert : summary.Dropped) {
-    if (!dropped.empty()) dropped += ", ";
-    dropped += codePage.Cp1251ToUtf8(expert.Code) + " (" + std::string(expert.By) + ")";
-  }
-  sheet.Figure(0, texts::Experts, s.Experts);
-  sheet.Text(0, 3, texts::OneSidedExperts.substr(0, texts::OneSidedExperts.find(':')));
-  sheet.Number(0, 4, static_cast<double>(summary.OneSided));
-  sheet.Figure(1, texts::Agreement, s.Agreement);
-  sheet.Text(1, 3, texts::Dropped.substr(0, texts::Dropped.find(':')));
-  sheet.Number(1, 4, static_cast<double>(summary.Dropped.size()));
-  if (const std::string options = LeavingText(summary.Left); !options.empty()) sheet.Text(1, 5, options);
-  sheet.Text(2, 0, texts::ChiSquare);
-  sheet.Optional(2, 1, s.ChiSquare);
-  if (!dropped.empty()) sheet.Text(2, 3, dropped);
-  sheet.Text(3, 0, texts::DegreesOfFreedom);
-  sheet.Optional(3, 1, s.DegreesOfFreedom);
-  sheet.Text(3, 3, texts::ScaleReading);
-  sheet.Text(4, 0, "p");
-  sheet.Number(4, 1, s.PValue);
-  sheet.Text(4, 2, AgreementTestText(s.Test));
-  const lxw_row_t top = 6;
-  const std::string_view headings[] = {texts::Position,   texts::Name,           texts::Wins,
-                                       texts::Rank,       texts::Scale,          texts::ScaleError,
+  Sheet sheet(added, formats);
+  const std::string_view headings[] = {texts::Position,       texts::Name,     texts::Wins,
+                                       texts::Rank,           texts::Scale,    texts::ScaleError,
                                        texts::ScaleCorrected, texts::NextDown, texts::NextDownSure};
-  for (lxw_col_t c = 0; c < std::size(headings); ++c) sheet.Text(top, c, headings[c], true);
-  for (std::size_t k = 0; k < summary.Joint->Names.size(); ++k) {
-    const auto row = static_cast<lxw_row_t>(top + 1 + k);
+  for (lxw_col_t c = 0; c < std::size(headings); ++c) sheet.Heading(0, c, headings[c]);
+  const std::vector<std::string> names = texts::Utf8Lines(summary.Joint->Names, codePage, false);
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const auto row = static_cast<lxw_row_t>(1 + k);
     sheet.Number(row, 0, static_cast<double>(k + 1));
-    sheet.Text(row, 1, codePage.Cp1251ToUtf8(summary.Joint->Names[k]));
+    sheet.Text(row, 1, names[k]);
     sheet.Number(row, 2, s.Wins[k]);
     sheet.Number(row, 3, s.Ranks[k]);
-    sheet.Number(row, 4, s.Scale[k]);
-    sheet.Number(row, 5, s.ScaleError[k]);
-    sheet.Boolean(row, 6, s.ScaleCorrected[k]);
+    sheet.Number(row, 4, s.Scale[k], formats.Thousandth);
+    sheet.Number(row, 5, s.ScaleError[k], formats.Thousandth);
+    sheet.Flag(row, 6, s.ScaleCorrected[k]);
     if (s.NextDown[k] >= 0) {
       sheet.Number(row, 7, s.NextDown[k] + 1);
-      sheet.Boolean(row, 8, s.NextDownSure[k]);
+      sheet.Flag(row, 8, s.NextDownSure[k]);
     }
   }
-  return sheet.Error();
+  FigureColumns figures(sheet, 10);
+  const lxw_col_t value = figures.ValueColumn();
+  sheet.Number(figures.Next(texts::Experts), value, s.Experts);
+  sheet.Number(figures.Next(Label(texts::OneSidedExperts)), value, static_cast<double>(summary.OneSided));
+  sheet.Number(figures.Next(Label(texts::Dropped)), value, static_cast<double>(summary.Dropped.size()));
+  if (const std::string options = LeavingText(summary.Left); !options.empty()) {
+    std::string dropped = options;
+    for (const DroppedExpert& expert : summary.Dropped) {
+      dropped += (&expert == &summary.Dropped.front() ? ": " : ", ") + codePage.Cp1251ToUtf8(expert.Code) + " (" +
+                 std::string(expert.By) + ")";
+    }
+    figures.Sentence(dropped);
+  }
+  sheet.Number(figures.Next(texts::Agreement), value, s.Agreement, formats.Thousandth);
+  sheet.Optional(figures.Next(texts::ChiSquare), value, s.ChiSquare, formats.Hundredth);
+  sheet.Optional(figures.Next(texts::DegreesOfFreedom), value, s.DegreesOfFreedom, formats.Hundredth);
+  const lxw_row_t p = figures.Next("p");
+  sheet.Probability(p, value, s.PValue);
+  sheet.Sentence(p, value + 1, AgreementTestText(s.Test));
+  figures.Sentence(JointSentence(s));
+  figures.Sentence(texts::ScaleReading);
+  sheet.FreezeAbove(1);
+  return sheet.Finish();
+}
+
+// What the whole workbook says, written into its first sheet once every expert is read: the joint
+// ranking (the persons from the highest scale down), the panel's figures and verdict, and the files
+// that were read but left out of the joint analysis, each with why.
+lxw_error WriteSummarySheet(lxw_worksheet* added, const Formats& formats, const Summary& summary,
+                            std::size_t experts, std::size_t random, const CodePage& codePage) {
+  Sheet sheet(added, formats);
+  const std::string_view headings[] = {texts::Rank, texts::Name, texts::Scale, texts::ScaleError, texts::Wins};
+  for (lxw_col_t c = 0; c < std::size(headings); ++c) sheet.Heading(0, c, headings[c]);
+  if (summary.Joint) {
+    const JointStatistics& s = summary.Joint->Statistics;
+    const std::vector<std::string> names = texts::Utf8Lines(summary.Joint->Names, codePage, false);
+    std::vector<std::size_t> order(names.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return s.Scale[a] > s.Scale[b]; });
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const auto row = static_cast<lxw_row_t>(1 + k);
+      const std::size_t person = order[k];
+      sheet.Number(row, 0, s.Ranks[person]);
+      sheet.Text(row, 1, names[person]);
+      sheet.Number(row, 2, s.Scale[person], formats.Thousandth);
+      sheet.Number(row, 3, s.ScaleError[person], formats.Thousandth);
+      sheet.Number(row, 4, s.Wins[person]);
+    }
+  }
+  FigureColumns figures(sheet, 6);
+  const lxw_col_t value = figures.ValueColumn();
+  // "Прочитано файлов" without the colon the terminal's line puts after it.
+  sheet.Number(figures.Next(texts::Summary.substr(0, texts::Summary.find(':'))), value,
+               static_cast<double>(summary.Read));
+  sheet.Number(figures.Next(texts::ExpertsRead), value, static_cast<double>(experts));
+  sheet.Number(figures.Next(texts::ExpertsRandom), value, static_cast<double>(random));
+  if (summary.Joint) {
+    const JointStatistics& s = summary.Joint->Statistics;
+    sheet.Number(figures.Next(texts::JointExperts), value, s.Experts);
+    if (!summary.Dropped.empty()) {
+      sheet.Number(figures.Next(Label(texts::Dropped)), value, static_cast<double>(summary.Dropped.size()));
+    }
+    sheet.Number(figures.Next(texts::Agreement), value, s.Agreement, formats.Thousandth);
+    sheet.Probability(figures.Next("p"), value, s.PValue);
+    figures.Sentence(JointSentence(s));
+  } else if (summary.Read > 1) {
+    figures.Sentence(texts::NoJointForOne);
+  }
+  if (!summary.Notes.empty()) {
+    figures.Heading(texts::LeftOutOfJoint);
+    for (const std::string& note : summary.Notes) figures.Sentence(note);
+  }
+  sheet.FreezeAbove(1);
+  return sheet.Finish();
 }
 
 }  // namespace
 
 // A workbook of too many experts for a sheet each: written row by row through files of the
 // library's own (its constant-memory mode), so that it does not grow in memory with the experts.
+// Its first sheet, the summary, is written last: a sheet with nothing in it yet may still be.
 struct SummaryWorkbook::Book {
   lxw_workbook* Workbook = nullptr;
-  lxw_format* Bold = nullptr;
+  std::optional<Formats> Styles;
+  lxw_worksheet* First = nullptr;
   lxw_worksheet* Table = nullptr;
+  std::optional<Sheet> Rows;
   lxw_error Error = LXW_NO_ERROR;
   lxw_row_t Row = 0;  // the table's last row written
 
@@ -650,28 +890,29 @@ struct SummaryWorkbook::Book {
   void Add(std::size_t number, const ExpertResult& expert, const CodePage& codePage) {
     const analysis::ReportFields& f = expert.Fields;
     const ExpertStatistics& s = expert.Statistics;
-    Sheet sheet(Table, Bold);
+    Sheet& sheet = *Rows;
     const lxw_row_t row = ++Row;
     sheet.Number(row, 0, static_cast<double>(number));
     sheet.Text(row, 1, Utf8OfPath(expert.File));
     sheet.Text(row, 2, codePage.Cp1251ToUtf8(f.ExpertCode));
     sheet.Text(row, 3, codePage.Cp1251ToUtf8(f.ExpertName));
-    sheet.Text(row, 4, codePage.Cp1251ToUtf8(f.Date));
+    sheet.Date(row, 4, expert.Moments.Date, codePage.Cp1251ToUtf8(f.Date));
     sheet.Number(row, 5, f.Persons);
     sheet.Number(row, 6, f.Pairs);
-    sheet.Optional(row, 7, expert.SecondsPerPair);
+    sheet.Optional(row, 7, expert.SecondsPerPair, Styles->Tenth);
     sheet.Number(row, 8, s.CircularTriads);
     sheet.Number(row, 9, s.MaxCircularTriads);
-    sheet.Number(row, 10, s.ExpectedCircularTriads);
-    sheet.Number(row, 11, s.Consistency);
-    sheet.Number(row, 12, s.PValue);
-    sheet.Boolean(row, 13, s.Random);
-    sheet.Boolean(row, 14, s.Undecidable);
-    sheet.Number(row, 15, expert.Sides.LeftShare);
-    sheet.Number(row, 16, expert.Sides.PValue);
-    if (expert.Sides.Bias != analysis::Side::None) sheet.Text(row, 17, SideName(expert.Sides.Bias));
+    sheet.Number(row, 10, s.ExpectedCircularTriads, Styles->Tenth);
+    sheet.Number(row, 11, s.Consistency, Styles->Thousandth);
+    sheet.Probability(row, 12, s.PValue);
+    sheet.Flag(row, 13, s.Random);
+    sheet.Flag(row, 14, s.Undecidable);
+    sheet.Number(row, 15, expert.Sides.LeftShare, Styles->Thousandth);
+    sheet.Probability(row, 16, expert.Sides.PValue);
+    if (expert.Sides.Bias != analysis::Side::None) sheet.Text(row, 17, SideText(expert.Sides.Bias));
     if (!expert.DroppedBy.empty()) sheet.Text(row, 18, expert.DroppedBy);
-    Keep(sheet.Error());
+    sheet.Sentence(row, 19, ExpertSentence(s));
+    sheet.Flush();
   }
 };
 
@@ -685,6 +926,7 @@ SummaryWorkbook::~SummaryWorkbook() {
 
 void SummaryWorkbook::Add(const ExpertResult& expert) {
   ++experts_;
+  if (expert.Statistics.Random) ++random_;
   if (experts_ <= WorkbookSheetsUpTo) {
     first_.push_back(expert);
     return;
@@ -695,22 +937,22 @@ void SummaryWorkbook::Add(const ExpertResult& expert) {
     options.constant_memory = LXW_TRUE;
     book_->Workbook = workbook_new_opt(Utf8OfPath(file_).c_str(), &options);
     if (book_->Workbook == nullptr) return;
-    book_->Bold = workbook_add_format(book_->Workbook);
-    format_set_bold(book_->Bold);
+    book_->Styles.emplace(book_->Workbook);
+    book_->First = workbook_add_worksheet(book_->Workbook, std::string(texts::SummarySheet).c_str());
     book_->Table = workbook_add_worksheet(book_->Workbook, std::string(texts::ExpertsSheet).c_str());
-    Sheet headings(book_->Table, book_->Bold);
+    Sheet& headings = book_->Rows.emplace(book_->Table, *book_->Styles);
     const std::string_view columns[] = {texts::Position,       texts::File,
                                         texts::Expert,         texts::ExpertName,
                                         texts::Date,           texts::Persons,
                                         texts::Pairs,          texts::SecondsPerPair,
                                         texts::CircularTriads, texts::MaxCircularTriads,
                                         texts::ExpectedCircularTriads, texts::Consistency,
-                                        texts::PValue,         texts::RandomMark,
+                                        texts::PValue,         texts::RandomFlag,
                                         texts::UndecidableMark.substr(0, texts::UndecidableMark.find(' ')),
                                         texts::LeftShare.substr(0, texts::LeftShare.find(':')),
-                                        "p", texts::OneSidedColumn, texts::DroppedByColumn};
-    for (lxw_col_t c = 0; c < std::size(columns); ++c) headings.Text(0, c, columns[c], true);
-    book_->Keep(headings.Error());
+                                        "p", texts::OneSidedColumn, texts::DroppedByColumn, texts::Verdict};
+    for (lxw_col_t c = 0; c < std::size(columns); ++c) headings.Heading(0, c, columns[c]);
+    headings.FreezeAbove(1);
     for (std::size_t k = 0; k < first_.size(); ++k) book_->Add(k + 1, first_[k], codePage_);
     std::vector<ExpertResult>().swap(first_);
   }
@@ -719,22 +961,28 @@ void SummaryWorkbook::Add(const ExpertResult& expert) {
 
 std::string SummaryWorkbook::Finish(const Summary& summary) {
   if (!book_) {
-    // A sheet for each expert.
+    // A sheet for each expert, after the summary's.
     lxw_workbook* workbook = workbook_new(Utf8OfPath(file_).c_str());
     if (workbook == nullptr) return Utf8OfPath(file_) + ": " + std::string(texts::CannotWrite);
-    lxw_format* bold = workbook_add_format(workbook);
-    format_set_bold(bold);
+    const Formats formats(workbook);
     lxw_error error = LXW_NO_ERROR;
     auto keep = [&error](lxw_error e) {
       if (error == LXW_NO_ERROR) error = e;
     };
-    for (std::size_t k = 0; k < first_.size(); ++k) keep(AddExpertSheet(workbook, bold, k + 1, first_[k], codePage_));
-    keep(AddJointSheet(workbook, bold, summary, codePage_));
+    lxw_worksheet* first = workbook_add_worksheet(workbook, std::string(texts::SummarySheet).c_str());
+    keep(first == nullptr ? LXW_ERROR_MEMORY_MALLOC_FAILED
+                          : WriteSummarySheet(first, formats, summary, experts_, random_, codePage_));
+    for (std::size_t k = 0; k < first_.size(); ++k) keep(AddExpertSheet(workbook, formats, k + 1, first_[k], codePage_));
+    keep(AddJointSheet(workbook, formats, summary, codePage_));
     keep(workbook_close(workbook));
     return error == LXW_NO_ERROR ? std::string() : WorkbookError(file_);
   }
   if (book_->Workbook == nullptr) return Utf8OfPath(file_) + ": " + std::string(texts::CannotWrite);
-  book_->Keep(AddJointSheet(book_->Workbook, book_->Bold, summary, codePage_));
+  book_->Keep(book_->Rows->Finish());
+  book_->Keep(book_->First == nullptr
+                  ? LXW_ERROR_MEMORY_MALLOC_FAILED
+                  : WriteSummarySheet(book_->First, *book_->Styles, summary, experts_, random_, codePage_));
+  book_->Keep(AddJointSheet(book_->Workbook, *book_->Styles, summary, codePage_));
   book_->Keep(workbook_close(std::exchange(book_->Workbook, nullptr)));
   return book_->Error == LXW_NO_ERROR ? std::string() : WorkbookError(file_);
 }

@@ -49,9 +49,9 @@ std::string ExpertCsv(const ExpertResult& expert, const RosterTexts& roster, con
                       const CsvDialect& dialect = ProgramsCsv);
 std::string JointCsv(const Summary& summary, const CodePage& codePage, const CsvDialect& dialect = ProgramsCsv);
 
-// JSON: {"experts":[...],"joint":{...},"drop_random":..,"drop":[...],"dropped":[...]}, "joint" only
-// when there is a joint analysis, then the options that left experts out and those they left out; an expert
-// is one object of the list.
+// JSON: {"experts":[...],"left_out":[...],"joint":{...},"drop_random":..,"drop":[...],"dropped":[...]}:
+// an expert is one object of the list; "left_out" lists the copies and conflicts; "joint" only when
+// there is a joint analysis, then the options that left experts out and those they left out.
 std::string ExpertJson(const ExpertResult& expert, const RosterTexts& roster, const CodePage& codePage);
 // What follows the last expert: the end of the list, the joint analysis and the end.
 std::string JsonEnd(const Summary& summary, const CodePage& codePage);
@@ -63,8 +63,10 @@ bool WritesWorkbooks();
 // a row each.
 inline constexpr std::size_t WorkbookSheetsUpTo = 50;
 
-// A workbook with a sheet per expert (or a table of all experts) and one for the joint analysis,
-// the experts added in their order.
+// A workbook: first a summary sheet (the joint ranking, the panel's figures and verdict, the files
+// left out of the joint analysis), then a sheet per expert (or a table of all experts) and one for
+// the joint analysis, the experts added in their order. Columns as wide as their texts, numbers in
+// formats of their own, the date as a date, flags as "да"/"нет", the header row frozen.
 class SummaryWorkbook {
  public:
   SummaryWorkbook(std::filesystem::path file, const CodePage& codePage);
@@ -84,6 +86,7 @@ class SummaryWorkbook {
   std::vector<ExpertResult> first_;  // until there are more than WorkbookSheetsUpTo
   std::unique_ptr<Book> book_;       // once the experts are too many for a sheet each
   std::size_t experts_ = 0;
+  std::size_t random_ = 0;  // experts marked as random
 };
 
 // The outputs of `summary`: the experts' texts to a stream and, as asked, the CSV, JSON and

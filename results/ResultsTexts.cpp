@@ -61,13 +61,20 @@ const std::string_view HelpEnd =
     "\n"
     "Код выхода: 0 - все файлы прочитаны, 1 - какой-то файл не прочитан или не записан\n"
     "(остальные обработаны, каждая ошибка названа с именем файла), 2 - ошибка в командной\n"
-    "строке, в файле ключа или в пути для записи (ничего не прочитано).\n";
+    "строке, в файле ключа или в пути для записи (ничего не прочитано). Копия результата,\n"
+    "конфликт двух результатов одной оценки и другой список лиц названы, но прочитанный\n"
+    "файл кода 1 не даёт.\n"
+    "\n"
+    "Что проверяется: буквы файла, метки отчёта, число лиц и пар, цифры выборов и концы\n"
+    "строк. Так находятся обрезанный или испорченный файл и чужой ключ, но не намеренная\n"
+    "правка: контрольной суммы в отчёте нет, и замена последних букв файла незаметно\n"
+    "меняет последние выборы.\n";
 
 }  // namespace
 
 std::string Help(bool workbooks, bool svgCharts) {
   std::string help(HelpStart);
-  if (workbooks) help += "  --xlsx ФАЙЛ       книга Excel: лист на эксперта и лист общего анализа\n";
+  if (workbooks) help += "  --xlsx ФАЙЛ       книга Excel: сводка, лист на эксперта, лист общего анализа\n";
   help += svgCharts ? "  --chart ФАЙЛ      диаграмма .svg или .png: победы одного эксперта или общая шкала\n"
                     : "  --chart ФАЙЛ      диаграмма .png: победы одного эксперта или общая шкала\n";
   return help += HelpEnd;
@@ -145,6 +152,17 @@ const std::string_view JournalInSummary =
     "командой zorq-results read ";
 const std::string_view DropMatchesNobody =
     "ни у одного прочитанного эксперта нет такого кода; проверьте код в строке «Эксперт:» сводки";
+const std::string_view CopyOf = "копия результата ";
+const std::string_view CopyLeftOut =
+    ": не учтена (тот же отчёт слово в слово; каждая оценка считается один раз)";
+const std::string_view ConflictWith = "тот же эксперт ";
+const std::string_view ConflictStart = " с тем же началом оценки (";
+const std::string_view ConflictIn = "), что в ";
+const std::string_view ConflictLeftOut =
+    ", но выборы другие: ни один из двух файлов не вошёл в общий анализ. Выясните, какой из них "
+    "настоящий, и уберите другой из папки.";
+const std::string_view ChangedWhileRead =
+    "файл изменился, пока шла сводка, и общий анализ не сделан; повторите сводку";
 const std::string_view NoChartData = "диаграмма не построена: нет ни одного эксперта и нет общего анализа";
 
 const std::string_view File = "Файл";
@@ -191,6 +209,15 @@ const std::string_view ScaleReading =
     "все сравнения (или так отделено от большинства), без поправки его оценка была бы бесконечной. "
     "Надёжность разницы со следующим ниже - по ковариации двух оценок: ошибка разницы в 1.4 - 1.6 раза "
     "больше ошибки лица.";
+const std::string_view RandomFlag = "Случайный выбор";
+const std::string_view Verdict = "Вывод";
+const std::string_view SummarySheet = "Сводка";
+const std::string_view Figure = "Показатель";
+const std::string_view Value = "Значение";
+const std::string_view ExpertsRead = "Экспертов прочитано";
+const std::string_view ExpertsRandom = "Из них не отличимы от случайного выбора";
+const std::string_view JointExperts = "Экспертов в общем анализе";
+const std::string_view LeftOutOfJoint = "Не вошли в общий анализ";
 const std::string_view Joint = "Общий анализ";
 const std::string_view Experts = "Экспертов";
 const std::string_view ExpertsSheet = "Эксперты";

@@ -61,6 +61,16 @@ extern const std::string_view NoName;   // a position that one roster does not h
 extern const std::string_view Here;     // between the name in this file and in the other
 extern const std::string_view InFile;   // before the other file
 extern const std::string_view NoChartData;
+// A result left out as a copy of an earlier file: CopyOf, the earlier file, CopyLeftOut.
+extern const std::string_view CopyOf;
+extern const std::string_view CopyLeftOut;
+// Two results of one expert's start with other choices: ConflictWith, the code, ConflictStart,
+// the date and time, ConflictIn, the other file, ConflictLeftOut.
+extern const std::string_view ConflictWith;
+extern const std::string_view ConflictStart;
+extern const std::string_view ConflictIn;
+extern const std::string_view ConflictLeftOut;
+extern const std::string_view ChangedWhileRead;
 extern const std::string_view StoredFileTooLarge;  // the size, StoredFileLimit and the limit follow
 extern const std::string_view StoredFileLimit;
 extern const std::string_view JournalInSummary;    // followed by the file, quoted for the shell
@@ -106,6 +116,16 @@ extern const std::string_view NextDownSure;     // the joint table's column: the
 extern const std::string_view Yes;
 extern const std::string_view No;
 extern const std::string_view ScaleReading;     // after the joint table
+extern const std::string_view RandomFlag;  // the heading of a flag "да"/"нет"
+extern const std::string_view Verdict;
+// The workbook's first sheet and the headings of its figures.
+extern const std::string_view SummarySheet;
+extern const std::string_view Figure;
+extern const std::string_view Value;
+extern const std::string_view ExpertsRead;
+extern const std::string_view ExpertsRandom;
+extern const std::string_view JointExperts;
+extern const std::string_view LeftOutOfJoint;
 extern const std::string_view Joint;
 extern const std::string_view Experts;
 // The workbook's table of all experts, when they are too many for a sheet each.

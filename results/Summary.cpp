@@ -5,9 +5,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "Journal.h"
 #include "ResultsTexts.h"
+#include "Sha256.h"
+#include "Wipe.h"
 
 namespace zorq::results {
 
@@ -44,41 +48,84 @@ struct FileReading {
   bool Dropped = false;           // left out of the joint analysis by an option
 };
 
+// A stored file deciphered and checked: its report's fields, or the error line naming the file.
+struct Deciphered {
+  std::optional<analysis::ReportFields> Fields;
+  std::string Error;
+};
+
+Deciphered Decipher(const fs::path& file, std::string_view key, const CodePage& codePage) {
+  Deciphered result;
+  const FileContent content = ReadWholeFile(file, codePage);
+  if (!content.Error.empty() || IsJournal(content.Bytes)) {
+    result.Error = content.Error.empty() ? Located(file, texts::JournalInSummary) + texts::ShellQuoted(Utf8OfPath(file))
+                                         : CannotReadLine(file, content.Error);
+    return result;
+  }
+  auto plain = analysis::DecipherStored(content.Bytes, key);
+  analysis::ReportReading report =
+      std::holds_alternative<std::string>(plain) ? analysis::ParseReport(std::get<std::string>(plain))
+                                                 : analysis::ReportReading(std::get<analysis::ReportProblem>(plain));
+  if (const auto* problem = std::get_if<analysis::ReportProblem>(&report)) {
+    result.Error = Located(file, texts::DescribeProblem(*problem, codePage)) + ". " + std::string(texts::ReportAdvice);
+    return result;
+  }
+  WipeString(std::get<std::string>(plain));
+  result.Fields = std::get<analysis::ReportFields>(std::move(report));
+  return result;
+}
+
 // The file read, deciphered, checked and its expert analysed; the roster is left to the caller.
 FileReading ReadFile(const fs::path& file, std::string_view key, const CodePage& codePage) {
   FileReading reading;
-  const FileContent content = ReadWholeFile(file, codePage);
-  if (!content.Error.empty() || IsJournal(content.Bytes)) {
-    reading.Error = content.Error.empty() ? Located(file, texts::JournalInSummary) + texts::ShellQuoted(Utf8OfPath(file))
-                                          : CannotReadLine(file, content.Error);
-    return reading;
-  }
-  analysis::ReportReading report = analysis::ReadStoredReport(content.Bytes, key);
-  if (const auto* problem = std::get_if<analysis::ReportProblem>(&report)) {
-    reading.Error = Located(file, texts::DescribeProblem(*problem, codePage)) + ". " + std::string(texts::ReportAdvice);
+  Deciphered deciphered = Decipher(file, key, codePage);
+  if (!deciphered.Fields) {
+    reading.Error = std::move(deciphered.Error);
     return reading;
   }
   ExpertResult& expert = reading.Expert.emplace();
   expert.File = file;
-  expert.Fields = std::get<analysis::ReportFields>(std::move(report));
+  expert.Fields = std::move(*deciphered.Fields);
   expert.Statistics = analysis::AnalyseExpert(analysis::WinsOf(expert.Fields));
   const auto left = std::count(expert.Fields.Choices.begin(), expert.Fields.Choices.end(), '1');
   expert.Sides = analysis::AnalyseSides(static_cast<int>(left), expert.Fields.Pairs);
-  if (const auto seconds = analysis::ElapsedSeconds(expert.Fields)) {
-    expert.SecondsPerPair = static_cast<double>(*seconds) / expert.Fields.Pairs;
+  expert.Moments = analysis::MomentsOf(expert.Fields);
+  if (expert.Moments.Elapsed) {
+    expert.SecondsPerPair = static_cast<double>(*expert.Moments.Elapsed) / expert.Fields.Pairs;
   }
   return reading;
 }
 
+// A digest of the whole report: its fields, which hold no line end, each after a line end. Two
+// reports have the same digest when they are the same text.
+Sha256Digest DigestOf(const analysis::ReportFields& fields) {
+  std::string text = fields.Date + '\n' + fields.ExpertCode + '\n' + fields.ExpertName + '\n' + fields.Start.Time +
+                     '\n' + fields.Finish.Time + '\n' + fields.Elapsed.Time + '\n';
+  for (const std::string& name : *fields.Names) (text += name) += '\n';
+  text += fields.Choices;
+  const Sha256Digest digest = Sha256(text);
+  WipeString(text);
+  return digest;
+}
+
+// What makes two reports one assessment: the expert's code, and the date and time of the start.
+std::string StartKey(const analysis::ReportFields& fields) {
+  return fields.ExpertCode + '\n' + fields.Date + '\n' + fields.Start.Time;
+}
+
 // The experts handed on in file order, and what the joint analysis needs of them: which roster
-// each is over and, per roster, the experts' choices summed.
+// each is over and, per roster, the experts' choices summed. A result met again (the same plain
+// report) is a copy and counts once; two results of the same expert and start with other choices
+// leave both out of the joint analysis. A copy has its original's expert and start, so it keeps
+// only the first file of each expert's start, never the files' choices; when a start is met again,
+// the report is told apart from those of that start by digests, the first file's read again.
 class Collector {
  public:
   // Up to sixteen files a thread are read ahead of the first not handed on: enough that a reading
   // thread the system holds up for a while rarely stops the others.
-  Collector(const std::vector<fs::path>& files, ExpertOutputs* outputs, std::size_t threads, const CodePage& codePage,
-            const Leaving& leaving)
-      : files_(files), outputs_(outputs), codePage_(codePage), window_(16 * threads) {
+  Collector(const std::vector<fs::path>& files, ExpertOutputs* outputs, std::size_t threads, std::string_view key,
+            const CodePage& codePage, const Leaving& leaving)
+      : files_(files), outputs_(outputs), key_(key), codePage_(codePage), window_(16 * threads) {
     summary_.Left = leaving;
   }
 
@@ -138,10 +185,11 @@ class Collector {
 
   // The summary, every file read and every reading thread merged.
   Summary Finish() {
+    ChooseJointRoster();
     // The experts an option left out count for the joint roster; with no joint analysis (fewer
     // than two experts left) for the roster of the one left in, or for every roster when none is.
     for (const auto& [file, roster, dropped] : dropped_) {
-      if (candidates_.empty() || roster == jointRoster_) summary_.Dropped.push_back(dropped);
+      if (jointRoster_ == NoRoster || roster == jointRoster_) summary_.Dropped.push_back(dropped);
     }
     // A code to drop that no expert has is most likely mistyped.
     for (const std::string& code : summary_.Left.Codes) {
@@ -150,20 +198,22 @@ class Collector {
       });
       if (!found) summary_.Errors.push_back(std::string(DropOption) + " " + code + ": " + std::string(texts::DropMatchesNobody));
     }
-    // The joint analysis takes the roster most experts share (the first to reach that count in
-    // file order); an expert over another roster is named with the first position where the
+    // An expert over another roster than the joint one is named with the first position where the
     // names differ, whether an option left the expert out or not.
-    if (candidates_.size() < 2) return std::move(summary_);
+    const auto taking = std::count_if(candidates_.begin(), candidates_.end(),
+                                      [&](const auto& candidate) { return !leftOut_.contains(candidate.first); });
+    if (taking < 2) return std::move(summary_);
     const std::vector<std::string>& joint = *rosters_[jointRoster_];
     const fs::path* rosterFile = nullptr;
     for (const auto& [file, roster] : candidates_) {
-      if (roster == jointRoster_) {
+      if (roster == jointRoster_ && !leftOut_.contains(file)) {
         rosterFile = &files_[file];
         break;
       }
     }
     std::vector<std::pair<std::size_t, std::size_t>> elsewhere;  // file and roster, in file order
     for (const auto& [file, roster] : candidates_) {
+      if (leftOut_.contains(file)) continue;
       if (roster != jointRoster_) elsewhere.emplace_back(file, roster);
       if (roster == jointRoster_ && oneSided_[file]) ++summary_.OneSided;
     }
@@ -171,9 +221,10 @@ class Collector {
       if (roster != jointRoster_) elsewhere.emplace_back(file, roster);
     }
     std::sort(elsewhere.begin(), elsewhere.end());
-    for (const auto& [file, roster] : elsewhere) summary_.Errors.push_back(RosterDiffersLine(file, roster, rosterFile));
-    if (best_ < 2) return std::move(summary_);
-    const analysis::ChoiceSums& sums = *sums_[jointRoster_];
+    for (const auto& [file, roster] : elsewhere) summary_.Notes.push_back(RosterDiffersLine(file, roster, rosterFile));
+    if (best_ < 2 || changed_) return std::move(summary_);
+    analysis::ChoiceSums& sums = *sums_[jointRoster_];
+    if (jointRoster_ < removed_.size() && removed_[jointRoster_]) sums.Remove(*removed_[jointRoster_]);
     summary_.Joint = JointResult{joint, analysis::AnalyseJoint(sums.Preferences(), sums.Experts())};
     return std::move(summary_);
   }
@@ -194,11 +245,118 @@ class Collector {
            Utf8OfPath(*rosterFile) + ". " + std::string(texts::RosterDiffersAdvice);
   }
 
+  // The joint roster: the one most experts share, a tie going to the roster met first in file
+  // order; the experts left out as conflicts do not count.
+  void ChooseJointRoster() {
+    std::vector<std::size_t> shared;        // per roster: its experts
+    std::vector<std::uint32_t> firstFile;  // per roster: the file of its first expert
+    for (const auto& [file, roster] : candidates_) {
+      if (leftOut_.contains(file)) continue;
+      if (roster >= shared.size()) {
+        shared.resize(roster + 1, 0);
+        firstFile.resize(roster + 1, 0);
+      }
+      if (shared[roster]++ == 0) firstFile[roster] = file;
+      if (jointRoster_ == NoRoster || shared[roster] > shared[jointRoster_] ||
+          (shared[roster] == shared[jointRoster_] && firstFile[roster] < firstFile[jointRoster_])) {
+        jointRoster_ = roster;
+      }
+    }
+    best_ = jointRoster_ == NoRoster ? 0 : shared[jointRoster_];
+  }
+
+  // The first file of an expert's start and what the joint analysis took of it, and the reports of
+  // that start met so far (their digests, with the first file of each), once it is met again.
+  struct FirstOfStart {
+    std::uint32_t File = 0;
+    std::size_t Roster = NoRoster;
+    bool Conflict = false;
+    std::vector<std::pair<Sha256Digest, std::uint32_t>> Reports;
+  };
+
+  // The expert's choices, which its reading thread summed, to be taken away from the joint sums.
+  void TakeAway(std::size_t roster, const analysis::ReportFields& fields) {
+    if (roster == NoRoster) return;
+    removed_.resize(std::max(removed_.size(), roster + 1));
+    if (!removed_[roster]) removed_[roster].emplace(fields.Persons);
+    removed_[roster]->Add(fields);
+  }
+
+  // The report of a file handed on before, read again: its choices are no longer kept. A file that
+  // no longer holds a report of that start leaves no joint analysis.
+  std::optional<analysis::ReportFields> ReadAgain(std::size_t file, const std::string& start) {
+    Deciphered again = Decipher(files_[file], key_, codePage_);
+    if (!again.Fields || StartKey(*again.Fields) != start) {
+      summary_.Errors.push_back(Located(files_[file], texts::ChangedWhileRead));
+      changed_ = true;
+      return std::nullopt;
+    }
+    return std::move(again.Fields);
+  }
+
+  void LeaveOut(LeftOutResult::Why why, std::size_t file, std::size_t other, const analysis::ReportFields& fields) {
+    summary_.LeftOut.push_back({why, files_[file], files_[other], fields.ExpertCode, fields.ExpertName, fields.Date,
+                                fields.Start.Time});
+    if (why == LeftOutResult::Why::Copy) {
+      summary_.Notes.push_back(Located(files_[file], texts::CopyOf) + Utf8OfPath(files_[other]) +
+                               std::string(texts::CopyLeftOut));
+    } else {
+      summary_.Notes.push_back(Located(files_[file], texts::ConflictWith) + texts::Quoted(fields.ExpertCode, codePage_) +
+                               std::string(texts::ConflictStart) + texts::Printable(fields.Date, codePage_) + " " +
+                               texts::Printable(fields.Start.Time, codePage_) + std::string(texts::ConflictIn) +
+                               Utf8OfPath(files_[other]) + std::string(texts::ConflictLeftOut));
+    }
+  }
+
+  // Whether the file's expert is one of its own: not a copy of an earlier file's report. A copy,
+  // or a result of an expert's start that an earlier file with other choices has, is left out.
+  bool OwnExpert(std::size_t file, FileReading& reading) {
+    const analysis::ReportFields& fields = reading.Expert->Fields;
+    const std::size_t summed = reading.Dropped ? NoRoster : reading.Roster;  // the roster summed over
+    const std::string key = StartKey(fields);
+    const auto [start, firstStart] =
+        starts_.try_emplace(key, FirstOfStart{static_cast<std::uint32_t>(file), summed, false, {}});
+    if (firstStart) return true;
+    FirstOfStart& first = start->second;
+    if (first.Reports.empty()) {
+      const auto again = ReadAgain(first.File, key);
+      if (!again) return true;
+      first.Reports.emplace_back(DigestOf(*again), first.File);
+    }
+    const Sha256Digest digest = DigestOf(fields);
+    for (const auto& [seen, seenIn] : first.Reports) {
+      if (seen == digest) {
+        LeaveOut(LeftOutResult::Why::Copy, file, seenIn, fields);
+        TakeAway(summed, fields);
+        return false;
+      }
+    }
+    first.Reports.emplace_back(digest, static_cast<std::uint32_t>(file));
+    if (!first.Conflict) {
+      first.Conflict = true;
+      LeaveOut(LeftOutResult::Why::Conflict, first.File, file, fields);
+      leftOut_.insert(first.File);
+      if (first.Roster != NoRoster) {
+        if (const auto again = ReadAgain(first.File, key)) TakeAway(first.Roster, *again);
+      }
+    }
+    LeaveOut(LeftOutResult::Why::Conflict, file, first.File, fields);
+    leftOut_.insert(static_cast<std::uint32_t>(file));
+    TakeAway(summed, fields);
+    return true;
+  }
+
   void HandOn(std::size_t file, FileReading& reading) {
-    if (outputs_ != nullptr) outputs_->Take(file, reading.Expert ? &*reading.Expert : nullptr, reading.Parts);
+    bool own = false;
+    if (reading.Expert) {
+      own = OwnExpert(file, reading);
+      std::string().swap(reading.Expert->Fields.Choices);
+    }
+    if (outputs_ != nullptr) outputs_->Take(file, own ? &*reading.Expert : nullptr, reading.Parts);
     if (!reading.Error.empty()) summary_.Errors.push_back(std::move(reading.Error));
     if (!reading.Expert) return;
     ++summary_.Read;
+    if (!own) return;
     if (reading.Dropped) {
       dropped_.push_back({file, reading.Roster,
                           DroppedExpert{files_[file], reading.Expert->Fields.ExpertCode, reading.Expert->DroppedBy}});
@@ -207,15 +365,11 @@ class Collector {
     oneSided_.resize(file + 1, false);
     oneSided_[file] = reading.Expert->Sides.Bias != analysis::Side::None;
     candidates_.emplace_back(static_cast<std::uint32_t>(file), static_cast<std::uint32_t>(reading.Roster));
-    shared_.resize(std::max(shared_.size(), reading.Roster + 1), 0);
-    if (const std::size_t count = ++shared_[reading.Roster]; count > best_) {
-      best_ = count;
-      jointRoster_ = reading.Roster;
-    }
   }
 
   const std::vector<fs::path>& files_;
   ExpertOutputs* outputs_;
+  std::string_view key_;
   const CodePage& codePage_;
   std::mutex mutex_;
   std::condition_variable room_;
@@ -223,11 +377,11 @@ class Collector {
   std::size_t handedOn_ = 0;         // the first file not handed on
   bool handingOn_ = false;           // a thread is handing files on
   std::vector<analysis::SharedNames> rosters_;
-  std::vector<std::optional<analysis::ChoiceSums>> sums_;  // per roster
+  std::vector<std::optional<analysis::ChoiceSums>> sums_;     // per roster
+  std::vector<std::optional<analysis::ChoiceSums>> removed_;  // per roster: the copies and conflicts
   Summary summary_;
   // Per expert who takes part in the joint analysis, in file order: its file and roster.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates_;
-  std::vector<std::size_t> shared_;  // per roster: its experts handed on so far
   std::vector<bool> oneSided_;       // per file: an expert of the joint analysis who chose one side
   // Per expert an option left out, in file order: its file, roster and what the summary names.
   struct Left {
@@ -235,7 +389,10 @@ class Collector {
     DroppedExpert Expert;
   };
   std::vector<Left> dropped_;
-  std::size_t best_ = 0;
+  std::unordered_map<std::string, FirstOfStart> starts_;  // each expert's start's first file
+  std::unordered_set<std::uint32_t> leftOut_;             // the files of conflicts
+  bool changed_ = false;                                  // a file read again held another report
+  std::size_t best_ = 0;                                  // the joint roster's experts
   std::size_t jointRoster_ = NoRoster;
 };
 
@@ -244,7 +401,7 @@ class Collector {
 Summary Summarise(const std::vector<fs::path>& files, std::string_view key, const Leaving& leaving,
                   const CodePage& codePage, ExpertOutputs* outputs) {
   const std::size_t threads = ParallelThreads(files.size());
-  Collector collector(files, outputs, threads, codePage, leaving);
+  Collector collector(files, outputs, threads, key, codePage, leaving);
   // The option that leaves the expert out, if any: --drop by the code first.
   auto droppedBy = [&](const ExpertResult& expert) -> std::string_view {
     if (!leaving.Codes.empty()) {
@@ -273,7 +430,6 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, cons
           if (!sums[last.second]) sums[last.second].emplace(expert.Fields.Persons);
           sums[last.second]->Add(expert.Fields);
         }
-        std::string().swap(expert.Fields.Choices);
         if (outputs != nullptr) reading.Parts = outputs->Make(expert);
       }
       collector.Done(k, std::move(reading));

@@ -13,6 +13,7 @@
 
 #include "CodePage.h"
 #include "ReportReader.h"
+#include "ReportTimes.h"
 #include "ResultFiles.h"
 #include "Statistics.h"
 
@@ -23,6 +24,8 @@ struct ExpertResult {
   // Without the choice digits, which the wins and the joint sums hold. The names are one copy
   // for every expert over the same roster.
   analysis::ReportFields Fields;
+  // The times of the report read, whatever form the workstation wrote them in.
+  analysis::ReportMoments Moments;
   analysis::ExpertStatistics Statistics;
   analysis::SideStatistics Sides;  // how often the left person was chosen
   std::optional<double> SecondsPerPair;
@@ -49,6 +52,19 @@ struct JointResult {
   analysis::JointStatistics Statistics;
 };
 
+// A result that was read but is not taken as an expert of its own.
+struct LeftOutResult {
+  enum class Why {
+    Copy,      // its report is the same as that of an earlier file: one expert, counted once
+    Conflict,  // the same expert and start as another file, with other choices: neither counts
+  };
+  Why What = Why::Copy;
+  std::filesystem::path File;
+  std::filesystem::path Other;  // the earlier file it copies, or the file it conflicts with
+  // The expert's code and name and the date and time of the start, Windows-1251.
+  std::string Code, Name, Date, Start;
+};
+
 struct Summary {
   std::size_t Read = 0;              // the files that read
   std::optional<JointResult> Joint;  // for two or more experts over one roster
@@ -56,6 +72,10 @@ struct Summary {
   std::vector<DroppedExpert> Dropped;  // of the joint roster, in file order
   std::size_t OneSided = 0;          // experts in the joint analysis who chose nearly always one side
   std::vector<std::string> Errors;   // one line per file that failed, UTF-8, naming it
+  // One line per file that was read but left out of the joint analysis (another roster, a copy,
+  // a conflict), UTF-8, naming it and why.
+  std::vector<std::string> Notes;
+  std::vector<LeftOutResult> LeftOut;  // the copies and conflicts, in the order they were met
 };
 
 // What becomes of each expert as the files are read.

@@ -182,6 +182,24 @@ TEST_F(ResultsProgramTest, ReadPrintsThePlainReportInUtf8LineByLine) {
 }
 
 // A journal of an assessment stopped after `choices`, enciphered with `key`, in folder_/Output.
+// The check of a file finds its shape, not a deliberate edit: the last letter of a stored file
+// changed to its neighbour reads without a word, with its last choice flipped; the help says so
+// rather than promise more.
+TEST_F(ResultsProgramTest, AnEditOfTheLastLetterIsNotFoundAndTheHelpSaysSo) {
+  const fs::path file = Store("A-1", "Первый", InOrder, 1);
+  std::string letters = ReadAll(file);
+  const std::size_t last = letters.size() - 3;  // before CR LF
+  letters[last] = static_cast<char>('a' + ((letters[last] - 'a') ^ 1));  // a and b, c and d, ... swapped
+  WriteFile(file, letters);
+  const Run run = Results({"read", file.string()});
+  EXPECT_EQ(run.status, AllRead) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string digits = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+  EXPECT_EQ(digits, "111111111111110\n");
+  const Run help = ResultsAsGiven({"--help"});
+  EXPECT_NE(help.out.find("но не намеренная\nправка: контрольной суммы в отчёте нет"), std::string::npos) << help.out;
+}
+
 fs::path StoppedJournal(const fs::path& folder, std::string_view choices, std::string_view key) {
   test::FixedCalendar calendar({At(2026, 12, 22, 10, 5, 0)});
   RosterFile file{"Title", {}};
@@ -321,7 +339,7 @@ TEST_F(ResultsProgramTest, ExpertsOverAnotherRosterAreLeftOutOfTheJointAnalysis)
   const fs::path odd = Store("A-3", "Третий", InOrder, 3, OtherRoster);
   Store("A-4", "Четвёртый", InOrder, 4);
   const Run run = Results({"summary", Output().string()});
-  EXPECT_EQ(run.status, SomeFileFailed);
+  EXPECT_EQ(run.status, AllRead);
   EXPECT_NE(run.err.find(odd.string() + ": " + std::string(texts::RosterDiffers) + "4: «Орлов Е.» здесь, «Орлова Е.» в "),
             std::string::npos)
       << run.err;
@@ -373,33 +391,39 @@ TEST_F(ResultsProgramTest, TheTextIsTheSameWhetherTheExpertsGoIntoAFileOrNot) {
   }
 }
 
+// The roster most experts share, a tie going to the roster met first in file order; the experts
+// over the other are named, and every file read leaves the exit status 0.
 TEST_F(ResultsProgramTest, TheJointAnalysisTakesTheRosterMostExpertsShareFirstInFileOrder) {
-  // More files than threads, the rosters taking turns, so that every thread meets both rosters.
   struct Case {
     int Files;
-    bool OtherFirst;
+    const char* Order;  // the rosters of the files in turn: "A" the roster, "B" the other
     std::size_t Joint;  // experts in the joint analysis
-    const char* Here;   // the left-out experts' name at position 4
-    const char* There;  // the joint roster's
+    char JointRoster;
   };
-  for (const Case& c : {Case{41, false, 21, "Орлов Е.", "Орлова Е."}, Case{41, true, 21, "Орлова Е.", "Орлов Е."},
-                        Case{40, true, 20, "Орлова Е.", "Орлов Е."}, Case{40, false, 20, "Орлов Е.", "Орлова Е."}}) {
-    SCOPED_TRACE(std::to_string(c.Files) + (c.OtherFirst ? ", the other roster first" : ""));
+  // More files than threads, so that every thread meets both rosters; and the order A, B, B, A,
+  // in which the other roster reaches two first.
+  for (const Case& c : {Case{41, "AB", 21, 'A'}, Case{41, "BA", 21, 'B'}, Case{40, "BA", 20, 'B'},
+                        Case{40, "AB", 20, 'A'}, Case{4, "ABBA", 2, 'A'}, Case{4, "BAAB", 2, 'B'},
+                        Case{5, "ABBAB", 3, 'B'}}) {
+    const std::string order = c.Order;
+    SCOPED_TRACE(std::to_string(c.Files) + " files, rosters " + order);
     fs::remove_all(Output());
     std::vector<fs::path> leftOut;
     for (int k = 0; k < c.Files; ++k) {
-      const bool odd = (k % 2 == 0) == c.OtherFirst;
-      const fs::path file = Store("A-" + std::to_string(k), "Эксперт", InOrder, k, odd ? OtherRoster : Roster);
-      if (k % 2 == 1) leftOut.push_back(file);  // the roster of the first file is the joint one in each case
+      const char roster = order[static_cast<std::size_t>(k) % order.size()];
+      const fs::path file = Store("A-" + std::to_string(k), "Эксперт", InOrder, k, roster == 'A' ? Roster : OtherRoster);
+      if (roster != c.JointRoster) leftOut.push_back(file);
     }
     const Run run = Results({"summary", Output().string()});
-    EXPECT_EQ(run.status, SomeFileFailed);
+    EXPECT_EQ(run.status, AllRead) << run.err;
     EXPECT_NE(run.out.find("Общий анализ: Экспертов: " + std::to_string(c.Joint) + ", Лиц: 6"), std::string::npos)
         << run.out;
     ASSERT_EQ(leftOut.size(), c.Files - c.Joint);
+    const char* here = c.JointRoster == 'A' ? "Орлов Е." : "Орлова Е.";
+    const char* there = c.JointRoster == 'A' ? "Орлова Е." : "Орлов Е.";
     for (const fs::path& file : leftOut) {
-      EXPECT_NE(run.err.find(file.string() + ": " + std::string(texts::RosterDiffers) + "4: «" + c.Here + "» здесь, «" +
-                             c.There + "» в "),
+      EXPECT_NE(run.err.find(file.string() + ": " + std::string(texts::RosterDiffers) + "4: «" + here + "» здесь, «" +
+                             there + "» в "),
                 std::string::npos)
           << file << "\n" << run.err;
     }
@@ -544,7 +568,7 @@ TEST_F(ResultsProgramTest, DropRandomDropsNobodyOverFivePersonsAndCountsOnlyTheJ
   const fs::path elsewhere = Store("B-1", "Чужой", Circular, 4, OtherRoster);
   const fs::path json = folder_ / "out.json";
   run = Results({"summary", "--drop-random", Output().string(), "--json", json.string()});
-  EXPECT_EQ(run.status, SomeFileFailed);
+  EXPECT_EQ(run.status, AllRead);  // another roster is named, but every file was read
   EXPECT_NE(run.out.find("Общий анализ: Экспертов: 2, Лиц: 6"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(std::string(texts::Dropped) + "1\n  A-3 (--drop-random): " + circular.string() + "\n"),
             std::string::npos)
@@ -745,6 +769,106 @@ TEST_F(ResultsProgramTest, ExpertsAreHandedOnInFileOrderAndOnlyAFewFilesAhead) {
   EXPECT_LT(recorder.ahead, files.size() / 2);
 }
 
+// The joint analysis's part of a summary's text.
+std::string JointPart(const std::string& out) {
+  const std::size_t at = out.find(texts::Joint);
+  return at == std::string::npos ? std::string() : out.substr(at, out.find(texts::Summary) - at);
+}
+
+// A copy of a result under another name counts once and is named; two results of one expert's
+// start with other choices are both named and both left out. The joint analysis is then that of
+// the experts who remain, and the CSV and JSON list what was left out.
+TEST_F(ResultsProgramTest, ACopyCountsOnceAndAConflictLeavesBothOut) {
+  struct Case {
+    const char* What;
+    bool Conflict;
+  };
+  for (const Case& c : {Case{"copy", false}, Case{"conflict", true}}) {
+    SCOPED_TRACE(c.What);
+    fs::remove_all(Output());
+    const fs::path first = Store("A-1", "Первый", InOrder, 1);
+    const fs::path second = Store("A-2", "Второй", Reversed, 2);
+    const fs::path third = Store("A-3", "Третий", Circular, 3);
+    // The copy under a name that sorts last; the conflict: the second expert's start again, with
+    // other choices.
+    fs::path extra = Output() / "ZORQ-20261223-000000.txt";
+    if (c.Conflict) {
+      extra = Store("A-2", "Второй", InOrder, 2);
+    } else {
+      WriteFile(extra, ReadAll(second));
+    }
+    const std::vector<std::string> remaining =
+        c.Conflict ? std::vector<std::string>{first.string(), third.string()}
+                   : std::vector<std::string>{first.string(), second.string(), third.string()};
+    std::vector<std::string> arguments = {"summary"};
+    arguments.insert(arguments.end(), remaining.begin(), remaining.end());
+    const Run alone = Results(arguments);
+    ASSERT_EQ(alone.status, AllRead) << alone.err;
+
+    const fs::path csv = folder_ / "out.csv", json = folder_ / "out.json";
+    const Run run = Results({"summary", Output().string(), "--csv", csv.string(), "--json", json.string()});
+    EXPECT_EQ(run.status, AllRead) << run.err;
+    EXPECT_NE(run.out.find("Прочитано файлов: 4 / 4"), std::string::npos) << run.out;
+    EXPECT_EQ(JointPart(run.out).substr(0, JointPart(run.out).find('\n')),
+              std::string(texts::Joint) + ": Экспертов: " + (c.Conflict ? "2" : "3") + ", Лиц: 6");
+    EXPECT_EQ(JointPart(run.out), JointPart(alone.out));
+    if (c.Conflict) {
+      for (const auto& [file, other] : {std::pair{second, extra}, std::pair{extra, second}}) {
+        EXPECT_NE(run.err.find(file.string() + ": тот же эксперт «A-2» с тем же началом оценки (22.12.2026 10:02:00), "
+                                               "что в " + other.string() + ", но выборы другие"),
+                  std::string::npos)
+            << run.err;
+      }
+      // Both experts' own figures are still shown.
+      EXPECT_NE(run.out.find("Файл: " + extra.string()), std::string::npos);
+    } else {
+      EXPECT_NE(run.err.find(extra.string() + ": копия результата " + second.string() + ": не учтена"),
+                std::string::npos)
+          << run.err;
+      EXPECT_EQ(run.out.find("Файл: " + extra.string()), std::string::npos) << run.out;
+    }
+
+    const QJsonArray leftOut =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ReadAll(json))).object()["left_out"].toArray();
+    ASSERT_EQ(leftOut.size(), c.Conflict ? 2 : 1);
+    QJsonObject last;
+    for (const QJsonValue entry : leftOut) {
+      if (entry.toObject()["file"].toString().toStdString() == extra.string()) last = entry.toObject();
+    }
+    EXPECT_EQ(last["reason"].toString().toStdString(), c.What);
+    EXPECT_EQ(last["same_as"].toString().toStdString(), second.string());
+    EXPECT_EQ(last["code"].toString(), "A-2");
+    EXPECT_EQ(last["start"].toString(), "10:02:00");
+    std::size_t rows = 0;
+    for (const std::vector<std::string>& row : ParseCsv(ReadAll(csv))) {
+      if (row.front() != c.What) continue;
+      ++rows;
+      EXPECT_EQ(row.size(), 45u);
+      EXPECT_EQ(row[38], "10:02:00");
+      EXPECT_EQ(row.back(), row[1] == extra.string() ? second.string() : extra.string());
+    }
+    EXPECT_EQ(rows, c.Conflict ? 2u : 1u);
+  }
+}
+
+// Among the results of one expert's start, each is told apart from all of them: a copy of the
+// second version of a conflict is a copy of that version, not another conflict.
+TEST_F(ResultsProgramTest, ACopyOfAConflictingResultIsACopyOfIt) {
+  Store("A-1", "Первый", InOrder, 1);
+  const fs::path first = Store("A-2", "Второй", Reversed, 2);
+  Store("A-3", "Третий", Circular, 3);
+  const fs::path second = Store("A-2", "Второй", InOrder, 2);
+  const fs::path copy = Output() / "ZORQ-20261223-000000.txt";
+  WriteFile(copy, ReadAll(second));
+  const Run run = Results({"summary", Output().string()});
+  EXPECT_EQ(run.status, AllRead) << run.err;
+  EXPECT_NE(run.out.find("Общий анализ: Экспертов: 2, Лиц: 6"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find(copy.string() + ": копия результата " + second.string() + ": не учтена"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find(copy.string() + ": тот же эксперт"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(first.string() + ": тот же эксперт «A-2»"), std::string::npos) << run.err;
+}
+
 TEST(CsvField, QuotesOnlyWhatMustBeQuoted) {
   const std::pair<const char*, const char*> cases[] = {
       {"plain", "plain"}, {"", ""}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
@@ -768,22 +892,32 @@ TEST_F(ResultsProgramTest, JsonHasTheDocumentedShapeWithNumbersAsNumbers) {
   const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(ReadAll(json)), &error);
   ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
   const QJsonObject root = document.object();
-  EXPECT_EQ(root.keys(), (QStringList{"drop", "drop_random", "dropped", "experts", "joint"}));
+  EXPECT_EQ(root.keys(), (QStringList{"drop", "drop_random", "dropped", "experts", "joint", "left_out"}));
   EXPECT_FALSE(root["drop_random"].toBool());
   EXPECT_TRUE(root["drop"].toArray().isEmpty());
   EXPECT_TRUE(root["dropped"].toArray().isEmpty());
+  EXPECT_TRUE(root["left_out"].toArray().isEmpty());
 
   const QJsonArray experts = root["experts"].toArray();
   ASSERT_EQ(experts.size(), 3);
   const QJsonObject first = experts[0].toObject();
-  EXPECT_EQ(first.keys(), (QStringList{"circular_triads", "code", "consistency", "date", "dropped_by",
-                                       "expected_circular_triads", "file", "left_p", "left_share",
-                                       "max_circular_triads", "name", "one_sided", "p_value", "persons", "random",
-                                       "random_undecidable", "seconds_per_pair", "smallest_p"}));
+  EXPECT_EQ(first.keys(), (QStringList{"circular_triads", "code", "consistency", "date", "date_iso", "dropped_by",
+                                       "elapsed", "elapsed_iso", "expected_circular_triads", "file", "finish",
+                                       "finish_iso", "left_p", "left_share", "max_circular_triads", "name", "one_sided",
+                                       "p_value", "persons", "random", "random_undecidable", "seconds_per_pair",
+                                       "smallest_p", "start", "start_iso"}));
   EXPECT_EQ(first["file"].toString().toStdString(), one.string());
   EXPECT_EQ(first["code"].toString(), "A-1");
   EXPECT_EQ(first["name"].toString().toStdString(), "Первый \"главный\"");
   EXPECT_EQ(first["date"].toString(), "22.12.2026");
+  // The times as the workstation wrote them, and in ISO 8601 beside them.
+  EXPECT_EQ(first["date_iso"].toString(), "2026-12-22");
+  EXPECT_EQ(first["start"].toString(), "10:01:00");
+  EXPECT_EQ(first["start_iso"].toString(), "2026-12-22T10:01:00");
+  EXPECT_EQ(first["finish"].toString(), "10:03:30");
+  EXPECT_EQ(first["finish_iso"].toString(), "2026-12-22T10:03:30");
+  EXPECT_EQ(first["elapsed"].toString(), "0:02:30");
+  EXPECT_EQ(first["elapsed_iso"].toString(), "PT0H2M30S");
   for (const char* number : {"circular_triads", "max_circular_triads", "consistency", "expected_circular_triads",
                              "p_value", "seconds_per_pair", "smallest_p", "left_share", "left_p"}) {
     EXPECT_TRUE(first[number].isDouble()) << number;
@@ -833,7 +967,7 @@ TEST_F(ResultsProgramTest, JsonOfOneExpertHasNoJointPart) {
   const fs::path json = folder_ / "one.json";
   ASSERT_EQ(Results({"summary", Output().string(), "--json", json.string()}).status, AllRead);
   const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(ReadAll(json))).object();
-  EXPECT_EQ(root.keys(), (QStringList{"drop", "drop_random", "dropped", "experts"}));
+  EXPECT_EQ(root.keys(), (QStringList{"drop", "drop_random", "dropped", "experts", "left_out"}));
 }
 
 TEST_F(ResultsProgramTest, TheKeyIsTheKeyFilesWhateverTheEditorSavedItAs) {
@@ -1200,25 +1334,6 @@ TEST_F(ResultsProgramTest, EachFileIsReadOnceHoweverItIsNamed) {
   EXPECT_NE(run.out.find(std::string(texts::Summary) + "2 / 2"), std::string::npos) << run.out;
 }
 
-TEST_F(ResultsProgramTest, WorkbookHasASheetPerExpertAndOneForTheJointAnalysis) {
-  Store("A-1", "Первый", InOrder, 1);
-  Store("A/2:*", "Второй", Reversed, 2);
-  const fs::path book = folder_ / "out.xlsx";
-  const Run run = Results({"summary", Output().string(), "--xlsx", book.string()});
-  ASSERT_EQ(run.status, AllRead) << run.err;
-  const std::string bytes = ReadAll(book);
-  ASSERT_GT(bytes.size(), 1000u);
-  EXPECT_EQ(bytes.substr(0, 2), "PK");
-  // The zip's directory names every sheet; a fourth would mean a sheet too many.
-  for (const char* sheet : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml", "xl/worksheets/sheet3.xml"}) {
-    EXPECT_NE(bytes.find(sheet), std::string::npos) << sheet;
-  }
-  EXPECT_EQ(bytes.find("xl/worksheets/sheet4.xml"), std::string::npos);
-  const Run unwritable = Results({"summary", Output().string(), "--xlsx", (folder_ / "no/such/dir/x.xlsx").string()});
-  EXPECT_EQ(unwritable.status, UsageError);
-  EXPECT_NE(unwritable.err.find("x.xlsx: " + std::string(texts::CannotWrite)), std::string::npos) << unwritable.err;
-}
-
 // The part `name` of a zip archive, inflated (empty when it is not there).
 std::string Unzipped(const std::string& zip, const std::string& name) {
   for (std::size_t at = zip.find("PK\x03\x04"); at != std::string::npos; at = zip.find("PK\x03\x04", at + 4)) {
@@ -1248,6 +1363,74 @@ std::string Unzipped(const std::string& zip, const std::string& name) {
   return {};
 }
 
+// The workbook reads as the text does: a summary sheet first, a sheet per expert and the joint
+// sheet; columns as wide as their longest name or label, numbers in formats of their own (p in
+// scientific form where four decimals would show zero), the date as a date, the flags "да"/"нет"
+// under a heading that reads positively, the verdicts in cells of their own, the header row frozen.
+TEST_F(ResultsProgramTest, WorkbookHasASummarySheetAndReadsAsTheTextDoes) {
+  Store("A-1", "Первый", InOrder, 1);
+  Store("A/2:*", "Второй", Reversed, 2);
+  const fs::path random = Store("A-3", "Третий", Circular, 3);
+  WriteFile(Output() / "ZORQ-20261223-000000.txt", ReadAll(random));  // a copy, named on the summary sheet
+  // An expert over twelve persons, whose p is below 0.0001: named as over another roster.
+  std::vector<std::string> twelve = Roster;
+  for (const char* name : {"Зайцев А.", "Белова Н.", "Громов П.", "Юдина С.", "Ершов Т.", "Фомина У."}) {
+    twelve.push_back(name);
+  }
+  Store("A-4", "Четвёртый", InOrder, 4, twelve);
+  const fs::path book = folder_ / "out.xlsx";
+  const Run run = Results({"summary", Output().string(), "--xlsx", book.string()});
+  ASSERT_EQ(run.status, AllRead) << run.err;
+  const std::string bytes = ReadAll(book);
+  ASSERT_EQ(bytes.substr(0, 2), "PK");
+  EXPECT_NE(Unzipped(bytes, "xl/worksheets/sheet6.xml"), "");
+  EXPECT_EQ(Unzipped(bytes, "xl/worksheets/sheet7.xml"), "");
+  const std::string workbook = Unzipped(bytes, "xl/workbook.xml");
+  const std::size_t summary = workbook.find("name=\"" + std::string(texts::SummarySheet) + "\"");
+  EXPECT_NE(summary, std::string::npos) << workbook;
+  EXPECT_LT(summary, workbook.find("name=\"1 A-1\""));
+  EXPECT_LT(workbook.find("name=\"4 A-4\""), workbook.find("name=\"" + std::string(texts::Joint) + "\""));
+
+  const std::string strings = Unzipped(bytes, "xl/sharedStrings.xml");
+  for (const std::string_view text : {texts::RandomFlag, texts::Yes, texts::No, texts::LeftOutOfJoint}) {
+    EXPECT_NE(strings.find(">" + std::string(text) + "<"), std::string::npos) << text;
+  }
+  EXPECT_EQ(strings.find(std::string(texts::RandomMark) + "<"), std::string::npos);
+  EXPECT_NE(strings.find(std::string(texts::ReadsRandom)), std::string::npos);
+  EXPECT_NE(strings.find(std::string(texts::ReadsConsistent)), std::string::npos);
+  EXPECT_NE(strings.find(std::string(texts::ReadsAgreement).substr(0, 20)), std::string::npos);
+  EXPECT_NE(strings.find(std::string(texts::CopyOf)), std::string::npos);
+  const std::string styles = Unzipped(bytes, "xl/styles.xml");
+  for (const char* format : {"0.0", "0.000", "0.0000", "0.00E+00", "dd.mm.yyyy"}) {
+    EXPECT_NE(styles.find("formatCode=\"" + std::string(format) + "\""), std::string::npos) << format;
+  }
+
+  for (int k = 1; k <= 6; ++k) {
+    const std::string sheet = Unzipped(bytes, "xl/worksheets/sheet" + std::to_string(k) + ".xml");
+    SCOPED_TRACE(k);
+    EXPECT_NE(sheet.find("<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"),
+              std::string::npos);
+    EXPECT_EQ(sheet.find("t=\"b\""), std::string::npos) << "a flag as TRUE/FALSE";
+    // The names' column as wide as the longest name with a margin: "Петрова "А" Б." and
+    // "Иванов, И.И." are 15 and 12 characters.
+    const std::string column = "<col min=\"2\" max=\"2\" width=\"";
+    const std::size_t names = sheet.find(column);
+    ASSERT_NE(names, std::string::npos) << sheet.substr(0, 600);
+    EXPECT_GE(std::stod(sheet.substr(names + column.size())), 15.0);
+  }
+  // The expert's date is a date: a number in the date's format, not a text.
+  const std::string first = Unzipped(bytes, "xl/worksheets/sheet2.xml");
+  const std::size_t date = first.find("<c r=\"G5\"");
+  ASSERT_NE(date, std::string::npos);
+  EXPECT_EQ(first.substr(date, first.find("</c>", date) - date).find("t=\"s\""), std::string::npos)
+      << first.substr(date, 80);
+  EXPECT_NE(first.find("<v>" + std::to_string(46378) + "</v>"), std::string::npos);  // 2026-12-22
+
+  const Run unwritable = Results({"summary", Output().string(), "--xlsx", (folder_ / "no/such/dir/x.xlsx").string()});
+  EXPECT_EQ(unwritable.status, UsageError);
+  EXPECT_NE(unwritable.err.find("x.xlsx: " + std::string(texts::CannotWrite)), std::string::npos) << unwritable.err;
+}
+
 // Beyond the experts a workbook has a sheet for, one table of them all: a row per expert with
 // its figures, in file order, and the joint sheet after it.
 TEST_F(ResultsProgramTest, WorkbookOfManyExpertsHasOneTableOfThem) {
@@ -1258,14 +1441,23 @@ TEST_F(ResultsProgramTest, WorkbookOfManyExpertsHasOneTableOfThem) {
   ASSERT_EQ(run.status, AllRead) << run.err;
   const std::string bytes = ReadAll(book);
   EXPECT_EQ(bytes.substr(0, 2), "PK");
-  EXPECT_NE(bytes.find("xl/worksheets/sheet2.xml"), std::string::npos);
-  EXPECT_EQ(bytes.find("xl/worksheets/sheet3.xml"), std::string::npos);
-  // The table's sheet: a heading row and a row for each expert, the last expert's code in the last.
-  const std::string table = Unzipped(bytes, "xl/worksheets/sheet1.xml");
+  EXPECT_NE(bytes.find("xl/worksheets/sheet3.xml"), std::string::npos);
+  EXPECT_EQ(bytes.find("xl/worksheets/sheet4.xml"), std::string::npos);
+  // The table's sheet, after the summary: a heading row and a row for each expert, the last
+  // expert's code in the last.
+  const std::string table = Unzipped(bytes, "xl/worksheets/sheet2.xml");
   EXPECT_NE(table.find("<row r=\"" + std::to_string(Experts + 1) + "\""), std::string::npos) << table.substr(0, 400);
   EXPECT_EQ(table.find("<row r=\"" + std::to_string(Experts + 2) + "\""), std::string::npos);
   EXPECT_NE(table.find(">A-" + std::to_string(Experts - 1) + "<"), std::string::npos);
   EXPECT_NE(Unzipped(bytes, "xl/workbook.xml").find(std::string(texts::ExpertsSheet)), std::string::npos);
+  EXPECT_NE(table.find("state=\"frozen\""), std::string::npos);
+  for (const std::string_view text : {texts::RandomFlag, texts::Verdict, texts::No}) {
+    EXPECT_NE(table.find(">" + std::string(text) + "<"), std::string::npos) << text;
+  }
+  EXPECT_NE(table.find(std::string(texts::ReadsConsistent)), std::string::npos);
+  // The summary sheet, first though written last: a heading row and the six persons ranked.
+  const std::string summary = Unzipped(bytes, "xl/worksheets/sheet1.xml");
+  EXPECT_NE(summary.find("<row r=\"7\""), std::string::npos) << summary.substr(0, 600);
 }
 
 TEST_F(ResultsProgramTest, ChartIsWrittenAsSvgAndPng) {
