@@ -118,7 +118,7 @@ std::string StartKey(const analysis::ReportFields& fields) {
 // report) is a copy and counts once; two results of the same expert and start with other choices
 // leave both out of the joint analysis. A copy has its original's expert and start, so it keeps
 // only the first file of each expert's start, never the files' choices; when a start is met again,
-// the report is told apart from those of that start by digests, the first file's read again.
+// that file and the first are read again and the reports of that start told apart by digests.
 class Collector {
  public:
   // Up to sixteen files a thread are read ahead of the first not handed on: enough that a reading
@@ -318,16 +318,19 @@ class Collector {
         starts_.try_emplace(key, FirstOfStart{static_cast<std::uint32_t>(file), summed, false, {}});
     if (firstStart) return true;
     FirstOfStart& first = start->second;
+    // The choices were let go as the file was read: both files are read again, which is rare.
+    const auto current = ReadAgain(file, key);
+    if (!current) return true;
     if (first.Reports.empty()) {
       const auto again = ReadAgain(first.File, key);
       if (!again) return true;
       first.Reports.emplace_back(DigestOf(*again), first.File);
     }
-    const Sha256Digest digest = DigestOf(fields);
+    const Sha256Digest digest = DigestOf(*current);
     for (const auto& [seen, seenIn] : first.Reports) {
       if (seen == digest) {
         LeaveOut(LeftOutResult::Why::Copy, file, seenIn, fields);
-        TakeAway(summed, fields);
+        TakeAway(summed, *current);
         return false;
       }
     }
@@ -342,16 +345,12 @@ class Collector {
     }
     LeaveOut(LeftOutResult::Why::Conflict, file, first.File, fields);
     leftOut_.insert(static_cast<std::uint32_t>(file));
-    TakeAway(summed, fields);
+    TakeAway(summed, *current);
     return true;
   }
 
   void HandOn(std::size_t file, FileReading& reading) {
-    bool own = false;
-    if (reading.Expert) {
-      own = OwnExpert(file, reading);
-      std::string().swap(reading.Expert->Fields.Choices);
-    }
+    const bool own = reading.Expert && OwnExpert(file, reading);
     if (outputs_ != nullptr) outputs_->Take(file, own ? &*reading.Expert : nullptr, reading.Parts);
     if (!reading.Error.empty()) summary_.Errors.push_back(std::move(reading.Error));
     if (!reading.Expert) return;
@@ -430,6 +429,7 @@ Summary Summarise(const std::vector<fs::path>& files, std::string_view key, cons
           if (!sums[last.second]) sums[last.second].emplace(expert.Fields.Persons);
           sums[last.second]->Add(expert.Fields);
         }
+        std::string().swap(expert.Fields.Choices);
         if (outputs != nullptr) reading.Parts = outputs->Make(expert);
       }
       collector.Done(k, std::move(reading));
