@@ -962,6 +962,37 @@ TEST_F(ResultsProgramTest, JsonHasTheDocumentedShapeWithNumbersAsNumbers) {
   EXPECT_GT(top["scale_se"].toDouble(), 0);
 }
 
+// A report from a workstation with an English locale: the date month first and the times in
+// 12-hour form, the elapsed 2 minutes 30 seconds written "12:02:30 AM". Its seconds per pair are
+// 10, not twelve hours' worth, and its moments read as the same in ISO 8601.
+TEST_F(ResultsProgramTest, TimesInTwelveHourFormReadAsTheyMean) {
+  Store("A-1", "Первый", InOrder, 1);
+  std::string report = lastReport_;
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"22.12.2026", "12/22/2026"},
+                                 {"10:01:00", "10:01:00 AM"}, {"10:03:30", "10:03:30 AM"}, {"0:02:30", "12:02:30 AM"}}) {
+    const std::size_t at = report.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    report.replace(at, from.size(), to);
+  }
+  fs::remove_all(Output());
+  UnitPC1 cipher;
+  const ReportKeyBytes key = ReportKey();
+  ASSERT_TRUE(std::holds_alternative<fs::path>(
+      StoreReport(Output(), At(2026, 12, 22, 10, 3, 30), cipher.Crypt(key.View(), report))));
+  const fs::path json = folder_ / "out.json";
+  const Run run = Results({"summary", Output().string(), "--json", json.string()});
+  ASSERT_EQ(run.status, AllRead) << run.err;
+  EXPECT_NE(run.out.find(std::string(texts::SecondsPerPair) + ": 10.0"), std::string::npos) << run.out;
+  const QJsonObject expert =
+      QJsonDocument::fromJson(QByteArray::fromStdString(ReadAll(json))).object()["experts"].toArray()[0].toObject();
+  EXPECT_EQ(expert["date"].toString(), "12/22/2026");
+  EXPECT_EQ(expert["date_iso"].toString(), "2026-12-22");
+  EXPECT_EQ(expert["start_iso"].toString(), "2026-12-22T10:01:00");
+  EXPECT_EQ(expert["elapsed"].toString(), "12:02:30 AM");
+  EXPECT_EQ(expert["elapsed_iso"].toString(), "PT0H2M30S");
+  EXPECT_EQ(expert["seconds_per_pair"].toDouble(), 10);
+}
+
 TEST_F(ResultsProgramTest, JsonOfOneExpertHasNoJointPart) {
   Store("A-1", "Первый", InOrder, 1);
   const fs::path json = folder_ / "one.json";
