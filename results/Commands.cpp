@@ -322,6 +322,10 @@ int Report(const Options& options, std::string_view key, std::ostream& out, std:
   HtmlReport report(codePage);
   const Summary summary = results::Summarise(files, key, options.Drop, codePage, &report);
   facts.Problems.insert(facts.Problems.end(), summary.Errors.begin(), summary.Errors.end());
+  // The files read but left out of the joint analysis are listed with them, and leave the exit
+  // status 0.
+  const bool allRead = facts.Problems.empty();
+  facts.Problems.insert(facts.Problems.end(), summary.Notes.begin(), summary.Notes.end());
   facts.Files = files.size();
   facts.Version = ZORQ_VERSION;
   const std::time_t now = std::time(nullptr);
@@ -342,7 +346,7 @@ int Report(const Options& options, std::string_view key, std::ostream& out, std:
     return SomeFileFailed;
   }
   out << texts::ReportWritten << Utf8OfPath(file) << '\n';
-  return facts.Problems.empty() ? AllRead : SomeFileFailed;
+  return allRead ? AllRead : SomeFileFailed;
 }
 
 int RunCommand(const std::variant<Options, std::string>& parsed, std::ostream& out, std::ostream& err);

@@ -1183,7 +1183,7 @@ TEST_F(ResultsProgramTest, TheReportIsOnePageOfItsOwnInOrderWithEveryTextFromAFi
   Store("A-4", "Другой", InOrder, 4);
   const fs::path page = folder_ / "report.html";
   const Run run = Results({"report", Output().string(), "-o", page.string()});
-  EXPECT_EQ(run.status, SomeFileFailed) << run.err;
+  EXPECT_EQ(run.status, AllRead) << run.err;  // the other roster is named, but every file was read
   EXPECT_NE(run.out.find(texts::ReportWritten), std::string::npos) << run.out;
   const std::string html = ReadAll(page);
   ASSERT_EQ(html.find("<!DOCTYPE html>"), 0u);
