@@ -64,26 +64,15 @@ r.forEach(function(t){b.appendChild(t);});});});
 addEventListener('beforeprint',function(){document.querySelectorAll('details').forEach(function(e){e.open=true;});});
 )";
 
-// A date as written by the workstation's short format, as a number that orders dates (YYYYMMDD),
-// for day.month.year, day/month/year and year-month-day.
-std::optional<long> DateOrder(const std::string& date) {
-  int a = 0, b = 0, c = 0;
-  char s1 = 0, s2 = 0;
-  if (std::sscanf(date.c_str(), "%d%c%d%c%d", &a, &s1, &b, &s2, &c) != 5 || s1 != s2) return std::nullopt;
-  if (s1 == '-' && a > 999) return long(a) * 10000 + b * 100 + c;
-  if ((s1 == '.' || s1 == '/') && c > 0) return long(c < 100 ? 2000 + c : c) * 10000 + b * 100 + a;
-  return std::nullopt;
-}
-
 std::string DateSpanOf(const std::vector<HtmlReport::Kept>& experts) {
   if (experts.empty()) return {};
   // Dates in a format not known here are shown as the first and last file give them.
   const HtmlReport::Kept *first = &experts.front(), *last = &experts.back();
   std::vector<std::pair<long, const HtmlReport::Kept*>> dated;
   for (const HtmlReport::Kept& expert : experts) {
-    const auto at = DateOrder(expert.Date);
-    if (!at) break;
-    dated.emplace_back(*at, &expert);
+    if (!expert.DateRead) break;
+    const analysis::CalendarDate& d = *expert.DateRead;
+    dated.emplace_back(long(d.Year) * 10000 + d.Month * 100 + d.Day, &expert);
   }
   if (dated.size() == experts.size()) {
     const auto [earliest, latest] = std::minmax_element(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
@@ -126,7 +115,8 @@ void HtmlReport::Take(std::size_t, const ExpertResult* expert, std::vector<std::
   const analysis::ReportFields& f = expert->Fields;
   auto utf8 = [&](std::string_view text) { return codePage_.Cp1251ToUtf8(text); };
   experts_.push_back({Utf8OfPath(expert->File), utf8(f.ExpertCode), utf8(f.ExpertName), utf8(f.Date),
-                      utf8(f.Start.Time), utf8(f.Finish.Time), utf8(f.Elapsed.Time), expert->SecondsPerPair,
+                      utf8(f.Start.Time), utf8(f.Finish.Time), utf8(f.Elapsed.Time), expert->Moments.Date,
+                      expert->SecondsPerPair,
                       expert->Statistics, expert->Sides, std::string(expert->DroppedBy), f.Names});
 }
 

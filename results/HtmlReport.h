@@ -36,6 +36,7 @@ class HtmlReport final : public ExpertOutputs {
   // What the page keeps of an expert (UTF-8).
   struct Kept {
     std::string File, Code, Name, Date, Start, Finish, Elapsed;
+    std::optional<analysis::CalendarDate> DateRead;  // the date as read, where its form is known
     std::optional<double> SecondsPerPair;
     analysis::ExpertStatistics Statistics;
     analysis::SideStatistics Sides;

@@ -124,10 +124,10 @@ class ResultsProgramTest : public ::testing::Test {
   // Runs an assessment as the window does and stores its result in folder_/Output; returns
   // the stored file and keeps the plain report in lastReport_.
   fs::path Store(const std::string& code, const std::string& name, const Choosing& choose, int minute,
-                 const std::vector<std::string>& roster = Roster, std::string_view key = {}) {
+                 const std::vector<std::string>& roster = Roster, std::string_view key = {}, int day = 22) {
     const ReportKeyBytes buildKey = ReportKey();
     if (key.empty()) key = buildKey.View();
-    const Moment start = At(2026, 12, 22, 10, minute, 0);
+    const Moment start = At(2026, 12, day, 10, minute, 0);
     const Moment finish = start + std::chrono::seconds(150);  // 15 pairs: 10 seconds a pair
     test::FixedCalendar calendar({start, finish});
     RosterFile file{"Title", {}};
@@ -1174,6 +1174,18 @@ TEST_F(ResultsProgramTest, UsageErrorsExitWithTwo) {
 
 // The page of three experts over a roster whose names, codes and expert names hold markup, and an
 // expert over another roster.
+TEST_F(ResultsProgramTest, TheReportsDatesRunFromTheEarliestAssessmentToTheLatestWhateverTheFileOrder) {
+  // Named in an order of their own: the span is by the dates read, not by the order of the files.
+  const fs::path middle = Store("D-1", "Средний", InOrder, 1, Roster, {}, 15);
+  const fs::path latest = Store("D-2", "Поздний", InOrder, 2, Roster, {}, 30);
+  const fs::path earliest = Store("D-3", "Ранний", Circular, 3, Roster, {}, 3);
+  const fs::path page = folder_ / "dates.html";
+  const Run run = Results({"report", middle.string(), latest.string(), earliest.string(), "-o", page.string()});
+  ASSERT_EQ(run.status, AllRead) << run.err;
+  const std::string html = ReadAll(page);
+  EXPECT_NE(html.find("03.12.2026 - 30.12.2026"), std::string::npos);
+}
+
 TEST_F(ResultsProgramTest, TheReportIsOnePageOfItsOwnInOrderWithEveryTextFromAFileShownAsText) {
   const std::vector<std::string> marked = {"<script>alert(1)</script>", "Петрова \"А\" & Б.", "Сидоров 'В'",
                                            "Орлова Е.", "Кузнецов Д.", "Lee J."};
