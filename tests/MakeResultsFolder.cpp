@@ -1,11 +1,12 @@
 // Stores a folder of results for the report's tests and bench, as the program stores them (record
 // walked through its pairs, report enciphered with the test build's key, StoreReport):
 // EXPERTS experts over PERSONS persons who choose by a common order with some noise of their
-// own, and with --problems one damaged file and one expert over another roster besides.
+// own, and with --problems one damaged file, one expert over another roster and a copy of the
+// first result under another name besides.
 //
 //   zorq_make_results_folder FOLDER PERSONS EXPERTS [--problems]
 //
-// Prints the results' folder, then with --problems the damaged file and the other roster's.
+// Prints the results' folder, then with --problems the damaged file, the other roster's and the copy.
 // The names hold Cyrillic letters, quotes and markup ("<script>"), which a page must show as text.
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +81,11 @@ int main(int argc, char** argv) {
   const bool problems = argc > 4 && std::string(argv[4]) == "--problems";
   std::mt19937 random(20270104);
   const std::vector<std::string> roster = Names(persons);
-  for (int k = 0; k < experts; ++k) Store(folder, k, roster, 0.25 + 0.1 * (k % 4), random);
+  fs::path first;
+  for (int k = 0; k < experts; ++k) {
+    const fs::path stored = Store(folder, k, roster, 0.25 + 0.1 * (k % 4), random);
+    if (k == 0) first = stored;
+  }
   std::printf("%s\n", OutputFolder(folder).string().c_str());
   if (problems) {
     // A file cut short, and an expert whose roster has another fourth name.
@@ -94,7 +99,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> other = roster;
     other[3] = "Сидорова В.Г.";
     const fs::path odd = Store(folder, experts + 1, other, 0.3, random);
-    std::printf("%s\n%s\n", cut.string().c_str(), odd.string().c_str());
+    // A copy as an analyst makes one who collects the same file twice; its name comes after the
+    // first's in the folder's order.
+    const fs::path copy = OutputFolder(folder) / "ZORQ-copy-of-the-first.txt";
+    fs::copy_file(first, copy);
+    std::printf("%s\n%s\n%s\n", cut.string().c_str(), odd.string().c_str(), copy.string().c_str());
   }
   return 0;
 }
