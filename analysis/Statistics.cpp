@@ -751,11 +751,10 @@ JointStatistics AnalyseJoint(std::vector<std::vector<int>> preferences, int expe
   result.Scale = std::move(fit.Scale);
   result.ScaleError = std::move(fit.ScaleError);
   result.ScaleCorrected = RestsOnCorrection(result.Preferences);
-  // The persons from the top of the scale down, ties in roster order: strengths equal but for
-  // the last bits of the fit count as equal.
   std::vector<double> rounded(n);
-  for (int i = 0; i < n; ++i) rounded[i] = std::round(result.Scale[i] * 1e9);
-  std::vector<int> order(n);
+  for (int i = 0; i < n; ++i) rounded[i] = std::round(result.Scale[i] * 1e7);
+  std::vector<int>& order = result.Order;
+  order.resize(n);
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return rounded[a] > rounded[b]; });
   result.NextDown.assign(n, -1);

@@ -100,6 +100,10 @@ struct JointStatistics {
   // error from the covariance of the two.
   std::vector<int> NextDown;
   std::vector<bool> NextDownSure;
+  // The persons from the top of the scale down. Strengths equal to 1e-7 count as equal and keep
+  // their roster order, so that the order does not hang on the fit's last bits, which differ
+  // from one system's mathematics library to another's.
+  std::vector<int> Order;
 };
 
 // Experts over the same roster (same Size()); requires at least two, and two persons or more.

@@ -121,11 +121,7 @@ void HtmlReport::Take(std::size_t, const ExpertResult* expert, std::vector<std::
 }
 
 std::vector<std::size_t> JointOrder(const analysis::JointStatistics& statistics) {
-  std::vector<std::size_t> order(statistics.Scale.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return statistics.Scale[a] > statistics.Scale[b]; });
-  return order;
+  return std::vector<std::size_t>(statistics.Order.begin(), statistics.Order.end());
 }
 
 std::string DefaultReportName(const std::tm& when) {

@@ -828,12 +828,9 @@ lxw_error WriteSummarySheet(lxw_worksheet* added, const Formats& formats, const 
   if (summary.Joint) {
     const JointStatistics& s = summary.Joint->Statistics;
     const std::vector<std::string> names = texts::Utf8Lines(summary.Joint->Names, codePage, false);
-    std::vector<std::size_t> order(names.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return s.Scale[a] > s.Scale[b]; });
-    for (std::size_t k = 0; k < order.size(); ++k) {
+    for (std::size_t k = 0; k < s.Order.size(); ++k) {
       const auto row = static_cast<lxw_row_t>(1 + k);
-      const std::size_t person = order[k];
+      const auto person = static_cast<std::size_t>(s.Order[k]);
       sheet.Number(row, 0, s.Ranks[person]);
       sheet.Text(row, 1, names[person]);
       sheet.Number(row, 2, s.Scale[person], formats.Thousandth);

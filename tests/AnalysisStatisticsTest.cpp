@@ -733,6 +733,27 @@ TEST(BradleyTerry, FirthsFitMatchesBradleyTerry2AndStaysFiniteForAPersonWhoWinsE
   EXPECT_TRUE(more.NextDownSure[2]);
 }
 
+TEST(JointAnalysis, OrdersTheScaleFromTheTopWithEqualStrengthsInRosterOrder) {
+  // Four experts over five persons. Persons 1 and 3 (0-based) have the same record against
+  // everyone and split their own pair, as do persons 0 and 4: equal strengths, which the fit
+  // gives equal but for its last bits; they keep their roster order.
+  std::vector<std::vector<int>> a(5, std::vector<int>(5, 0));
+  auto set = [&](int i, int j, int iWins) { a[i][j] = iWins, a[j][i] = 4 - iWins; };
+  set(1, 3, 2), set(0, 4, 2);
+  for (const int top : {1, 3}) {
+    set(top, 0, 3), set(top, 4, 3), set(top, 2, 4);
+  }
+  for (const int low : {0, 4}) set(2, low, 1);
+  const JointStatistics s = AnalyseJoint(a, 4);
+  EXPECT_EQ(s.Order, (std::vector<int>{1, 3, 0, 4, 2}));
+  EXPECT_NEAR(s.Scale[1], s.Scale[3], 1e-9);
+  EXPECT_NEAR(s.Scale[0], s.Scale[4], 1e-9);
+  // Each person's next one down follows the same order.
+  EXPECT_EQ(s.NextDown[1], 3);
+  EXPECT_EQ(s.NextDown[4], 2);
+  EXPECT_EQ(s.NextDown[2], -1);
+}
+
 TEST(BradleyTerry, WhoRestsOnTheCorrection) {
   // A strongly connected roster: nobody. Two persons split 3 to 0: both. Two groups of two that
   // each beat and lose to one another, one group above the other: everybody (no one largest).
