@@ -265,6 +265,15 @@ ChildRun RunChild(std::vector<std::string> arguments, bool quiet) {
 // The children are spawned by a small process forked before this one does any work: a child's
 // peak memory as the kernel counts it also holds the memory of the process it was spawned
 // from, which for this one grows with the summaries it makes itself.
+// What the run made and takes away however it ends, std::exit included.
+std::vector<fs::path> madeForTheRun;
+void RemoveWhatTheRunMade() {
+  for (const fs::path& path : madeForTheRun) {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+}
+
 class Launcher {
  public:
   Launcher() {
@@ -381,6 +390,11 @@ int main(int argc, char** argv) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   const fs::path keyFile = folder.string() + ".key";
+  // A run that stops on a failure takes its results away too (100,000 of them fill 7 GB).
+  if (keep.empty()) {
+    madeForTheRun = {folder, keyFile};
+    std::atexit(RemoveWhatTheRunMade);
+  }
   fs::remove(keyFile);
   WriteKeyFile(keyFile);
 
@@ -400,6 +414,7 @@ int main(int argc, char** argv) {
   const fs::path work = fs::path(folder.string() + "-out");
   fs::remove_all(work);
   fs::create_directories(work);
+  madeForTheRun.push_back(work);
   const std::string loadBefore = zorq::bench::LoadAverages();
 
   // One kind of run after another, a different one first in every round, so that a change of the
@@ -532,12 +547,6 @@ int main(int argc, char** argv) {
     std::printf("no chromium found when the bench was built: the page's load is not timed\n");
 #endif
   }
-  fs::remove_all(work);
-  if (keep.empty()) {
-    fs::remove_all(folder);
-    fs::remove(keyFile);
-  } else {
-    std::printf("kept: %s, its key file %s\n", folder.c_str(), keyFile.c_str());
-  }
+  if (!keep.empty()) std::printf("kept: %s, its key file %s\n", folder.c_str(), keyFile.c_str());
   return 0;
 }
