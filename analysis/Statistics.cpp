@@ -1,6 +1,7 @@
 #include "Statistics.h"
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -432,7 +433,11 @@ SideStatistics AnalyseSides(int left, int pairs) {
   return sides;
 }
 
-BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, double prior) {
+namespace {
+
+// The fit with `prior` virtual wins each way; its standard errors only when asked, for Firth's
+// fit starts from its strengths and works out errors of its own.
+BradleyTerryFit FitWithPrior(const std::vector<std::vector<int>>& wins, double prior, bool withErrors) {
   if (!(prior > 0) || !std::isfinite(prior)) {
     throw std::invalid_argument("the Bradley-Terry prior must be a positive number");
   }
@@ -528,6 +533,7 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
     fit.Converged = ShiftToMeanZero(next, theta) < Tolerance;
   }
 
+  if (!withErrors) return fit;
   // Standard errors: the covariance under the mean-0 constraint is the pseudo-inverse of the
   // information, (I + J/n)^-1 - J/n.
   const std::vector<double> inverseDiagonal = InverseInformationDiagonal(model, theta);
@@ -537,10 +543,16 @@ BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, doubl
   return fit;
 }
 
+}  // namespace
+
+BradleyTerryFit FitBradleyTerry(const std::vector<std::vector<int>>& wins, double prior) {
+  return FitWithPrior(wins, prior, true);
+}
+
 BradleyTerryFit FitBradleyTerryFirth(const std::vector<std::vector<int>>& wins) {
   RequireFittable(wins);
   const std::size_t n = wins.size();
-  BradleyTerryFit fit = FitBradleyTerry(wins, BradleyTerryPrior);
+  BradleyTerryFit fit = FitWithPrior(wins, BradleyTerryPrior, false);
   fit.Covariance.assign(n, std::vector<double>(n, 0.0));
   if (n < 2) return fit;
   fit.Converged = false;
@@ -603,25 +615,35 @@ BradleyTerryFit FitBradleyTerryFirth(const std::vector<std::vector<int>>& wins) 
 
 std::vector<bool> RestsOnCorrection(const std::vector<std::vector<int>>& wins) {
   const std::size_t n = wins.size();
-  // reach[i][j]: j can be reached from i by wins, by Warshall's closure.
-  std::vector<std::vector<std::uint8_t>> reach(n, std::vector<std::uint8_t>(n, 0));
-  for (std::size_t i = 0; i < n; ++i) {
-    reach[i][i] = 1;
+  // Each person's group: the persons who reach and are reached by the person through wins, by
+  // Kosaraju's two searches: one over the wins gives the order in which searches finish, one over
+  // the losses in the reverse of that order takes one group at a time.
+  auto beats = [&](std::size_t i, std::size_t j) { return i != j && wins[i][j] > 0; };
+  std::vector<std::size_t> finished;
+  std::vector<bool> seen(n, false);
+  std::function<void(std::size_t)> forward = [&](std::size_t i) {
+    seen[i] = true;
     for (std::size_t j = 0; j < n; ++j) {
-      if (i != j && wins[i][j] > 0) reach[i][j] = 1;
+      if (!seen[j] && beats(i, j)) forward(j);
     }
-  }
-  for (std::size_t k = 0; k < n; ++k) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!reach[i][k]) continue;
-      for (std::size_t j = 0; j < n; ++j) reach[i][j] |= reach[k][j];
-    }
-  }
-  // Each person's group: the persons who reach and are reached by the person.
-  std::vector<std::size_t> groupSize(n, 0);
+    finished.push_back(i);
+  };
   for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = 0; j < n; ++j) groupSize[i] += reach[i][j] && reach[j][i] ? 1 : 0;
+    if (!seen[i]) forward(i);
   }
+  std::vector<std::size_t> group(n, n);
+  std::function<void(std::size_t, std::size_t)> backward = [&](std::size_t i, std::size_t g) {
+    group[i] = g;
+    for (std::size_t j = 0; j < n; ++j) {
+      if (group[j] == n && beats(j, i)) backward(j, g);
+    }
+  };
+  for (std::size_t k = n; k-- > 0;) {
+    if (group[finished[k]] == n) backward(finished[k], finished[k]);
+  }
+  std::vector<std::size_t> members(n, 0), groupSize(n, 0);
+  for (std::size_t i = 0; i < n; ++i) ++members[group[i]];
+  for (std::size_t i = 0; i < n; ++i) groupSize[i] = members[group[i]];
   std::vector<bool> corrected(n, false);
   if (n == 0) return corrected;
   const std::size_t largest = *std::max_element(groupSize.begin(), groupSize.end());
