@@ -50,7 +50,8 @@ configure_options=(
   -DFEATURE_system_doubleconversion=OFF
 )
 
-digest="$( { printf '%s\n' "$qt_version" "${configure_options[@]}"; cat "${BASH_SOURCE[0]}" "$toolchain"; } \
+source "$here/scripts/debian-source.sh"
+digest="$( { printf '%s\n' "$qt_version" "${configure_options[@]}"; cat "${BASH_SOURCE[0]}" "$here/scripts/debian-source.sh" "$toolchain"; } \
   | sha256sum | cut -c1-12)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/zorq-pair"
 prefix="$cache/qt-$qt_version-mingw-$digest"
@@ -92,34 +93,10 @@ log="${ZORQ_QT_WINDOWS_LOG:-$cache/qt-$qt_version-mingw-$digest.log}"
 mkdir -p "$work"
 echo "Building static Qt $qt_version for Windows into $prefix (log: $log)"
 
-# The source package, fetched through a private source list and private apt state, so the
-# system's own lists stay as they are.
+# The source package, with Debian's patches: its fixes since the release are wanted on Windows
+# as well.
 src="$work/qtbase-everywhere-src-$qt_version"
-if [ ! -f "$src/.unpacked" ]; then
-  apt_dir="$work/apt"
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$work/download"
-  # Every "deb" entry of the system's lists, as "deb-src".
-  list="$apt_dir/debian-src.sources"
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$list"
-  else
-    list="$apt_dir/debian-src.list"
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > "$list"
-  fi
-  apt_list=(-o "Dir::Etc::sourcelist=$list" -o "Dir::Etc::sourceparts=/dev/null")
-  apt_opts=("${apt_list[@]}" -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
-            -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)")
-  if ! { apt-get "${apt_opts[@]}" update -q &&
-         (cd "$work/download" && apt-get "${apt_opts[@]}" source --download-only qt6-base); } >>"$log" 2>&1; then
-    echo "Fetching the qt6-base source package failed; the end of $log:" >&2; tail -5 "$log" >&2; exit 1
-  fi
-  dsc="$(ls "$work"/download/qt6-base_"$qt_version"+*.dsc 2>/dev/null | head -1)"
-  [ -n "$dsc" ] || { echo "The source package fetched is not Qt $qt_version: $(ls "$work/download")" >&2; exit 1; }
-  rm -rf "$src"
-  # Debian's patches applied too: its fixes since the release are wanted on Windows as well.
-  dpkg-source --no-check -x "$dsc" "$src" >>"$log" 2>&1
-  touch "$src/.unpacked"
-fi
+debian_source "$work" "$log" qt6-base "$qt_version+" "$src"
 
 build="$work/build-$digest"
 rm -rf "$build" "$prefix"

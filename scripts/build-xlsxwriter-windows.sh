@@ -17,7 +17,8 @@ xlsxwriter_version=1.1.4
 zlib_version=1.2.13
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
-digest="$( { printf '%s\n' "$xlsxwriter_version" "$zlib_version"; cat "${BASH_SOURCE[0]}" "$toolchain"; } \
+source "$here/scripts/debian-source.sh"
+digest="$( { printf '%s\n' "$xlsxwriter_version" "$zlib_version"; cat "${BASH_SOURCE[0]}" "$here/scripts/debian-source.sh" "$toolchain"; } \
   | sha256sum | cut -c1-12)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/zorq-pair"
 prefix="$cache/xlsxwriter-$xlsxwriter_version-mingw-$digest"
@@ -54,43 +55,10 @@ log="${ZORQ_XLSXWRITER_WINDOWS_LOG:-$cache/xlsxwriter-$xlsxwriter_version-mingw-
 mkdir -p "$work"
 echo "Building libxlsxwriter $xlsxwriter_version and zlib $zlib_version for Windows into $prefix (log: $log)"
 
-# The source packages, fetched through a private source list and private apt state, so the
-# system's own lists stay as they are; Debian's patches applied.
-fetch() {
-  local package=$1 version=$2 src=$3
-  [ -f "$src/.unpacked" ] && return 0
-  local apt_dir="$work/apt"
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$work/download"
-  # Every "deb" entry of the system's lists, as "deb-src".
-  local list="$apt_dir/debian-src.sources"
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$list"
-  else
-    list="$apt_dir/debian-src.list"
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > "$list"
-  fi
-  local apt_opts=(-o "Dir::Etc::sourcelist=$list" -o "Dir::Etc::sourceparts=/dev/null"
-                  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
-                  -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)")
-  if [ ! -f "$apt_dir/.updated" ]; then
-    apt-get "${apt_opts[@]}" update -q >>"$log" 2>&1 ||
-      { echo "Updating the source lists failed; the end of $log:" >&2; tail -5 "$log" >&2; exit 1; }
-    touch "$apt_dir/.updated"
-  fi
-  if ! (cd "$work/download" && apt-get "${apt_opts[@]}" source --download-only "$package") >>"$log" 2>&1; then
-    echo "Fetching the $package source package failed; the end of $log:" >&2; tail -5 "$log" >&2; exit 1
-  fi
-  local dsc
-  dsc="$(ls "$work/download/${package}_"*"$version"*.dsc 2>/dev/null | head -1)"
-  [ -n "$dsc" ] || { echo "The $package source fetched is not $version: $(ls "$work/download")" >&2; exit 1; }
-  rm -rf "$src"
-  dpkg-source --no-check -x "$dsc" "$src" >>"$log" 2>&1
-  touch "$src/.unpacked"
-}
 zlib_src="$work/zlib-$zlib_version"
 xlsxwriter_src="$work/libxlsxwriter-$xlsxwriter_version"
-fetch zlib "$zlib_version" "$zlib_src"
-fetch libxlsxwriter "$xlsxwriter_version" "$xlsxwriter_src"
+debian_source "$work" "$log" zlib "$zlib_version" "$zlib_src"
+debian_source "$work" "$log" libxlsxwriter "$xlsxwriter_version" "$xlsxwriter_src"
 
 build="$work/build-$digest"
 rm -rf "$build" "$prefix"

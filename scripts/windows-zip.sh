@@ -203,7 +203,8 @@ relink_kit() {
     notepad >"$kit/README.txt"
   notepad "$stage/NOTICE-$side.txt" >"$kit/NOTICE.txt"
   mkdir -p "$kit/qt-build"
-  cp "$root/scripts/build-qt-windows.sh" "$root/cmake/toolchains/mingw-w64-x86_64.cmake" "$kit/qt-build/"
+  cp "$root/scripts/build-qt-windows.sh" "$root/scripts/debian-source.sh" "$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
+    "$kit/qt-build/"
   local entries
   mapfile -t entries < <(cd "$kit" && ls -A)
   pack "$kit" "$zip" "${entries[@]}"

@@ -28,21 +28,9 @@ cleanup() { wine_desktop_stop; rm -rf "$work"; }
 trap cleanup EXIT
 wine_desktop_start "$work"
 
-x86_64-w64-mingw32-gcc-posix -O2 -Wall -municode -o "$work/wininfo.exe" "$here/wininfo.c"
-wininfo() { wine "$work/wininfo.exe" "$@" 2>/dev/null | tr -d '\r'; }
-
-fail() { echo "FAIL: $*" >&2; import -window root "$shots/failure.png" || true; exit 1; }
+source "$here/driving.sh"
 step=0
 shot() { step=$((step + 1)); sleep 0.5; import -window root "$shots/$step-$1.png"; }
-# Waits up to `seconds` for a command to succeed.
-wait_for() {
-  local seconds=$1; shift
-  local end=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.2
-  done
-}
 
 # The program folder, under C:\ (ZORQ_E2E_FOLDER, e.g. "Оценка/ZORQ Pair" for a Cyrillic one).
 folder="$WINEPREFIX/drive_c/${ZORQ_E2E_FOLDER:-ZORQ Pair}"

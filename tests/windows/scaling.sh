@@ -16,18 +16,8 @@ source "$root/scripts/wine-desktop.sh"
 work=$(mktemp -d)
 trap 'wine_desktop_stop; rm -rf "$work"' EXIT
 ZORQ_WINE_SCREEN=$screen ZORQ_WINE_LOGPIXELS=$dpi wine_desktop_start "$work"
-x86_64-w64-mingw32-gcc-posix -O2 -Wall -municode -o "$work/wininfo.exe" "$here/wininfo.c"
-wininfo() { wine "$work/wininfo.exe" "$@" 2>/dev/null | tr -d '\r'; }
-fail() { echo "FAIL: $*" >&2; import -window root "$shots/failure.png" || true; exit 1; }
+source "$here/driving.sh"
 shot() { sleep 0.5; import -window root "$shots/$1.png"; }
-wait_for() {
-  local seconds=$1; shift
-  local end=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.2
-  done
-}
 
 folder="$WINEPREFIX/drive_c/ZORQ Pair"
 mkdir -p "$folder/Input"
