@@ -10,6 +10,7 @@
 #include "ReportTimes.h"
 #include "ResultsReport.h"
 #include "RosterFile.h"
+#include "Wipe.h"
 #include "Statistics.h"
 #include "UnitPC1.h"
 
@@ -189,7 +190,7 @@ ReportReading ParseReport(std::string_view plain) {
 std::variant<std::string, ReportProblem> DecipherStored(std::string_view content, std::string_view key) {
   std::string_view letters = content;
   // An editor that saved the letters again (Notepad) put a byte-order mark before them.
-  if (letters.starts_with("\xEF\xBB\xBF")) letters.remove_prefix(3);
+  if (letters.starts_with(Utf8Mark)) letters.remove_prefix(Utf8Mark.size());
   if (letters.ends_with("\r\n")) {
     letters.remove_suffix(2);
   } else if (letters.ends_with('\n')) {
@@ -206,7 +207,9 @@ std::variant<std::string, ReportProblem> DecipherStored(std::string_view content
 ReportReading ReadStoredReport(std::string_view content, std::string_view key) {
   auto plain = DecipherStored(content, key);
   if (auto* problem = std::get_if<ReportProblem>(&plain)) return std::move(*problem);
-  return ParseReport(std::get<std::string>(plain));
+  ReportReading reading = ParseReport(std::get<std::string>(plain));
+  WipeString(std::get<std::string>(plain));
+  return reading;
 }
 
 Tournament TournamentOf(const ReportFields& fields) {
@@ -288,11 +291,6 @@ std::vector<std::vector<int>> ChoiceSums::Preferences() const {
     pair = NextPair(pair, persons_);
   }
   return a;
-}
-
-std::optional<std::int64_t> ElapsedSeconds(const ReportFields& fields) {
-  const auto elapsed = ReadClockTime(fields.Elapsed.Time, true);
-  return elapsed ? std::optional<std::int64_t>(elapsed->Seconds) : std::nullopt;
 }
 
 }  // namespace zorq::analysis

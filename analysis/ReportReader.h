@@ -71,7 +71,7 @@ ReportReading ParseReport(std::string_view plain);
 // the letter fault.
 std::variant<std::string, ReportProblem> DecipherStored(std::string_view content, std::string_view key);
 
-// DecipherStored, then ParseReport.
+// DecipherStored, then ParseReport; the plain text is wiped once read.
 ReportReading ReadStoredReport(std::string_view content, std::string_view key);
 
 // The expert's choices as a tournament over the roster positions 0 to N-1: digit k belongs to
@@ -109,8 +109,5 @@ class ChoiceSums {
   int experts_ = 0;
 };
 
-// The elapsed time in seconds, in whatever form ReadClockTime reads (a 12-hour "12:00:01 AM" is
-// one second).
-std::optional<std::int64_t> ElapsedSeconds(const ReportFields& fields);
 
 }  // namespace zorq::analysis

@@ -228,30 +228,10 @@ std::vector<double> CholeskySolve(const std::vector<std::vector<double>>& l, std
   return b;
 }
 
-// The diagonal of (I + J/n)^-1, I the model's information at theta: with L L^T = I + J/n, entry
-// c is the squared length of column c of L^-1, which forward substitution gives (its first c
-// entries are 0).
-std::vector<double> InverseInformationDiagonal(const BradleyTerryModel& model, const std::vector<double>& theta) {
-  const std::vector<std::vector<double>> l = FactoredInformation(model, theta);
+// The columns of L^-1 for a Cholesky factor L, by forward substitution: y[c][r] = (L^-1)_rc, its
+// first c entries 0. Held by columns so that every sum over them runs along a row.
+std::vector<std::vector<double>> InverseFactorColumns(const std::vector<std::vector<double>>& l) {
   const std::size_t n = l.size();
-  std::vector<double> diagonal(n, 0);
-  std::vector<double> x(n);
-  for (std::size_t c = 0; c < n; ++c) {
-    for (std::size_t r = c; r < n; ++r) {
-      double value = r == c ? 1.0 : 0.0;
-      for (std::size_t k = c; k < r; ++k) value -= l[r][k] * x[k];
-      x[r] = value / l[r][r];
-      diagonal[c] += x[r] * x[r];
-    }
-  }
-  return diagonal;
-}
-
-// The whole of (L L^T)^-1 from the Cholesky factor L: X = L^-1 by forward substitution, column
-// by column, then X^T X.
-std::vector<std::vector<double>> InverseFromFactor(const std::vector<std::vector<double>>& l) {
-  const std::size_t n = l.size();
-  // y[c][r] = (L^-1)_rc, L^-1 held by columns so that every sum below runs along two rows.
   std::vector<std::vector<double>> y(n, std::vector<double>(n, 0.0));
   for (std::size_t c = 0; c < n; ++c) {
     double* yc = y[c].data();
@@ -262,6 +242,25 @@ std::vector<std::vector<double>> InverseFromFactor(const std::vector<std::vector
       yc[r] = value / lr[r];
     }
   }
+  return y;
+}
+
+// The diagonal of (I + J/n)^-1, I the model's information at theta: with L L^T = I + J/n, entry
+// c is the squared length of column c of L^-1.
+std::vector<double> InverseInformationDiagonal(const BradleyTerryModel& model, const std::vector<double>& theta) {
+  const std::vector<std::vector<double>> y = InverseFactorColumns(FactoredInformation(model, theta));
+  const std::size_t n = y.size();
+  std::vector<double> diagonal(n, 0);
+  for (std::size_t c = 0; c < n; ++c) {
+    for (std::size_t r = c; r < n; ++r) diagonal[c] += y[c][r] * y[c][r];
+  }
+  return diagonal;
+}
+
+// The whole of (L L^T)^-1 from the Cholesky factor L.
+std::vector<std::vector<double>> InverseFromFactor(const std::vector<std::vector<double>>& l) {
+  const std::size_t n = l.size();
+  const std::vector<std::vector<double>> y = InverseFactorColumns(l);
   // (L L^T)^-1 = L^-T L^-1: entry (i, j), j <= i, is the sum over r >= i of y[i][r] y[j][r].
   std::vector<std::vector<double>> inverse(n, std::vector<double>(n, 0.0));
   for (std::size_t i = 0; i < n; ++i) {

@@ -65,6 +65,9 @@ std::size_t SplitRosterLines(std::string_view text, std::size_t keep, std::vecto
 // form, no surrogate, nothing above U+10FFFF.
 bool IsUtf8(std::string_view text);
 
+// The byte-order mark with which an editor (Notepad) may begin a UTF-8 file.
+inline constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+
 // Checks the bytes of a roster file and makes the roster, as LoadRoster does after reading the
 // file (see there); an error carries no Path.
 RosterLoadResult ParseRoster(std::string_view bytes, const CodePage& codePage);

@@ -256,16 +256,16 @@ int Read(const Options& options, std::string_view key, std::ostream& out, std::o
       std::holds_alternative<std::string>(plain) ? analysis::ParseReport(std::get<std::string>(plain))
                                                  : analysis::ReportReading(std::get<analysis::ReportProblem>(plain));
   if (const auto* problem = std::get_if<analysis::ReportProblem>(&reading)) {
-    err << "zorq-results: " << Utf8OfPath(file) << ": " << texts::DescribeProblem(*problem, codePage) << ". "
-        << texts::ReportAdvice << '\n';
+    err << "zorq-results: " << ReportProblemLine(file, *problem, codePage) << '\n';
     return SomeFileFailed;
   }
   // The report checked, its lines as they stand.
-  const std::string_view text = std::get<std::string>(plain);
+  std::string& text = std::get<std::string>(plain);
   const std::size_t last = text.rfind("\r\n");
-  const std::size_t tail = last == std::string_view::npos ? 0 : last + 2;
-  PrintLines(text.substr(0, tail), out, codePage);
-  out << codePage.Cp1251ToUtf8(text.substr(tail)) << '\n';
+  const std::size_t tail = last == std::string::npos ? 0 : last + 2;
+  PrintLines(std::string_view(text).substr(0, tail), out, codePage);
+  out << codePage.Cp1251ToUtf8(std::string_view(text).substr(tail)) << '\n';
+  WipeString(text);
   return AllRead;
 }
 

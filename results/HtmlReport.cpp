@@ -254,11 +254,10 @@ std::string HtmlReport::Page(const Summary& summary, const ReportFacts& facts) c
     std::string marks;
     if (s.Random) marks += std::string(texts::RandomMark);
     if (s.Undecidable) {
-      marks += std::string(texts::UndecidableMark) + std::to_string(s.Wins.size()) + ": " + Probability(s.SmallestPValue) + ")";
+      marks += UndecidableText(s);
     }
     if (expert.Sides.Bias != analysis::Side::None) {
-      marks += std::string(marks.empty() ? "" : "; ") +
-               std::string(expert.Sides.Bias == analysis::Side::Left ? texts::AlwaysLeft : texts::AlwaysRight);
+      marks += std::string(marks.empty() ? "" : "; ") + std::string(SideText(expert.Sides.Bias));
     }
     if (!expert.DroppedBy.empty()) {
       marks += std::string(marks.empty() ? "" : "; ") + std::string(texts::DroppedByColumn) + " " + expert.DroppedBy;
@@ -279,7 +278,7 @@ std::string HtmlReport::Page(const Summary& summary, const ReportFacts& facts) c
     Row(html, texts::PValue,
         Probability(s.PValue) + " (" + std::string(s.PValueExact ? texts::Exact : texts::ChiSquareApproximation) + ")");
     const analysis::SideStatistics& sides = expert.Sides;
-    Row(html, std::string_view(texts::LeftShare).substr(0, texts::LeftShare.size() - 2),
+    Row(html, Label(texts::LeftShare),
         Fixed(sides.LeftShare, 3) + " (" + std::to_string(sides.Left) + std::string(texts::Of) +
             std::to_string(sides.Pairs) + ")" + Escaped(std::string(texts::SidesPValue) + ProbabilityIs(sides.PValue)));
     html += "</table><p>" + Escaped(ExpertSentence(s)) + "</p>";

@@ -39,7 +39,7 @@ namespace {
 // The key in the bytes of a key file, or why there is none (without the file's name).
 KeyReading KeyFromBytes(std::string_view text, const CodePage& codePage) {
   // Notepad starts a UTF-8 file with a byte-order mark; the line end is the editor's.
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (text.starts_with(Utf8Mark)) text.remove_prefix(Utf8Mark.size());
   if (text.ends_with("\r\n")) {
     text.remove_suffix(2);
   } else if (text.ends_with('\n') || text.ends_with('\r')) {

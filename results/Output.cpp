@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "ResultsTexts.h"
+#include "RosterFile.h"
 #include "SystemReason.h"
 
 namespace zorq::results {
@@ -132,14 +133,6 @@ std::string_view SideName(analysis::Side side) {
   return side == analysis::Side::Left ? "left" : side == analysis::Side::Right ? "right" : "";
 }
 
-// The side an expert nearly always chose, in words ("" for neither).
-std::string_view SideText(analysis::Side side) {
-  return side == analysis::Side::Left ? texts::AlwaysLeft : side == analysis::Side::Right ? texts::AlwaysRight : "";
-}
-
-// A label of the text output without the ": " after it.
-std::string_view Label(std::string_view text) { return text.substr(0, text.find(':')); }
-
 // The options that left experts out, as they are written on the command line.
 std::string LeavingText(const Leaving& leaving) {
   std::string text;
@@ -152,6 +145,16 @@ std::string LeavingText(const Leaving& leaving) {
 }
 
 }  // namespace
+
+std::string_view SideText(analysis::Side side) {
+  return side == analysis::Side::Left ? texts::AlwaysLeft : side == analysis::Side::Right ? texts::AlwaysRight : "";
+}
+
+std::string_view Label(std::string_view text) { return text.substr(0, text.find(':')); }
+
+std::string UndecidableText(const analysis::ExpertStatistics& s) {
+  return std::string(texts::UndecidableMark) + std::to_string(s.Wins.size()) + ": " + Probability(s.SmallestPValue) + ")";
+}
 
 std::string NumberText(double value) {
   if (!std::isfinite(value)) return "null";
@@ -199,7 +202,7 @@ std::string ExpertText(const ExpertResult& expert, const RosterTexts& roster, co
   (text += s.PValueExact ? texts::Exact : texts::ChiSquareApproximation) += ")";
   if (s.Random) (text += ", ") += texts::RandomMark;
   if (s.Undecidable) {
-    ((text += ", ") += texts::UndecidableMark) += std::to_string(f.Persons) + ": " + Probability(s.SmallestPValue) + ")";
+    (text += ", ") += UndecidableText(s);
   }
   text += '\n' + ExpertSentence(s) + '\n';
   const analysis::SideStatistics& sides = expert.Sides;
@@ -207,7 +210,7 @@ std::string ExpertText(const ExpertResult& expert, const RosterTexts& roster, co
   ((text += texts::Of) += std::to_string(sides.Pairs) + ")") += texts::SidesPValue;
   text += ProbabilityIs(sides.PValue);
   if (sides.Bias != analysis::Side::None) {
-    (text += "; ") += sides.Bias == analysis::Side::Left ? texts::AlwaysLeft : texts::AlwaysRight;
+    (text += "; ") += SideText(sides.Bias);
   }
   text += "\n\n";
   return text;
@@ -333,7 +336,7 @@ std::string OptionalText(const std::optional<double>& value) { return value ? Nu
 }  // namespace
 
 std::string CsvHeader(const CsvDialect& dialect) {
-  std::string header = dialect.Spreadsheet ? "\xEF\xBB\xBF" : "";
+  std::string header(dialect.Spreadsheet ? Utf8Mark : "");
   for (const CsvColumn& column : CsvColumns) {
     if (&column != CsvColumns) header += dialect.Separator;
     header += column.Name;
@@ -946,7 +949,7 @@ void SummaryWorkbook::Add(const ExpertResult& expert) {
                                         texts::ExpectedCircularTriads, texts::Consistency,
                                         texts::PValue,         texts::RandomFlag,
                                         texts::UndecidableMark.substr(0, texts::UndecidableMark.find(' ')),
-                                        texts::LeftShare.substr(0, texts::LeftShare.find(':')),
+                                        Label(texts::LeftShare),
                                         "p", texts::OneSidedColumn, texts::DroppedByColumn, texts::Verdict};
     for (lxw_col_t c = 0; c < std::size(columns); ++c) headings.Heading(0, c, columns[c]);
     headings.FreezeAbove(1);

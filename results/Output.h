@@ -146,6 +146,13 @@ std::string Probability(double p);
 // "= p", or "< 1e-300" for a probability below the floor, after a "p ".
 std::string ProbabilityIs(double p);
 
+// The side an expert nearly always chose, in words ("" for neither).
+std::string_view SideText(analysis::Side side);
+// A label of the text output without the ": " after it.
+std::string_view Label(std::string_view text);
+// The mark of an expert over too few persons for the random test: the smallest p possible there.
+std::string UndecidableText(const analysis::ExpertStatistics& s);
+
 // The sentences that read an expert's figures and the panel's agreement.
 std::string ExpertSentence(const analysis::ExpertStatistics& s);
 std::string JointSentence(const analysis::JointStatistics& s);

@@ -39,13 +39,13 @@ std::string Utf8OfPath(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-namespace {
-
 std::string Located(const fs::path& path, std::string_view what) {
   return Utf8OfPath(path) + ": " + std::string(what);
 }
 
-}  // namespace
+std::string ReportProblemLine(const fs::path& path, const analysis::ReportProblem& problem, const CodePage& codePage) {
+  return Located(path, texts::DescribeProblem(problem, codePage)) + ". " + std::string(texts::ReportAdvice);
+}
 
 std::string CannotReadLine(const fs::path& path, std::string_view reason) {
   return Located(path, texts::CannotRead) + ": " + std::string(reason);

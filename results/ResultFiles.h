@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CodePage.h"
+#include "ReportReader.h"
 
 namespace zorq::results {
 
@@ -48,6 +49,12 @@ FileContent ReadWholeFile(const std::filesystem::path& path, const CodePage& cod
 
 // The error line for a path that could not be read: the path, that it cannot be read and the
 // reason (UTF-8): the system's, or one the reader gave.
+// "PATH: WHAT", the path in UTF-8: how every line about a file begins.
+std::string Located(const std::filesystem::path& path, std::string_view what);
+// The line for a stored file that is not a readable result: what is wrong and what to do.
+std::string ReportProblemLine(const std::filesystem::path& path, const analysis::ReportProblem& problem,
+                              const CodePage& codePage);
+
 std::string CannotReadLine(const std::filesystem::path& path, std::error_code error, const CodePage& codePage);
 std::string CannotReadLine(const std::filesystem::path& path, std::string_view reason);
 

@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Located(const fs::path& path, std::string_view what) { return Utf8OfPath(path) + ": " + std::string(what); }
-
 // Where the two rosters first differ: the 1-based position and the names there (empty when
 // one roster has no name at that position).
 struct RosterDifference {
@@ -62,15 +60,11 @@ Deciphered Decipher(const fs::path& file, std::string_view key, const CodePage& 
                                          : CannotReadLine(file, content.Error);
     return result;
   }
-  auto plain = analysis::DecipherStored(content.Bytes, key);
-  analysis::ReportReading report =
-      std::holds_alternative<std::string>(plain) ? analysis::ParseReport(std::get<std::string>(plain))
-                                                 : analysis::ReportReading(std::get<analysis::ReportProblem>(plain));
+  analysis::ReportReading report = analysis::ReadStoredReport(content.Bytes, key);
   if (const auto* problem = std::get_if<analysis::ReportProblem>(&report)) {
-    result.Error = Located(file, texts::DescribeProblem(*problem, codePage)) + ". " + std::string(texts::ReportAdvice);
+    result.Error = ReportProblemLine(file, *problem, codePage);
     return result;
   }
-  WipeString(std::get<std::string>(plain));
   result.Fields = std::get<analysis::ReportFields>(std::move(report));
   return result;
 }

@@ -5,20 +5,20 @@
 #include <charconv>
 #include <cmath>
 
+#include "Output.h"
+
 namespace zorq::results::svg {
 
 namespace {
 
 // A coordinate or share with at most `decimals` decimals, without trailing zeros.
 std::string Number(double value, int decimals = 1) {
-  char text[64];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  std::string number(text, error == std::errc() ? end : text);
+  std::string number = Fixed(value, decimals);
   if (number.find('.') != std::string::npos) {
     number.erase(number.find_last_not_of('0') + 1);
     if (number.back() == '.') number.pop_back();
   }
-  return number == "-0" ? "0" : number;
+  return number;
 }
 
 // Blue through white to orange (ColorBrewer's colour-blind-safe diverging steps), eleven steps

@@ -8,6 +8,7 @@
 #include "Cp1251.h"
 #include "FixedCalendar.h"
 #include "ReportReader.h"
+#include "ReportTimes.h"
 #include "ResultsReport.h"
 #include "RosterFile.h"
 #include "Statistics.h"
@@ -65,7 +66,7 @@ TEST(ReportReader, ReadsEveryFieldOfAStoredResult) {
   EXPECT_EQ(f.Pairs, 3);
   EXPECT_EQ(*f.Names, (std::vector<std::string>{Cp1251("Иванов, И.И."), Cp1251("Петрова \"А\""), "Sidorov"}));
   EXPECT_EQ(f.Choices, "101");
-  EXPECT_EQ(ElapsedSeconds(f), 754);
+  EXPECT_EQ(MomentsOf(f).Elapsed, 754);
 }
 
 // Digit k belongs to the k-th pair of the pair order, 1 for its left person: "101" over three
@@ -219,7 +220,7 @@ TEST(ReportReader, AWholeRosterOf255NamesReads) {
   EXPECT_EQ(*f.Names, roster.Names);
   ASSERT_EQ(f.Choices.size(), 32385u);
   for (std::size_t k = 0; k < f.Choices.size(); ++k) ASSERT_EQ(f.Choices[k], k % 3 == 0 ? '1' : '0') << k;
-  EXPECT_EQ(ElapsedSeconds(f), 4805);
+  EXPECT_EQ(MomentsOf(f).Elapsed, 4805);
   EXPECT_EQ(WinsOf(f), AnalyseExpert(TournamentOf(f)).Wins);
 }
 
@@ -327,7 +328,7 @@ TEST(ReportReader, ElapsedSecondsFromTheLongTimeText) {
   for (const auto& c : cases) {
     ReportFields fields;
     fields.Elapsed.Time = c.text;
-    EXPECT_EQ(ElapsedSeconds(fields), c.seconds) << c.text;
+    EXPECT_EQ(MomentsOf(fields).Elapsed, c.seconds) << c.text;
   }
 }
 

@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "ReportReader.h"
+#include "ReportTimes.h"
 #include "RosterFile.h"
 #include "Statistics.h"
 #include "UnitPC1.h"
@@ -83,7 +84,7 @@ void CheckAccepted(const ReportFields& fields, std::string_view plain) {
   Require(statistics.Consistency >= 0 && statistics.Consistency <= 1, "consistency outside 0 to 1");
   Require(statistics.PValue >= 0 && statistics.PValue <= 1, "a probability outside 0 to 1");
 
-  if (const auto seconds = zorq::analysis::ElapsedSeconds(fields)) Require(*seconds >= 0, "a negative elapsed time");
+  if (const auto seconds = zorq::analysis::MomentsOf(fields).Elapsed) Require(*seconds >= 0, "a negative elapsed time");
 }
 
 void CheckProblem(const ReportProblem& problem, std::string_view plain) {
