@@ -66,10 +66,6 @@ if [ -f "$stamp" ]; then
   exit 0
 fi
 
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then
-  sudo=(sudo)
-fi
 packages=(
   cmake ninja-build dpkg-dev xz-utils
   # mingw-w64 with the posix thread model, which Qt's std::thread use needs.
@@ -77,16 +73,7 @@ packages=(
   # moc, rcc, uic and the host's Qt CMake files: Debian's are the same version.
   qt6-base-dev-tools qt6-base-dev
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash "$here/scripts/install-deps.sh" packages "${packages[@]}"
 
 work="$cache/qt-$qt_version-mingw-work"
 log="${ZORQ_QT_WINDOWS_LOG:-$cache/qt-$qt_version-mingw-$digest.log}"

@@ -33,22 +33,9 @@ if [ -f "$stamp" ]; then
   exit 0
 fi
 
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then
-  sudo=(sudo)
-fi
 packages=(cmake ninja-build make dpkg-dev xz-utils bzip2
           gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash "$here/scripts/install-deps.sh" packages "${packages[@]}"
 
 work="$cache/xlsxwriter-mingw-work"
 log="${ZORQ_XLSXWRITER_WINDOWS_LOG:-$cache/xlsxwriter-$xlsxwriter_version-mingw-$digest.log}"

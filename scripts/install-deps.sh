@@ -4,13 +4,15 @@
 #   install-deps.sh run    what building and running the two programs needs (make run)
 #   install-deps.sh test   that and what the tests, the sanitizer, fuzz, Windows and package
 #                          builds need (make deps, make test; the default)
+#   install-deps.sh packages NAME...   these packages, for the scripts that build a library of
+#                          their own (the static Qt and libxlsxwriter for Windows)
 # Waits for another apt or dpkg that holds the package lock instead of failing at once.
 set -euo pipefail
 
 set_name=${1:-test}
 case "$set_name" in
-  run | test) ;;
-  *) echo "usage: install-deps.sh [run|test]" >&2; exit 2 ;;
+  run | test | packages) ;;
+  *) echo "usage: install-deps.sh [run|test|packages NAME...]" >&2; exit 2 ;;
 esac
 
 # How long apt waits for a lock held by another apt (an update run by the desktop, say).
@@ -60,8 +62,12 @@ test_packages=(
   chromium poppler-utils
 )
 
-packages=("${run_packages[@]}")
-[ "$set_name" = test ] && packages+=("${test_packages[@]}")
+if [ "$set_name" = packages ]; then
+  packages=("${@:2}")
+else
+  packages=("${run_packages[@]}")
+  [ "$set_name" = test ] && packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -17,6 +17,7 @@
 
 #include "AssessmentRecord.h"
 #include "Cp1251.h"
+#include "Files.h"
 #include "FixedCalendar.h"
 #include "ReportKey.h"
 #include "ReportStore.h"
@@ -90,12 +91,8 @@ int main(int argc, char** argv) {
   if (problems) {
     // A file cut short, and an expert whose roster has another fourth name.
     const fs::path cut = Store(folder, experts, roster, 0.3, random);
-    std::string letters;
-    {
-      std::ifstream in(cut, std::ios::binary);
-      letters.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    std::ofstream(cut, std::ios::binary | std::ios::trunc) << letters.substr(0, letters.size() / 2) << "\r\n";
+    const std::string letters = test::ReadAll(cut);
+    test::WriteFile(cut, letters.substr(0, letters.size() / 2) + "\r\n");
     std::vector<std::string> other = roster;
     other[3] = "Сидорова В.Г.";
     const fs::path odd = Store(folder, experts + 1, other, 0.3, random);

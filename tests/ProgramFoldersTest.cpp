@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "Files.h"
 #include "ProgramFolders.h"
 
 namespace zorq::platform {
@@ -20,10 +21,7 @@ class ProgramFoldersTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  void MakeFile(const fs::path& path) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << "x";
-  }
+  void MakeFile(const fs::path& path) { test::WriteFile(path, "x"); }
 
   fs::path root_;
 };
@@ -44,10 +42,7 @@ fs::path LayOut(const fs::path& root, Layout layout) {
     case Layout::PortableNamedBin: break;
     case Layout::SystemWithInputBeside: fs::create_directory(program / "Input"); [[fallthrough]];
     case Layout::System: fs::create_directories(root / "usr" / SystemLibFolder()); break;
-    case Layout::LibIsAFile:
-      fs::create_directories((root / "usr" / SystemLibFolder()).parent_path());
-      std::ofstream(root / "usr" / SystemLibFolder()) << "x";
-      break;
+    case Layout::LibIsAFile: test::WriteFile(root / "usr" / SystemLibFolder(), "x"); break;
   }
   return program;
 }
